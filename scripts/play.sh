@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and starts the game. Extra arguments go to the game.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh release
+exec ./build/release/casino "$@"

@@ -1,0 +1,1 @@
+// The game's component types register their scene-data loaders here as the subsystems land.

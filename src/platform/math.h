@@ -1,0 +1,41 @@
+#pragma once
+// Vector maths for the whole game. The world is left-handed (Y up, Z forward); the formulas
+// are the same as right-handed ones, only the renderer flips z when building the view.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+namespace engine {
+
+using Vec2 = glm::vec2;
+using Vec3 = glm::vec3;
+using Vec4 = glm::vec4;
+using Quat = glm::quat;
+using Mat4 = glm::mat4;
+
+inline constexpr float kPi = 3.14159265358979323846f;
+inline constexpr float kDeg2Rad = kPi / 180.0f;
+inline constexpr float kRad2Deg = 180.0f / kPi;
+
+inline Quat IdentityQuat() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
+
+// Euler angles in degrees, applied z first, then x, then y (q = qy * qx * qz).
+Quat EulerToQuat(Vec3 degrees);
+// Inverse of EulerToQuat; each angle in [0, 360).
+Vec3 QuatToEuler(const Quat& q);
+Quat AngleAxis(float degrees, Vec3 axis);
+// Rotation whose forward (+z) looks along dir with the given up.
+Quat LookRotation(Vec3 dir, Vec3 up = Vec3(0, 1, 0));
+
+float Repeat(float t, float length);
+// Shortest signed difference between two angles in degrees.
+float DeltaAngle(float current, float target);
+float Lerp(float a, float b, float t);
+float Clamp01(float v);
+float MoveTowards(float current, float target, float maxDelta);
+Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDelta);
+// Halves to even, as the game rounds.
+int RoundToInt(float v);
+int RoundToInt(double v);
+
+}  // namespace engine

@@ -1,0 +1,376 @@
+#include "platform/world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "platform/physics.h"
+#include "platform/store.h"
+#include "platform/tween.h"
+
+namespace engine {
+
+namespace {
+World* g_current = nullptr;
+
+template <class F>
+void ForSubtree(Object& root, F&& f) {
+  f(root);
+  // Copy: hooks may re-parent children.
+  std::vector<Object*> kids = root.children();
+  for (Object* ch : kids) ForSubtree(*ch, f);
+}
+}  // namespace
+
+World* World::Current() { return g_current; }
+World& World::Get() { return *g_current; }
+
+World::World(WorldOptions options) : frameDelta_(options.frameDelta), random_(options.seed) {
+  previous_ = g_current;
+  g_current = this;
+  store_ = options.store ? std::move(options.store) : MakeMemoryStore();
+  scheduler_ = std::make_unique<Scheduler>(*this);
+  tweens_ = std::make_unique<Tweens>(*this);
+  physics_ = std::make_unique<Physics>(*this);
+  log_.SetEcho(options.echoLog);
+  time_.deltaTime = time_.smoothDeltaTime = time_.fixedDeltaTime = frameDelta_;
+}
+
+World::~World() {
+  // Components get their disable and destroy hooks so static subscriber lists forget them.
+  for (Object* r : Roots()) MarkDestroyed(*r);
+  scheduler_.reset();
+  tweens_.reset();
+  physics_.reset();
+  CollectGarbage();
+  slots_.clear();
+  if (store_) store_->Commit();
+  if (g_current == this) g_current = previous_;
+}
+
+void World::SetStore(std::unique_ptr<KvStore> store) { store_ = store ? std::move(store) : MakeMemoryStore(); }
+
+Object& World::CreateObject(std::string name, Object* parent) {
+  uint32_t index;
+  if (!freeSlots_.empty()) {
+    index = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    index = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  Slot& slot = slots_[index];
+  slot.obj.reset(new Object(this, index, slot.gen, std::move(name)));
+  ++liveObjects_;
+  Object& o = *slot.obj;
+  if (parent) o.SetParent(parent, false);
+  return o;
+}
+
+bool World::IsLive(uint32_t index, uint32_t gen) const { return ObjectAt(index, gen) != nullptr; }
+
+Object* World::ObjectAt(uint32_t index, uint32_t gen) const {
+  if (index >= slots_.size()) return nullptr;
+  const Slot& s = slots_[index];
+  if (!s.obj || s.gen != gen || s.obj->destroyed_) return nullptr;
+  return s.obj.get();
+}
+
+std::vector<Object*> World::Roots() const {
+  std::vector<Object*> out;
+  for (const auto& s : slots_)
+    if (s.obj && !s.obj->destroyed_ && !s.obj->parent_) out.push_back(s.obj.get());
+  return out;
+}
+
+Object* World::Find(std::string_view path) const {
+  while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  size_t slash = path.find('/');
+  std::string_view rootName = path.substr(0, slash);
+  std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  for (const auto& s : slots_)
+    if (s.obj && !s.obj->destroyed_ && !s.obj->parent_ && s.obj->name_ == rootName) {
+      if (rest.empty()) return s.obj.get();
+      if (Object* o = s.obj->Find(rest)) return o;
+    }
+  return nullptr;
+}
+
+Object& World::Spawn(const Template& tpl, Object* parent) {
+  BeginLoad();
+  Object& o = tpl.build(*this);
+  if (parent) o.SetParent(parent, false);
+  EndLoad(false);
+  return o;
+}
+
+Object& World::Spawn(const Template& tpl, Vec3 position, Quat rotation) {
+  BeginLoad();
+  Object& o = tpl.build(*this);
+  o.SetPositionAndRotation(position, rotation);
+  EndLoad(false);
+  return o;
+}
+
+Object* World::LoadLevelTemplate(const std::string& resourcePath, Object* parent) {
+  if (!levelLoader) {
+    log_.Write("No level loader for \"" + resourcePath + "\"");
+    return nullptr;
+  }
+  return levelLoader(*this, resourcePath, parent);
+}
+
+// ---- lifecycle ----
+
+void World::BeginLoad() { ++loadDepth_; }
+
+void World::EndLoad(bool startNow) {
+  if (loadDepth_ == 0) return;
+  if (--loadDepth_ > 0) return;
+  std::vector<Component*> batch;
+  batch.swap(pendingAwake_);
+  std::vector<CompRef<Component>> refs;
+  refs.reserve(batch.size());
+  for (Component* c : batch) refs.emplace_back(c);
+  for (auto& r : refs)
+    if (Component* c = r.get(); c && !c->awoken_) {
+      c->awoken_ = true;
+      c->Awake();
+    }
+  for (auto& r : refs)
+    if (Component* c = r.get(); c && c->isActiveAndEnabled() && !c->onEnableCalled_) {
+      c->onEnableCalled_ = true;
+      c->OnEnable();
+      if (!c->started_) pendingStart_.emplace_back(c);
+    }
+  if (startNow) RunPendingStarts();
+}
+
+void World::OnComponentAdded(Component& c) {
+  c.serial_ = nextSerial_++;
+  c.listIndex_ = components_.size();
+  components_.push_back(&c);
+  if (loadDepth_ > 0) {
+    pendingAwake_.push_back(&c);
+    return;
+  }
+  CompRef<Component> ref(&c);
+  c.awoken_ = true;
+  c.Awake();
+  if (ref && c.isActiveAndEnabled() && !c.onEnableCalled_) {
+    c.onEnableCalled_ = true;
+    c.OnEnable();
+    if (!c.started_) pendingStart_.emplace_back(&c);
+  }
+}
+
+void World::CallDisable(Component& c) {
+  if (!c.onEnableCalled_) return;
+  c.onEnableCalled_ = false;
+  c.OnDisable();
+}
+
+void World::CallDestroyHook(Component& c) {
+  if (!c.awoken_ || c.destroyHookCalled_) return;
+  c.destroyHookCalled_ = true;
+  c.OnDestroy();
+}
+
+void World::OnActiveChanged(Object& root, bool nowActive) {
+  // Walk the part of the subtree whose shown state follows root's.
+  std::function<void(Object&)> walk = [&](Object& o) {
+    if (&o != &root && !o.activeSelf_) return;
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+      Component& c = *o.components_[i];
+      if (!c.awoken_ || c.removed_) continue;  // still loading: EndLoad decides
+      if (nowActive) {
+        if (c.enabled_ && !c.onEnableCalled_ && o.activeInHierarchy()) {
+          c.onEnableCalled_ = true;
+          c.OnEnable();
+          if (!c.started_) pendingStart_.emplace_back(&c);
+        }
+      } else {
+        CallDisable(c);
+        scheduler_->StopAll(&c);
+      }
+    }
+    std::vector<Object*> kids = o.children_;
+    for (Object* ch : kids) walk(*ch);
+  };
+  walk(root);
+}
+
+void World::OnComponentEnabledChanged(Component& c) {
+  if (!c.awoken_) return;
+  if (c.enabled_) {
+    if (c.object_->activeInHierarchy() && !c.onEnableCalled_) {
+      c.onEnableCalled_ = true;
+      c.OnEnable();
+      if (!c.started_) pendingStart_.emplace_back(&c);
+    }
+  } else {
+    CallDisable(c);
+  }
+}
+
+void World::RunPendingStarts() {
+  while (!pendingStart_.empty()) {
+    std::vector<CompRef<Component>> batch;
+    batch.swap(pendingStart_);
+    for (auto& r : batch)
+      if (Component* c = r.get(); c && !c->started_ && c->onEnableCalled_ && c->isActiveAndEnabled()) {
+        c->started_ = true;
+        c->Start();
+      }
+  }
+}
+
+void World::Destroy(Object* obj) {
+  if (!obj || obj->destroyed_) return;
+  MarkDestroyed(*obj);
+}
+
+void World::Destroy(Object* obj, double delay) {
+  if (!obj || obj->destroyed_) return;
+  if (delay <= 0) {
+    Destroy(obj);
+    return;
+  }
+  ObjectRef ref(obj);
+  scheduler_->After(delay, [this, ref] {
+    if (Object* o = ref.get()) Destroy(o);
+  });
+}
+
+void World::Destroy(Component* c) {
+  if (!c || c->removed_) return;
+  CallDisable(*c);
+  scheduler_->StopAll(c);
+  scheduler_->CancelInvoke(c, "");
+  CallDestroyHook(*c);
+  c->removed_ = true;
+  removedComponents_.push_back(c);
+}
+
+void World::MarkDestroyed(Object& root) {
+  if (root.destroyed_) return;
+  std::vector<Object*> all;
+  ForSubtree(root, [&](Object& o) {
+    if (!o.destroyed_) all.push_back(&o);
+  });
+  for (Object* o : all) {
+    o->destroyed_ = true;
+    --liveObjects_;
+  }
+  if (root.parent_) {
+    auto& sib = root.parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), &root), sib.end());
+    root.parent_ = nullptr;
+    root.MarkDirty();
+  }
+  graveyard_.push_back(&root);
+  for (Object* o : all) {
+    if (tweens_) tweens_->KillAll(o);
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      if (c.removed_) continue;
+      CallDisable(c);
+      if (scheduler_) {
+        scheduler_->StopAll(&c);
+        scheduler_->CancelInvoke(&c, "");
+      }
+    }
+  }
+  for (Object* o : all)
+    for (size_t i = 0; i < o->components_.size(); ++i)
+      if (!o->components_[i]->removed_) CallDestroyHook(*o->components_[i]);
+}
+
+void World::CollectGarbage() {
+  for (Component* c : removedComponents_) {
+    components_[c->listIndex_] = nullptr;
+    auto& list = c->object_->components_;
+    list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
+  }
+  removedComponents_.clear();
+  std::vector<Object*> graves;
+  graves.swap(graveyard_);
+  for (Object* root : graves) {
+    std::vector<Object*> all;
+    ForSubtree(*root, [&](Object& o) { all.push_back(&o); });
+    for (Object* o : all) {
+      for (auto& c : o->components_) components_[c->listIndex_] = nullptr;
+      uint32_t idx = o->index_;
+      slots_[idx].gen++;
+      freeSlots_.push_back(idx);
+    }
+    for (Object* o : all) slots_[o->index_].obj.reset();
+  }
+  // Compact the update list once it is mostly holes.
+  size_t holes = static_cast<size_t>(std::count(components_.begin(), components_.end(), nullptr));
+  if (holes > 64 && holes * 2 > components_.size()) {
+    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    for (size_t i = 0; i < components_.size(); ++i) components_[i]->listIndex_ = i;
+  }
+}
+
+// ---- frame loop ----
+
+void World::Step() { Step(frameDelta_); }
+
+void World::Step(float dt) {
+  time_.frameCount++;
+  time_.deltaTime = dt;
+  time_.fixedDeltaTime = dt;
+  time_.time += static_cast<double>(dt);
+  time_.smoothDeltaTime = time_.frameCount == 1 ? dt : time_.smoothDeltaTime * 0.8f + dt * 0.2f;
+
+  // 1. input
+  onInput.Raise();
+  // 2. physics
+  physics_->Step(dt);
+  // 3. updates, in creation order; components made during the loop start next frame
+  RunPendingStarts();
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->onEnableCalled_ && !c->removed_ && !c->object_->destroyed_) c->Update();
+  }
+  // 4. routines and scheduled calls that are due; background results first
+  mainQueue_.Drain(time_.frameCount);
+  scheduler_->ResumeDue();
+  // 5. tweens
+  tweens_->Advance(dt);
+  // 6. late update
+  n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->onEnableCalled_ && !c->removed_ && !c->object_->destroyed_) c->LateUpdate();
+  }
+  // 7. render (window host only)
+  onRender.Raise();
+  // 8. end of frame
+  scheduler_->ResumeEndOfFrame();
+  // 9. destruction and the save
+  CollectGarbage();
+  store_->Commit();
+}
+
+void World::RunFrames(int n) {
+  for (int i = 0; i < n; ++i) Step();
+}
+
+void World::RunSeconds(double seconds) {
+  int frames = static_cast<int>(std::ceil(seconds / static_cast<double>(frameDelta_) - 1e-6));
+  RunFrames(frames);
+}
+
+bool World::RunUntil(const std::function<bool()>& pred, int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (pred()) return true;
+    Step();
+  }
+  return pred();
+}
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+// Types shared by every subsystem of the game.
+#include <vector>
+
+#include "platform/scene.h"
+
+enum class MiniGameType { None = 0, RolleteGame = 1, DiceGame = 2, CardGame = 3, HorseGame = 4, RaceGame = 5 };
+
+enum class MachineNo { None = 0, One = 1, Two = 2, Three = 3, Four = 4 };
+
+enum class SelectButton { None = 0, Red = 1, Black = 2 };
+
+enum class JoyStickDirection { Horizontal = 0, Vertical = 1, Both = 2 };
+
+// One pile of items (a table's chips, a venue's money), stored by value in scene data arrays.
+struct ChipCollectData {
+  engine::ObjectRef SpwanPoint;
+  float TotalChips = 0.0f;  // kept only by the bar and restaurant
+  std::vector<engine::ObjectRef> Collection;  // bottom first
+};
