@@ -4,6 +4,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/events.h"
@@ -99,6 +102,15 @@ class World {
   std::function<Object*(World&, const std::string& resourcePath, Object* parent)> levelLoader;
   Object* LoadLevelTemplate(const std::string& resourcePath, Object* parent = nullptr);
 
+  // Per-world state of services kept outside the core (the sound record, ...): one T per world,
+  // made on first use, gone with the world.
+  template <class T>
+  T& Extension() {
+    auto& p = extensions_[std::type_index(typeid(T))];
+    if (!p) p = std::make_shared<T>();
+    return *static_cast<T*>(p.get());
+  }
+
   // Internal bookkeeping used by Object and Component.
   void OnComponentAdded(Component& c);
   void OnActiveChanged(Object& obj, bool nowActive);
@@ -138,6 +150,7 @@ class World {
   std::unique_ptr<Tweens> tweens_;
   std::unique_ptr<Physics> physics_;
   World* previous_ = nullptr;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
 };
 
 template <class T>
