@@ -32,7 +32,7 @@ void SoundRecord::Clear() {
   drained_ = 0;
 }
 
-SoundRecord& Sounds(World& world) { return world.Extension<SoundRecord>(); }
+SoundRecord& Sounds(World& world) { return world.Service<SoundRecord>(); }
 
 // ---- players ----
 

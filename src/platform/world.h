@@ -4,8 +4,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
-#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -60,6 +60,10 @@ class World {
   Log& log() { return log_; }
   MainThreadQueue& mainQueue() { return mainQueue_; }
   void SetStore(std::unique_ptr<KvStore> store);
+  // Services that platform modules add without widening World (input, UI events, screen): made
+  // on first use from (World&) or by default, and gone with the world after its objects.
+  template <class T>
+  T& Service();
 
   // Objects.
   Object& CreateObject(std::string name, Object* parent = nullptr);
@@ -102,15 +106,6 @@ class World {
   std::function<Object*(World&, const std::string& resourcePath, Object* parent)> levelLoader;
   Object* LoadLevelTemplate(const std::string& resourcePath, Object* parent = nullptr);
 
-  // Per-world state of services kept outside the core (the sound record, ...): one T per world,
-  // made on first use, gone with the world.
-  template <class T>
-  T& Extension() {
-    auto& p = extensions_[std::type_index(typeid(T))];
-    if (!p) p = std::make_shared<T>();
-    return *static_cast<T*>(p.get());
-  }
-
   // Internal bookkeeping used by Object and Component.
   void OnComponentAdded(Component& c);
   void OnActiveChanged(Object& obj, bool nowActive);
@@ -150,8 +145,20 @@ class World {
   std::unique_ptr<Tweens> tweens_;
   std::unique_ptr<Physics> physics_;
   World* previous_ = nullptr;
-  std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
 };
+
+template <class T>
+T& World::Service() {
+  auto& slot = services_[std::type_index(typeid(T))];
+  if (!slot) {
+    if constexpr (std::is_constructible_v<T, World&>)
+      slot = std::make_shared<T>(*this);
+    else
+      slot = std::make_shared<T>();
+  }
+  return *static_cast<T*>(slot.get());
+}
 
 template <class T>
 T* World::FindFirst(bool includeInactive) const {
