@@ -1,41 +1,521 @@
 #include "platform/store.h"
 
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/log.h"
+
+namespace fs = std::filesystem;
 
 namespace engine {
+
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+constexpr const char* kMemoryOnly = "progress is kept in memory only and will not be saved";
+
+// Keys and reasons go into single log lines: control bytes are shown escaped.
+std::string Printable(std::string_view s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c < 0x20 || c == 0x7f) {
+      static const char* hex = "0123456789abcdef";
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::string Quoted(std::string_view key) {
+  return "\"" + Printable(key) + "\"";
+}
+
+struct Stmt {
+  sqlite3_stmt* s = nullptr;
+  ~Stmt() { sqlite3_finalize(s); }
+};
+
+// Why an open attempt failed: SQLite's code and text (or ours for checks SQLite does not make).
+struct OpenError {
+  int code = SQLITE_OK;
+  std::string text;
+  bool Busy() const { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
+};
+
+std::string UtcStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+  return buf;
+}
+
+bool Exists(const std::string& p) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(p, ec));
+}
+
+}  // namespace
+
+struct KvStore::Backend {
+  std::string path;
+  Log* log = nullptr;
+  sqlite3* db = nullptr;  // null after the file vanished and could not be made again yet
+  Stmt upsert, erase, begin, commit, rollback;
+  bool failing = false;  // the last Commit failed (logged once until it works again)
+  bool refill = false;   // the file was made again: it must receive every value, not just the changes
+
+  ~Backend() { Close(); }
+
+  void Close() {
+    for (Stmt* st : {&upsert, &erase, &begin, &commit, &rollback}) {
+      sqlite3_finalize(st->s);
+      st->s = nullptr;
+    }
+    if (db) sqlite3_close(db);
+    db = nullptr;
+  }
+
+  OpenError Error() const {
+    return {db ? sqlite3_extended_errcode(db) : SQLITE_CANTOPEN, db ? sqlite3_errmsg(db) : "cannot open"};
+  }
+
+  bool Prepare(Stmt& st, const char* sql) {
+    return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st.s, nullptr) == SQLITE_OK;
+  }
+
+  bool PrepareWrites() {
+    return Prepare(upsert,
+                   "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
+                   "excluded.value") &&
+           Prepare(erase, "DELETE FROM kv WHERE key = ?1") && Prepare(begin, "BEGIN IMMEDIATE") &&
+           Prepare(commit, "COMMIT") && Prepare(rollback, "ROLLBACK");
+  }
+
+  // Every entry of the file; entries of a type the game cannot hold are skipped with a note.
+  bool ReadAll(std::map<std::string, Value, std::less<>>& loaded, std::vector<std::string>& notes) {
+    Stmt all;
+    if (!Prepare(all, "SELECT key, value FROM kv")) return false;
+    int rc;
+    while ((rc = sqlite3_step(all.s)) == SQLITE_ROW) {
+      // Types first: reading a column as text converts it.
+      int keyType = sqlite3_column_type(all.s, 0);
+      int valueType = sqlite3_column_type(all.s, 1);
+      const char* k = reinterpret_cast<const char*>(sqlite3_column_text(all.s, 0));
+      std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(all.s, 0)));
+      if (keyType != SQLITE_TEXT) {
+        notes.push_back("store: skipping an entry in " + path + " whose key is not text (" + Quoted(key) +
+                        ")");
+        continue;
+      }
+      auto skip = [&](const std::string& why) {
+        notes.push_back("store: skipping key " + Quoted(key) + " in " + path + ": " + why);
+      };
+      switch (valueType) {
+        case SQLITE_INTEGER: {
+          sqlite3_int64 v = sqlite3_column_int64(all.s, 1);
+          if (v < INT32_MIN || v > INT32_MAX)
+            skip("integer " + std::to_string(v) + " is outside the 32-bit range");
+          else
+            loaded[key] = static_cast<int>(v);
+          break;
+        }
+        case SQLITE_TEXT: {
+          const char* t = reinterpret_cast<const char*>(sqlite3_column_text(all.s, 1));
+          loaded[key] = std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(all.s, 1)));
+          break;
+        }
+        case SQLITE_FLOAT:
+          skip("value is a real number, expected an integer or text");
+          break;
+        case SQLITE_BLOB:
+          skip("value is a blob, expected an integer or text");
+          break;
+        default:
+          skip("value is null, expected an integer or text");
+          break;
+      }
+    }
+    return rc == SQLITE_DONE;
+  }
+
+  // Opens the file, checks it is a sound, writable store in WAL mode and reads every entry.
+  // On failure the handle is closed, so the file can be moved.
+  bool Open(std::map<std::string, Value, std::less<>>& values, std::vector<std::string>& skipped,
+            OpenError& err) {
+    err = {};
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+      err = Error();
+      Close();
+      return false;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    // Another copy of the game may hold the file for a moment; never wait long inside a frame.
+    sqlite3_busy_timeout(db, 500);
+    auto fail = [&](OpenError e) {
+      err = std::move(e);
+      Close();
+      return false;
+    };
+    // A read-only file opens silently read-only; writes would fail every frame.
+    if (sqlite3_db_readonly(db, "main") == 1) return fail({SQLITE_READONLY, "the file is read-only"});
+
+    // Everything is read and checked before anything is written, so a file found unusable is
+    // moved aside exactly as it was. Opening is lazy: these are the first reads, where a garbage
+    // or truncated file shows.
+    {
+      Stmt check;
+      if (!Prepare(check, "PRAGMA quick_check")) return fail(Error());
+      rc = sqlite3_step(check.s);
+      if (rc != SQLITE_ROW) return fail(Error());
+      const char* res = reinterpret_cast<const char*>(sqlite3_column_text(check.s, 0));
+      if (!res || std::strcmp(res, "ok") != 0)
+        return fail({SQLITE_CORRUPT, std::string("integrity check failed: ") + Printable(res ? res : "")});
+    }
+    bool hasTable = false;
+    {
+      Stmt find;
+      if (!Prepare(find, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'kv'"))
+        return fail(Error());
+      rc = sqlite3_step(find.s);
+      if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(Error());
+      hasTable = rc == SQLITE_ROW;
+    }
+    std::map<std::string, Value, std::less<>> loaded;
+    std::vector<std::string> notes;
+    // Preparing the statements also checks a `kv` table found in the file has the key we need.
+    if (hasTable && (!PrepareWrites() || !ReadAll(loaded, notes))) return fail(Error());
+
+    {
+      Stmt wal;
+      if (!Prepare(wal, "PRAGMA journal_mode=WAL")) return fail(Error());
+      rc = sqlite3_step(wal.s);
+      if (rc != SQLITE_ROW) return fail(Error());
+      const char* mode = reinterpret_cast<const char*>(sqlite3_column_text(wal.s, 0));
+      if (!mode || std::strcmp(mode, "wal") != 0)
+        return fail({SQLITE_ERROR, std::string("cannot use a write-ahead log (journal mode stays ") +
+                                       (mode ? mode : "unknown") + ")"});
+    }
+    if (sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+      return fail(Error());
+    if (!hasTable && (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK || !PrepareWrites()))
+      return fail(Error());
+    // From here on a frame must never stall on a lock: a busy file fails the commit, retried next frame.
+    sqlite3_busy_timeout(db, 0);
+    values = std::move(loaded);
+    skipped = std::move(notes);
+    return true;
+  }
+
+  // The frame's changes in one transaction; on failure nothing of it is in the file.
+  bool Write(const std::map<std::string, std::optional<Value>, std::less<>>& changes, std::string& why) {
+    auto bad = [&] {
+      why = sqlite3_errmsg(db);
+      if (!sqlite3_get_autocommit(db)) {
+        sqlite3_step(rollback.s);
+        sqlite3_reset(rollback.s);
+      }
+      for (Stmt* st : {&upsert, &erase, &begin, &commit}) sqlite3_reset(st->s);
+      return false;
+    };
+    if (sqlite3_step(begin.s) != SQLITE_DONE) return bad();
+    sqlite3_reset(begin.s);
+    for (const auto& [key, value] : changes) {
+      sqlite3_stmt* st = value ? upsert.s : erase.s;
+      sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+      if (value) {
+        if (const int* i = std::get_if<int>(&*value)) {
+          sqlite3_bind_int(st, 2, *i);
+        } else {
+          const std::string& s = std::get<std::string>(*value);
+          sqlite3_bind_text(st, 2, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+        }
+      }
+      if (sqlite3_step(st) != SQLITE_DONE) return bad();
+      sqlite3_reset(st);
+    }
+    if (sqlite3_step(commit.s) != SQLITE_DONE) return bad();
+    sqlite3_reset(commit.s);
+    return true;
+  }
+
+  // True when the file this handle writes to is no longer at `path` (deleted or renamed while
+  // running): writes would go to a file nobody will ever open again.
+  bool Moved() const {
+    int moved = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK) return false;
+    return moved != 0;
+  }
+};
+
+KvStore::KvStore() = default;
+
+KvStore::~KvStore() {
+  // Writes of a last frame the host did not commit are still worth keeping.
+  if (backend_ && !pending_.empty()) Commit();
+}
 
 int KvStore::GetInt(std::string_view key, int def) const {
   auto it = values_.find(key);
   if (it == values_.end()) return def;
-  if (auto* v = std::get_if<int>(&it->second)) return *v;
+  if (const int* v = std::get_if<int>(&it->second)) return *v;
   return def;
 }
 
 std::string KvStore::GetString(std::string_view key, std::string_view def) const {
   auto it = values_.find(key);
   if (it == values_.end()) return std::string(def);
-  if (auto* v = std::get_if<std::string>(&it->second)) return *v;
+  if (const std::string* v = std::get_if<std::string>(&it->second)) return *v;
   return std::string(def);
 }
 
-bool KvStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
-void KvStore::SetInt(std::string_view key, int value) { values_[std::string(key)] = value; }
-void KvStore::SetString(std::string_view key, std::string_view value) { values_[std::string(key)] = std::string(value); }
+bool KvStore::HasKey(std::string_view key) const {
+  return values_.find(key) != values_.end();
+}
+
+void KvStore::Queue(std::string_view key, std::optional<Value> value) {
+  if (!backend_) return;
+  auto it = pending_.find(key);
+  if (it == pending_.end())
+    pending_.emplace(std::string(key), std::move(value));
+  else
+    it->second = std::move(value);
+}
+
+void KvStore::SetInt(std::string_view key, int value) {
+  auto it = values_.find(key);
+  if (it == values_.end())
+    values_.emplace(std::string(key), value);
+  else
+    it->second = value;
+  Queue(key, Value(value));
+}
+
+void KvStore::SetString(std::string_view key, std::string_view value) {
+  auto it = values_.find(key);
+  if (it == values_.end())
+    values_.emplace(std::string(key), std::string(value));
+  else
+    it->second = std::string(value);
+  Queue(key, Value(std::string(value)));
+}
+
 void KvStore::DeleteKey(std::string_view key) {
   auto it = values_.find(key);
   if (it != values_.end()) values_.erase(it);
+  // Queued even when absent in memory: the file may hold an entry we skipped at load.
+  Queue(key, std::nullopt);
 }
 
-std::vector<std::pair<std::string, std::variant<int, std::string>>> KvStore::Entries() const {
+std::vector<std::pair<std::string, KvStore::Value>> KvStore::Entries() const {
   return {values_.begin(), values_.end()};
 }
 
-std::unique_ptr<KvStore> OpenStoreFile(const std::string&, Log&) { return std::make_unique<KvStore>(); }
-std::unique_ptr<KvStore> MakeMemoryStore() { return std::make_unique<KvStore>(); }
+const std::string& KvStore::Path() const {
+  static const std::string none;
+  return backend_ ? backend_->path : none;
+}
+
+void KvStore::Commit() {
+  if (!backend_ || pending_.empty()) return;
+  Backend& b = *backend_;
+  std::string why;
+
+  if (b.db && b.Moved()) {
+    // Deleted (or renamed) while we run: make the file again with everything we hold, unless
+    // something else now stands at the path, which we must not overwrite.
+    if (Exists(b.path)) {
+      if (!b.failing)
+        b.log->Write("store: save file " + b.path +
+                     " was replaced by another file while the game runs; not overwriting it; " + kMemoryOnly);
+      b.failing = true;
+      return;
+    }
+    b.Close();
+  }
+  if (!b.db) {
+    std::error_code ec;
+    fs::path parent = fs::path(b.path).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    std::map<std::string, Value, std::less<>> ignored;
+    std::vector<std::string> notes;
+    OpenError err;
+    bool taken = !ec && Exists(b.path);
+    if (ec || taken || !b.Open(ignored, notes, err)) {
+      if (!b.failing) {
+        why = ec ? ec.message() : taken ? "another file appeared at the path" : Printable(err.text);
+        b.log->Write("store: save file " + b.path + " is gone and cannot be made again (" + why +
+                     "); changes are kept in memory and retried every frame");
+      }
+      b.failing = true;
+      return;
+    }
+    b.refill = true;
+  }
+
+  bool ok;
+  if (b.refill) {
+    std::map<std::string, std::optional<Value>, std::less<>> all;
+    for (const auto& [k, v] : values_) all.emplace(k, v);
+    ok = b.Write(all, why);
+    if (ok)
+      b.log->Write("store: save file " + b.path + " had vanished; wrote it again with " +
+                   std::to_string(all.size()) + " entries");
+  } else {
+    ok = b.Write(pending_, why);
+    if (ok && b.failing) b.log->Write("store: saving to " + b.path + " works again");
+  }
+  if (ok) {
+    pending_.clear();
+    b.failing = false;
+    b.refill = false;
+    return;
+  }
+  if (!b.failing)
+    b.log->Write("store: cannot save to " + b.path + " (" + Printable(why) +
+                 "); changes are kept in memory and retried every frame");
+  b.failing = true;
+}
+
+std::unique_ptr<KvStore> MakeMemoryStore() {
+  return std::make_unique<KvStore>();
+}
+
+namespace {
+
+// Moves the file and its journal out of the way so a fresh store can take the path; a stale
+// write-ahead log left beside a new database would be replayed into it. `keptLog` is a link to
+// the log taken before SQLite saw it (SQLite deletes a log it cannot use when it closes).
+bool MoveAside(const std::string& path, const std::string& keptLog, std::string& aside, std::string& why) {
+  std::string base = path + ".corrupt-" + UtcStamp();
+  aside = base;
+  for (int n = 2; Exists(aside) || Exists(aside + "-wal"); ++n) aside = base + "-" + std::to_string(n);
+  if (std::rename(path.c_str(), aside.c_str()) != 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  std::string wal = path + "-wal";
+  if (Exists(wal))
+    std::rename(wal.c_str(), (aside + "-wal").c_str());
+  else if (!keptLog.empty())
+    std::rename(keptLog.c_str(), (aside + "-wal").c_str());
+  if (Exists(path + "-journal")) std::rename((path + "-journal").c_str(), (aside + "-journal").c_str());
+  std::error_code ec;
+  fs::remove(path + "-shm", ec);  // only an index of the log; SQLite rebuilds it
+  return true;
+}
+
+// A log left by a crash holds the latest frames; keep a second name for it while we try the file.
+std::string KeepLog(const std::string& path) {
+  std::error_code ec;
+  std::string wal = path + "-wal";
+  if (!fs::is_regular_file(wal, ec) || fs::file_size(wal, ec) == 0) return "";
+  std::string keep = path + ".wal-kept";
+  fs::remove(keep, ec);
+  return link(wal.c_str(), keep.c_str()) == 0 ? keep : "";
+}
+
+}  // namespace
+
+std::unique_ptr<KvStore> OpenStoreFile(const std::string& path, Log& log) {
+  auto store = std::make_unique<KvStore>();
+  if (path.empty()) {
+    log.Write(std::string("store: no save file given; ") + kMemoryOnly);
+    return store;
+  }
+  std::error_code ec;
+  fs::path parent = fs::path(path).parent_path();
+  if (!parent.empty() && !fs::is_directory(parent, ec)) {
+    fs::create_directories(parent, ec);
+    if (ec) {
+      log.Write("store: cannot create the save directory " + parent.string() + " (" + ec.message() + "); " +
+                kMemoryOnly);
+      return store;
+    }
+  }
+
+  auto backend = std::make_unique<KvStore::Backend>();
+  backend->path = path;
+  backend->log = &log;
+  std::vector<std::string> notes;
+  OpenError err;
+  bool existed = Exists(path);
+  std::string keptLog = KeepLog(path);
+  struct DropKept {
+    const std::string& p;
+    ~DropKept() {
+      std::error_code ec;
+      if (!p.empty()) fs::remove(p, ec);
+    }
+  } dropKept{keptLog};
+  bool opened;
+  if (existed && !keptLog.empty() && fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0) {
+    // SQLite would take the empty file for a new database and drop the log with the progress.
+    err = {SQLITE_CORRUPT, "the database file is empty but its write-ahead log is not"};
+    opened = false;
+  } else {
+    opened = backend->Open(store->values_, notes, err);
+  }
+  if (!opened) {
+    std::string reason = Printable(err.text);
+    if (err.Busy()) {
+      log.Write("store: save file " + path + " is in use by another program (" + reason +
+                "); left it in place; " + kMemoryOnly);
+      return store;
+    }
+    if (!existed) {
+      log.Write("store: cannot create the save file " + path + " (" + reason + "); " + kMemoryOnly);
+      return store;
+    }
+    std::string aside, why;
+    if (!MoveAside(path, keptLog, aside, why)) {
+      log.Write("store: save file " + path + " is unusable (" + reason + ") and cannot be moved aside (" +
+                why + "); left it in place; " + kMemoryOnly);
+      return store;
+    }
+    OpenError again;
+    if (!backend->Open(store->values_, notes, again)) {
+      log.Write("store: save file " + path + " was unusable (" + reason + "); moved it to " + aside +
+                ", but a fresh one cannot be created (" + Printable(again.text) + "); " + kMemoryOnly);
+      return store;
+    }
+    log.Write("store: save file " + path + " was unusable (" + reason + "); moved it to " + aside +
+              " and started a fresh store");
+  }
+  for (auto& n : notes) log.Write(std::move(n));
+  store->backend_ = std::move(backend);
+  return store;
+}
 
 std::string DefaultSaveDir(std::string_view game) {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  std::string base = xdg && *xdg ? xdg : std::string(std::getenv("HOME") ? std::getenv("HOME") : ".") + "/.local/share";
+  std::string base;
+  // XDG: a relative XDG_DATA_HOME is invalid and ignored.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+      if (const passwd* pw = getpwuid(getuid())) home = pw->pw_dir;
+    }
+    base = std::string(home && *home ? home : ".") + "/.local/share";
+  }
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
   return base + "/" + std::string(game) + "/";
 }
 

@@ -1,7 +1,13 @@
 #pragma once
-// Key-value settings store (placeholder: memory only until the SQLite store lands).
+// Key-value settings store: the game's only saved state.
+//
+// Reads come from memory. Every write is applied to memory at once and queued; Commit() (the host
+// calls it at the end of each frame) writes the frame's queued changes to the SQLite file in one
+// transaction, so a crash loses at most the current frame and never half of one. A store that
+// cannot be written keeps working in memory and says so in the log; it never throws.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,24 +20,51 @@ class Log;
 
 class KvStore {
  public:
-  virtual ~KvStore() = default;
+  using Value = std::variant<int, std::string>;
+
+  KvStore();
+  virtual ~KvStore();
+  KvStore(const KvStore&) = delete;
+  KvStore& operator=(const KvStore&) = delete;
+
+  // A key stored with the other type reads as the default.
   int GetInt(std::string_view key, int def = 0) const;
   std::string GetString(std::string_view key, std::string_view def = "") const;
   bool HasKey(std::string_view key) const;
+  // A key keeps the type of its latest write.
   void SetInt(std::string_view key, int value);
   void SetString(std::string_view key, std::string_view value);
   void DeleteKey(std::string_view key);
-  std::vector<std::pair<std::string, std::variant<int, std::string>>> Entries() const;
-  virtual void Commit() {}
-  const std::string& Path() const { return path_; }
+  // Sorted by key (byte order), for the overlay and JSON dumps.
+  std::vector<std::pair<std::string, Value>> Entries() const;
 
- protected:
-  std::map<std::string, std::variant<int, std::string>, std::less<>> values_;
-  std::string path_;
+  // Makes the writes since the last Commit durable in one transaction. A failure is logged once
+  // (and its recovery once); the changes stay queued and are retried at the next Commit.
+  virtual void Commit();
+  // The file this store saves to; "" for an in-memory store (also the fallback for a bad file).
+  const std::string& Path() const;
+  // Changes not yet durable (written since the last successful Commit).
+  size_t PendingCount() const { return pending_.size(); }
+
+  struct Backend;  // the SQLite side, defined in store.cpp
+
+ private:
+  friend std::unique_ptr<KvStore> OpenStoreFile(const std::string& path, Log& log);
+  void Queue(std::string_view key, std::optional<Value> value);
+
+  std::map<std::string, Value, std::less<>> values_;
+  // Latest change per key since the last durable Commit; nullopt means deleted.
+  std::map<std::string, std::optional<Value>, std::less<>> pending_;
+  std::unique_ptr<Backend> backend_;
 };
 
+// Opens (creating file and directories as needed) the store at `path`. Never throws: a corrupt,
+// unreadable or read-only file is moved aside to `<path>.corrupt-<UTC time>` (or left in place when
+// it cannot be moved) with one line in `log`, and the game starts on a fresh store; when nothing
+// can be written at `path` the store is in memory only (Path() is "") and the log says so.
 std::unique_ptr<KvStore> OpenStoreFile(const std::string& path, Log& log);
 std::unique_ptr<KvStore> MakeMemoryStore();
+// "$XDG_DATA_HOME/<game>/" or "~/.local/share/<game>/" (with a trailing slash).
 std::string DefaultSaveDir(std::string_view game);
 
 }  // namespace engine

@@ -1,0 +1,750 @@
+#include "platform/store.h"
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "platform/log.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Entry = std::pair<std::string, KvStore::Value>;
+
+std::string ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteBytes(const fs::path& p, std::string_view bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Runs SQL on a file with SQLite directly, as a player with the sqlite3 tool would.
+void RawExec(const fs::path& p, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+  char* err = nullptr;
+  int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+  std::string msg = err ? err : "";
+  sqlite3_free(err);
+  sqlite3_close(db);
+  ASSERT_EQ(rc, SQLITE_OK) << msg;
+}
+
+// "key|type|value" rows of the kv table, in key order.
+std::vector<std::string> RawRows(const fs::path& p) {
+  std::vector<std::string> rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return {"<cannot open>"};
+  }
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT key, typeof(value), value FROM kv ORDER BY key", -1, &st, nullptr) ==
+      SQLITE_OK) {
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      auto text = [&](int c) {
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+        return std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st, c)));
+      };
+      rows.push_back(text(0) + "|" + text(1) + "|" + text(2));
+    }
+  } else {
+    rows.push_back(std::string("<error> ") + sqlite3_errmsg(db));
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return rows;
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    char tpl[] = "/tmp/store_test.XXXXXX";
+    const char* d = mkdtemp(tpl);
+    if (d) path_ = d;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    // Tests lock files and folders; give them back so they can be removed.
+    for (auto it = fs::recursive_directory_iterator(path_, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+  std::string operator/(std::string_view name) const { return (path_ / name).string(); }
+
+ private:
+  fs::path path_;
+};
+
+// Forks; the child runs `body` and reports what went wrong (empty text: nothing) through a pipe.
+// The child leaves with _exit, so a missing Commit really is a process that never committed.
+std::string InChild(const std::function<std::string()>& body, const std::function<void()>& before = {}) {
+  int fds[2];
+  if (pipe(fds) != 0) return "pipe failed";
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    std::string out;
+    if (before) before();
+    out = body();
+    ssize_t n = write(fds[1], out.data(), out.size());
+    (void)n;
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string out;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out += " [child did not exit cleanly]";
+  return out;
+}
+
+std::string JoinLog(const Log& log) {
+  std::string s;
+  for (const auto& l : log.Lines()) s += l + "\n";
+  return s;
+}
+
+// ---- The API, the same for the file store and the memory store ----
+
+struct StoreMaker {
+  const char* name;
+  std::function<std::unique_ptr<KvStore>(const TempDir&, Log&)> make;
+};
+
+void PrintTo(const StoreMaker& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class StoreApi : public ::testing::TestWithParam<StoreMaker> {};
+
+TEST_P(StoreApi, DefaultsTypesAndOrder) {
+  TempDir dir;
+  Log log;
+  auto store = GetParam().make(dir, log);
+  KvStore& s = *store;
+
+  EXPECT_EQ(s.GetInt("ID_CURRENCY_CURRENT"), 0);
+  EXPECT_EQ(s.GetInt("LEVEL", 1), 1);
+  EXPECT_EQ(s.GetString("SOUND", "True"), "True");
+  EXPECT_FALSE(s.HasKey("LEVEL"));
+
+  s.SetInt("b", 5);
+  s.SetString("a", "text");
+  EXPECT_EQ(s.GetInt("b", 9), 5);
+  EXPECT_EQ(s.GetString("a", "x"), "text");
+  // A key of the other type reads as the default.
+  EXPECT_EQ(s.GetString("b", "def"), "def");
+  EXPECT_EQ(s.GetInt("a", 7), 7);
+
+  // The latest write decides the type.
+  s.SetString("b", "now text");
+  s.SetInt("a", -3);
+  EXPECT_EQ(s.GetString("b"), "now text");
+  EXPECT_EQ(s.GetInt("b", 9), 9);
+  EXPECT_EQ(s.GetInt("a"), -3);
+
+  s.SetInt("c", 1);
+  s.DeleteKey("c");
+  s.DeleteKey("never there");
+  EXPECT_FALSE(s.HasKey("c"));
+  EXPECT_EQ(s.GetInt("c", 4), 4);
+  s.Commit();
+
+  std::vector<Entry> want{{"a", -3}, {"b", std::string("now text")}};
+  EXPECT_EQ(s.Entries(), want);
+  EXPECT_TRUE(log.Lines().empty()) << JoinLog(log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Both, StoreApi,
+    ::testing::Values(StoreMaker{"Memory", [](const TempDir&, Log&) { return MakeMemoryStore(); }},
+                      StoreMaker{"File", [](const TempDir& d,
+                                            Log& log) { return OpenStoreFile(d / "save.db", log); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Store, MemoryStoreHasNoPath) {
+  EXPECT_EQ(MakeMemoryStore()->Path(), "");
+}
+
+// ---- Durability ----
+
+TEST(StoreFile, ValuesSurviveReopenWithSqlTypesInTheFile) {
+  TempDir dir;
+  std::string path = dir / "save.db";
+  std::string tricky = "it's \"quoted\"; DROP TABLE kv; -- \xc3\xa9\xe2\x82\xac";
+  std::string withNul("a\0b", 3);
+  {
+    Log log;
+    auto s = OpenStoreFile(path, log);
+    EXPECT_EQ(s->Path(), path);
+    s->SetInt("ID_CURRENCY_CURRENT", 1000);
+    s->SetInt("MIN", INT_MIN);
+    s->SetInt("MAX", INT_MAX);
+    s->SetString("ID_USER_NAME", tricky);
+    s->SetString("EMPTY", "");
+    s->SetString("NUL", withNul);
+    s->SetInt("SWITCHED", 1);
+    s->SetInt("GONE", 1);
+    s->Commit();
+    // A later frame changes the type of one key and removes another.
+    s->SetString("SWITCHED", "True");
+    s->DeleteKey("GONE");
+    s->Commit();
+    EXPECT_TRUE(log.Lines().empty()) << JoinLog(log);
+  }
+  std::vector<std::string> want{"EMPTY|text|",
+                                "ID_CURRENCY_CURRENT|integer|1000",
+                                "ID_USER_NAME|text|" + tricky,
+                                "MAX|integer|2147483647",
+                                "MIN|integer|-2147483648",
+                                std::string("NUL|text|a\0b", 12),
+                                "SWITCHED|text|True"};
+  EXPECT_EQ(RawRows(path), want);
+
+  Log log;
+  auto s = OpenStoreFile(path, log);
+  EXPECT_TRUE(log.Lines().empty()) << JoinLog(log);
+  std::vector<Entry> entries{{"EMPTY", std::string()},
+                             {"ID_CURRENCY_CURRENT", 1000},
+                             {"ID_USER_NAME", tricky},
+                             {"MAX", INT_MAX},
+                             {"MIN", INT_MIN},
+                             {"NUL", withNul},
+                             {"SWITCHED", std::string("True")}};
+  EXPECT_EQ(s->Entries(), entries);
+}
+
+TEST(StoreFile, MissingDirectoriesAreCreated) {
+  TempDir dir;
+  std::string path = dir / "a/b/c/save.db";
+  Log log;
+  {
+    auto s = OpenStoreFile(path, log);
+    EXPECT_EQ(s->Path(), path);
+    s->SetInt("IS_FIRST_TIME", 1);
+    s->Commit();
+  }
+  EXPECT_TRUE(log.Lines().empty()) << JoinLog(log);
+  EXPECT_EQ(RawRows(path), std::vector<std::string>{"IS_FIRST_TIME|integer|1"});
+}
+
+TEST(StoreFile, ZeroLengthFileIsAnEmptyStore) {
+  TempDir dir;
+  std::string path = dir / "save.db";
+  WriteBytes(path, "");
+  Log log;
+  auto s = OpenStoreFile(path, log);
+  EXPECT_EQ(s->Path(), path);
+  EXPECT_TRUE(s->Entries().empty());
+  EXPECT_TRUE(log.Lines().empty()) << JoinLog(log);
+}
+
+// ---- One frame is all or nothing ----
+
+TEST(StoreFile, FrameWithoutCommitIsLostWhole) {
+  TempDir dir;
+  std::string path = dir / "save.db";
+  std::string problems = InChild([&] {
+    Log log;
+    auto s = OpenStoreFile(path, log);
+    s->SetInt("A", 1);
+    s->SetString("T", "first");
+    s->Commit();
+    // The next frame's writes, then a crash before its commit.
+    s->SetInt("A", 2);
+    s->SetInt("B", 2);
+    s->SetString("T", "second");
+    s->DeleteKey("A");
+    s->SetInt("C", 3);
+    _exit(0);
+    return std::string();
+  });
+  EXPECT_EQ(problems, "");
+  EXPECT_EQ(RawRows(path), (std::vector<std::string>{"A|integer|1", "T|text|first"}));
+}
+
+TEST(StoreFile, KilledWhileCommittingNeverKeepsHalfAFrame) {
+  // A child commits frames of 200 writes (all keys set to the frame number) as fast as it can and
+  // is killed at varying moments; every reopened file must hold one whole frame.
+  constexpr int kKeys = 200;
+  for (int round = 0; round < 6; ++round) {
+    TempDir dir;
+    std::string path = dir / "save.db";
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      Log log;
+      auto s = OpenStoreFile(path, log);
+      for (int frame = 1; frame < 1000000; ++frame) {
+        for (int k = 0; k < kKeys; ++k) s->SetInt("K" + std::to_string(k), frame);
+        s->SetString("TEXT", std::to_string(frame));
+        s->Commit();
+        char c = 1;
+        if (write(fds[1], &c, 1) != 1) _exit(1);
+      }
+      _exit(0);
+    }
+    close(fds[1]);
+    char c;
+    for (int i = 0; i < 3 + round * 5; ++i) ASSERT_EQ(read(fds[0], &c, 1), 1);
+    usleep(static_cast<useconds_t>(137 * round));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    close(fds[0]);
+
+    Log log;
+    auto s = OpenStoreFile(path, log);
+    EXPECT_TRUE(log.Lines().empty()) << JoinLog(log);
+    int frame = s->GetInt("K0", -1);
+    EXPECT_GE(frame, 3 + round * 5);
+    for (int k = 0; k < kKeys; ++k) ASSERT_EQ(s->GetInt("K" + std::to_string(k), -1), frame) << "key " << k;
+    EXPECT_EQ(s->GetString("TEXT"), std::to_string(frame));
+  }
+}
+
+// ---- Bad files ----
+
+struct BadFile {
+  const char* name;
+  std::function<void(const std::string& path)> make;
+  const char* reason;  // SQLite's words for it, expected in the message
+};
+
+void MakeTruncated(const std::string& path) {
+  {
+    Log log;
+    auto s = OpenStoreFile(path, log);
+    for (int i = 0; i < 3000; ++i) s->SetString("KEY_" + std::to_string(i), std::string(40, 'x'));
+    s->Commit();
+  }  // closing checkpoints the log into the file
+  fs::resize_file(path, fs::file_size(path) / 2);
+}
+
+void PrintTo(const BadFile& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class StoreBadFile : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(StoreBadFile, IsMovedAsideAndTheGameStartsFresh) {
+  TempDir dir;
+  std::string path = dir / "save.db";
+  GetParam().make(path);
+  std::string before = fs::is_directory(path) ? "<dir>" : ReadBytes(path);
+
+  Log log;
+  {
+    auto s = OpenStoreFile(path, log);
+    EXPECT_EQ(s->Path(), path);
+    EXPECT_TRUE(s->Entries().empty());
+    s->SetInt("LEVEL", 2);
+    s->Commit();
+  }
+  ASSERT_EQ(log.Lines().size(), 1u) << JoinLog(log);
+  const std::string& line = log.Lines()[0];
+  EXPECT_NE(line.find(path), std::string::npos) << line;
+  EXPECT_NE(line.find(GetParam().reason), std::string::npos) << line;
+  EXPECT_NE(line.find("fresh"), std::string::npos) << line;
+
+  // The old file is kept, untouched, under the name the message gives.
+  std::vector<fs::path> aside;
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    if (e.path().filename().string().rfind("save.db.corrupt-", 0) == 0 &&
+        e.path().string().find("-wal") == std::string::npos)
+      aside.push_back(e.path());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_NE(line.find(aside[0].string()), std::string::npos) << line;
+  EXPECT_TRUE((fs::is_directory(aside[0]) ? "<dir>" : ReadBytes(aside[0])) == before) << "moved file differs";
+
+  EXPECT_EQ(RawRows(path), std::vector<std::string>{"LEVEL|integer|2"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoreBadFile,
+    ::testing::Values(
+        BadFile{"Garbage",
+                [](const std::string& p) { WriteBytes(p, std::string(5000, '\x5a') + "not a save"); },
+                "file is not a database"},
+        BadFile{"Truncated", MakeTruncated, "malformed"},
+        BadFile{"GarbageHeaderOfRightSize",
+                [](const std::string& p) {
+                  std::string bytes(8192, '\0');
+                  bytes.replace(0, 16, "SQLite format 3");
+                  WriteBytes(p, bytes);
+                },
+                "not a database"},
+        // Someone else's table named kv, without the key we rely on.
+        BadFile{
+            "ForeignKvTable",
+            [](const std::string& p) { RawExec(p, "CREATE TABLE kv(a, b); INSERT INTO kv VALUES(1, 2);"); },
+            "has no column named key"},
+        BadFile{"Directory", [](const std::string& p) { fs::create_directory(p); }, "unable to open"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StoreFile, WriteAheadLogMovesWithTheBadFile) {
+  // SQLite deletes a log it cannot use when it closes, and takes an empty file for a new
+  // database; the log may hold the latest progress, so it goes aside with its file.
+  struct Case {
+    std::string db;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"garbage garbage garbage", "not a database"},
+      {std::string(5000, 'Z'), "not a database"},
+      {"", "write-ahead log"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::string path = dir / "save.db";
+    WriteBytes(path, c.db);
+    WriteBytes(path + "-wal", "the log's bytes");
+    Log log;
+    auto s = OpenStoreFile(path, log);
+    ASSERT_EQ(log.Lines().size(), 1u) << JoinLog(log);
+    EXPECT_NE(log.Lines()[0].find(c.reason), std::string::npos) << log.Lines()[0];
+    std::string movedLog, movedDb;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+      std::string n = e.path().filename().string();
+      EXPECT_EQ(n.find("kept"), std::string::npos) << n;
+      if (n.rfind("save.db.corrupt-", 0) != 0) continue;
+      if (n.size() > 4 && n.substr(n.size() - 4) == "-wal")
+        movedLog = ReadBytes(e.path());
+      else
+        movedDb = ReadBytes(e.path());
+    }
+    EXPECT_EQ(movedLog, "the log's bytes") << c.reason;
+    EXPECT_TRUE(movedDb == c.db);
+    EXPECT_EQ(s->Path(), path);
+  }
+}
+
+TEST(StoreFile, EntriesOfUnexpectedTypeAreSkippedByName) {
+  TempDir dir;
+  std::string path = dir / "save.db";
+  RawExec(path,
+          "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+          "INSERT INTO kv VALUES('GOOD_INT', 7), ('GOOD_TEXT', 'True'), ('REAL_ONE', 1.5),"
+          "('BLOB_ONE', x'00ff'), ('NULL_ONE', NULL), ('TOO_BIG', 2147483648), ('TOO_SMALL', -2147483649),"
+          "('EDGE', -2147483648), (x'0102', 1);");
+  Log log;
+  auto s = OpenStoreFile(path, log);
+  EXPECT_EQ(s->Path(), path);
+  std::vector<Entry> want{{"EDGE", INT_MIN}, {"GOOD_INT", 7}, {"GOOD_TEXT", std::string("True")}};
+  EXPECT_EQ(s->Entries(), want);
+  std::string all = JoinLog(log);
+  EXPECT_EQ(log.Lines().size(), 6u) << all;
+  for (const char* key :
+       {"\"REAL_ONE\"", "\"BLOB_ONE\"", "\"NULL_ONE\"", "\"TOO_BIG\"", "\"TOO_SMALL\"", "\\x01\\x02"})
+    EXPECT_NE(all.find(key), std::string::npos) << key << " in\n" << all;
+  for (const auto& l : log.Lines()) EXPECT_NE(l.find(path), std::string::npos) << l;
+
+  // The file is kept (nothing else is wrong with it) and a new write replaces a skipped entry.
+  s->SetInt("REAL_ONE", 2);
+  s->Commit();
+  auto rows = RawRows(path);
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "REAL_ONE|integer|2"), rows.end());
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "TOO_BIG|integer|2147483648"), rows.end());
+}
+
+// ---- Places that cannot be written ----
+
+struct LockedSetup {
+  std::string path;                                      // where the game looks for its save
+  std::vector<std::pair<std::string, fs::perms>> locks;  // applied after the files are made
+};
+
+struct Locked {
+  const char* name;
+  std::function<LockedSetup(const TempDir& dir)> make;
+  bool savable;                    // a fresh file can take the path
+  std::vector<const char*> words;  // expected in the single message
+};
+
+void MakeValidSave(const std::string& path) {
+  Log log;
+  auto s = OpenStoreFile(path, log);
+  s->SetInt("ID_CURRENCY_CURRENT", 55);
+  s->Commit();
+}
+
+constexpr fs::perms kReadOnlyFile = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+constexpr fs::perms kReadOnlyDir =
+    kReadOnlyFile | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+
+void PrintTo(const Locked& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class StoreLocked : public ::testing::TestWithParam<Locked> {};
+
+TEST_P(StoreLocked, NeverOverwrittenAndTheGameStillRuns) {
+  // Root ignores permissions, so the store is opened by an unprivileged child.
+  const passwd* nobody = getpwnam("nobody");
+  bool root = geteuid() == 0;
+  if (root && !nobody) GTEST_SKIP() << "running as root and there is no user 'nobody' to drop to";
+
+  TempDir dir;
+  LockedSetup setup = GetParam().make(dir);
+  const std::string& path = setup.path;
+  auto snapshot = [&] {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      if (e.is_regular_file()) files[e.path().filename().string()] = ReadBytes(e.path());
+    return files;
+  };
+  auto before = snapshot();
+  if (root) {
+    ASSERT_EQ(chown(dir.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+      ASSERT_EQ(chown(e.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  }
+  for (const auto& [p, m] : setup.locks) fs::permissions(p, m);
+
+  std::string problems = InChild(
+      [&] {
+        std::string out;
+        auto check = [&](bool ok, const std::string& what) {
+          if (!ok) out += what + "\n";
+        };
+        Log log;
+        auto s = OpenStoreFile(path, log);
+        check(log.Lines().size() == 1, "expected one message, got:\n" + JoinLog(log));
+        std::string line = log.Lines().empty() ? "" : log.Lines()[0];
+        check(line.find(path) != std::string::npos, "message lacks the path: " + line);
+        for (const char* w : GetParam().words)
+          check(line.find(w) != std::string::npos, std::string("message lacks '") + w + "': " + line);
+        check(s->Path() == (GetParam().savable ? path : ""), "Path() is '" + s->Path() + "'");
+        // The game plays on: values work in memory, frames commit without a crash or more messages.
+        s->SetInt("ID_CURRENCY_CURRENT", 7);
+        s->Commit();
+        s->SetString("ID_USER_NAME", "me");
+        s->Commit();
+        check(s->GetInt("ID_CURRENCY_CURRENT") == 7 && s->GetString("ID_USER_NAME") == "me", "values lost");
+        check(log.Lines().size() == 1, "later frames logged:\n" + JoinLog(log));
+        return out;
+      },
+      [&] {
+        if (root && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)) _exit(3);
+      });
+  EXPECT_EQ(problems, "");
+
+  for (const auto& [p, m] : setup.locks) fs::permissions(p, fs::perms::owner_all, fs::perm_options::add);
+  // Every file that was there is still there with the same bytes, in place or moved aside.
+  auto after = snapshot();
+  for (const auto& [name, bytes] : before) {
+    bool kept = false;
+    for (const auto& [n2, b2] : after)
+      if (b2 == bytes && (n2 == name || n2.rfind(name + ".corrupt-", 0) == 0)) kept = true;
+    EXPECT_TRUE(kept) << name << " was changed or lost";
+  }
+  if (GetParam().savable) {
+    EXPECT_EQ(RawRows(path),
+              (std::vector<std::string>{"ID_CURRENCY_CURRENT|integer|7", "ID_USER_NAME|text|me"}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoreLocked,
+    ::testing::Values(
+        Locked{"ReadOnlyDirectoryNoFile",
+               [](const TempDir& d) {
+                 fs::create_directory(d / "ro");
+                 return LockedSetup{d / "ro/save.db", {{d / "ro", kReadOnlyDir}}};
+               },
+               false,
+               {"cannot create", "memory only"}},
+        Locked{"ReadOnlyFile",
+               [](const TempDir& d) {
+                 MakeValidSave(d / "save.db");
+                 return LockedSetup{d / "save.db", {{d / "save.db", kReadOnlyFile}}};
+               },
+               true,
+               {"read-only", "moved it to", "fresh"}},
+        Locked{"UnreadableFile",
+               [](const TempDir& d) {
+                 MakeValidSave(d / "save.db");
+                 return LockedSetup{d / "save.db", {{d / "save.db", fs::perms::none}}};
+               },
+               true,
+               {"unable to open", "moved it to", "fresh"}},
+        Locked{
+            "ReadOnlyFileInReadOnlyDirectory",
+            [](const TempDir& d) {
+              MakeValidSave(d / "save.db");
+              return LockedSetup{d / "save.db", {{d / "save.db", kReadOnlyFile}, {d.path(), kReadOnlyDir}}};
+            },
+            false,
+            {"read-only", "left it in place", "memory only"}},
+        Locked{"WritableFileInReadOnlyDirectory",
+               [](const TempDir& d) {
+                 MakeValidSave(d / "save.db");
+                 return LockedSetup{d / "save.db", {{d.path(), kReadOnlyDir}}};
+               },
+               false,
+               {"left it in place", "memory only"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Failures while running ----
+
+TEST(StoreFile, FailedCommitIsLoggedOnceKeptAndRetried) {
+  // A file size limit makes the disk look full to the child.
+  TempDir dir;
+  std::string path = dir / "save.db";
+  std::string big(300000, 'm');
+  std::string problems = InChild([&] {
+    std::string out;
+    auto check = [&](bool ok, const std::string& what) {
+      if (!ok) out += what + "\n";
+    };
+    signal(SIGXFSZ, SIG_IGN);
+    Log log;
+    auto s = OpenStoreFile(path, log);
+    s->SetInt("A", 1);
+    s->Commit();
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = static_cast<rlim_t>(std::max(fs::file_size(path), fs::file_size(path + "-wal")) + 20000);
+    setrlimit(RLIMIT_FSIZE, &small);
+
+    s->SetString("BIG", big);
+    s->SetInt("A", 2);
+    s->Commit();
+    check(log.Lines().size() == 1, "expected one message:\n" + JoinLog(log));
+    check(JoinLog(log).find("cannot save to " + path) != std::string::npos, "message: " + JoinLog(log));
+    s->SetInt("B", 3);
+    s->Commit();
+    s->Commit();
+    check(log.Lines().size() == 1, "failure logged more than once:\n" + JoinLog(log));
+    check(s->GetInt("A") == 2 && s->GetString("BIG") == big && s->GetInt("B") == 3, "memory lost values");
+    check(s->PendingCount() == 3, "pending " + std::to_string(s->PendingCount()));
+
+    setrlimit(RLIMIT_FSIZE, &old);
+    s->Commit();
+    check(log.Lines().size() == 2 && log.Lines()[1].find("works again") != std::string::npos,
+          "no recovery line:\n" + JoinLog(log));
+    check(s->PendingCount() == 0, "still pending after recovery");
+    return out;
+  });
+  EXPECT_EQ(problems, "");
+  EXPECT_EQ(RawRows(path), (std::vector<std::string>{"A|integer|2", "B|integer|3", "BIG|text|" + big}));
+}
+
+TEST(StoreFile, FileRemovedWhileRunningIsWrittenAgain) {
+  TempDir dir;
+  fs::path sub = dir.path() / "saves";
+  std::string path = (sub / "save.db").string();
+  Log log;
+  auto s = OpenStoreFile(path, log);
+  s->SetInt("A", 1);
+  s->SetString("T", "x");
+  s->Commit();
+
+  fs::remove_all(sub);
+  s->SetInt("B", 2);
+  s->Commit();
+  ASSERT_EQ(log.Lines().size(), 1u) << JoinLog(log);
+  EXPECT_NE(log.Lines()[0].find("wrote it again"), std::string::npos) << log.Lines()[0];
+  EXPECT_EQ(RawRows(path), (std::vector<std::string>{"A|integer|1", "B|integer|2", "T|text|x"}));
+
+  // Gone again, and this time a plain file blocks the folder: logged once, kept, written when it clears.
+  log.Clear();
+  fs::remove_all(sub);
+  WriteBytes(sub, "in the way");
+  s->SetInt("C", 3);
+  s->Commit();
+  s->SetInt("D", 4);
+  s->Commit();
+  ASSERT_EQ(log.Lines().size(), 1u) << JoinLog(log);
+  EXPECT_NE(log.Lines()[0].find(path), std::string::npos);
+  EXPECT_EQ(ReadBytes(sub), "in the way");
+  fs::remove(sub);
+  s->Commit();
+  EXPECT_EQ(log.Lines().size(), 2u) << JoinLog(log);
+  EXPECT_EQ(RawRows(path), (std::vector<std::string>{"A|integer|1", "B|integer|2", "C|integer|3",
+                                                     "D|integer|4", "T|text|x"}));
+}
+
+TEST(StoreFile, FileReplacedWhileRunningIsNotOverwritten) {
+  TempDir dir;
+  std::string path = dir / "save.db";
+  Log log;
+  auto s = OpenStoreFile(path, log);
+  s->SetInt("A", 1);
+  s->Commit();
+  fs::rename(path, dir / "elsewhere.db");
+  fs::remove(path + "-wal");
+  WriteBytes(path, "a file the player put here");
+  s->SetInt("A", 2);
+  s->Commit();
+  s->Commit();
+  EXPECT_EQ(ReadBytes(path), "a file the player put here");
+  ASSERT_EQ(log.Lines().size(), 1u) << JoinLog(log);
+  EXPECT_NE(log.Lines()[0].find("not overwriting"), std::string::npos) << log.Lines()[0];
+  EXPECT_EQ(s->GetInt("A"), 2);
+}
+
+// ---- Where saves live ----
+
+TEST(Store, DefaultSaveDir) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"/data/xdg", "/home/p", "/data/xdg/casino-floor/"},
+      {"/data/xdg/", "/home/p", "/data/xdg/casino-floor/"},
+      {"", "/home/p", "/home/p/.local/share/casino-floor/"},
+      {nullptr, "/home/p", "/home/p/.local/share/casino-floor/"},
+      {"relative/dir", "/home/p", "/home/p/.local/share/casino-floor/"},  // XDG says: ignore relative paths
+  };
+  auto keep = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  };
+  auto put = [](const char* name, const char* v) {
+    if (v)
+      setenv(name, v, 1);
+    else
+      unsetenv(name);
+  };
+  auto oldXdg = keep("XDG_DATA_HOME"), oldHome = keep("HOME");
+  for (const Case& c : cases) {
+    put("XDG_DATA_HOME", c.xdg);
+    put("HOME", c.home);
+    EXPECT_EQ(DefaultSaveDir("casino-floor"), c.want) << (c.xdg ? c.xdg : "(unset)");
+  }
+  put("XDG_DATA_HOME", oldXdg ? oldXdg->c_str() : nullptr);
+  put("HOME", oldHome ? oldHome->c_str() : nullptr);
+}
+
+}  // namespace
