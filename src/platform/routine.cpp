@@ -71,31 +71,51 @@ bool Routine::Awaiter::await_suspend(co::coroutine_handle<>) noexcept {
     child.reset();
     if (!h.IsRunning()) return false;
     self->child = h.id;
-    sch.states_[h.id]->parent = self->id;
+    sch.Lookup(h.id)->parent = self->id;
     target = h.id;
   }
+  if (kind == Scheduler::kRoutine)
+    if (RoutineState* t = sch.Lookup(target)) ++t->waiters;
   sch.Register(self, kind, seconds, std::move(pred), target);
   return true;
 }
 
 Scheduler::~Scheduler() {
-  for (auto& [id, s] : states_)
-    if (s->handle) s->handle.destroy();
+  for (auto& s : slots_)
+    if (s.id && s.handle) s.handle.destroy();
+}
+
+RoutineState* Scheduler::Lookup(uint64_t id) const {
+  uint64_t slot = id & 0xffffffffu;
+  if (id == 0 || slot >= slots_.size()) return nullptr;
+  const RoutineState& s = slots_[slot];
+  return s.id == id ? const_cast<RoutineState*>(&s) : nullptr;
 }
 
 RoutineHandle Scheduler::Start(Component* owner, std::string name, Routine routine) {
   if (!routine.handle) return {};
   if (owner && !owner->object()->activeInHierarchy()) return {};  // hidden objects run no routines
-  auto st = std::make_unique<RoutineState>();
-  st->id = nextId_++;
+  uint32_t slot;
+  if (!freeSlots_.empty()) {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
+    gens_.push_back(1);
+  }
+  RoutineState* st = &slots_[slot];
+  *st = RoutineState{};
+  st->id = (static_cast<uint64_t>(gens_[slot]) << 32) | slot;
   st->scheduler = this;
   st->owner = owner;
   st->name = std::move(name);
   st->handle = routine.Release();
-  st->handle.promise().state = st.get();
-  RoutineState* s = st.get();
+  st->handle.promise().state = st;
+  RoutineState* s = st;
   uint64_t id = s->id;
-  states_.emplace(id, std::move(st));
+  ++running_;
+  if (owner) byOwner_[owner].push_back(id);
   Resume(s);
   return RoutineHandle{this, id};
 }
@@ -112,42 +132,86 @@ void Scheduler::Resume(RoutineState* s) {
     std::rethrow_exception(e);
   }
   if (s->handle.done()) {
+    uint64_t parent = s->parent;
     Finish(id);
+    // A nested routine hands control straight back to the routine that awaited it.
+    RoutineState* p = Lookup(parent);
+    if (p && !p->running && !p->stopRequested) {
+      RemoveWaits(parent);
+      p->child = 0;
+      Resume(p);
+    }
   } else if (s->stopRequested) {
     Destroy(id);
   }
 }
 
 void Scheduler::Register(RoutineState* s, int kind, double seconds, std::function<bool()> pred, uint64_t target) {
-  Wait w{s->id, kind, world_.time().frameCount, 0.0, std::move(pred), target, seq_++};
-  switch (kind) {
-    case kEnd:
-      w.due = world_.time().time;
-      endOfFrame_.push_back(std::move(w));
-      return;
-    case kSeconds:
-      w.due = world_.time().time + seconds;
-      break;
-    default:
-      w.due = world_.time().time;
-      break;
-  }
-  waits_.push_back(std::move(w));
+  s->waitSeq = ++seq_;
+  s->waitKind = kind;
+  s->waitFrame = world_.time().frameCount;
+  s->waitDue = world_.time().time + (kind == kSeconds ? seconds : 0.0);
+  s->waitTarget = target;
+  s->waitPred = std::move(pred);
+  (kind == kEnd ? endOfFrame_ : waits_).push_back(Wait{s->id, s->waitSeq});
 }
 
 void Scheduler::RemoveWaits(uint64_t id) {
-  auto pred = [id](const Wait& w) { return w.id == id; };
-  waits_.erase(std::remove_if(waits_.begin(), waits_.end(), pred), waits_.end());
-  endOfFrame_.erase(std::remove_if(endOfFrame_.begin(), endOfFrame_.end(), pred), endOfFrame_.end());
+  // Entries are dropped lazily: one whose sequence is not the routine's current wait is stale.
+  if (RoutineState* s = Lookup(id)) s->waitSeq = 0;
+}
+
+bool Scheduler::IsCurrent(const Wait& w) const {
+  RoutineState* s = Lookup(w.id);
+  return s && s->waitSeq == w.seq && !s->stopRequested;
+}
+
+Scheduler::Due Scheduler::Check(RoutineState* s, int64_t frame, double now, bool& isDue) {
+  isDue = false;
+  Due d{s->waitDue, s->waitSeq, s->id, false};
+  if (s->waitFrame >= frame) return d;
+  switch (s->waitKind) {
+    case kNext: isDue = true; break;
+    case kSeconds: isDue = now + kTimeEpsilon >= s->waitDue; break;
+    case kUntil: isDue = s->waitPred(); d.at = now; break;
+    case kWhile: isDue = !s->waitPred(); d.at = now; break;
+    case kRoutine:
+      if (!Lookup(s->waitTarget)) {
+        auto done = doneAt_.find(s->waitTarget);
+        isDue = done == doneAt_.end() || done->second < routineStep_;
+        d.at = now;
+      }
+      break;
+    default: break;
+  }
+  return d;
 }
 
 void Scheduler::Finish(uint64_t id) {
-  auto it = states_.find(id);
-  if (it == states_.end()) return;
-  std::unique_ptr<RoutineState> s = std::move(it->second);
-  states_.erase(it);
-  RemoveWaits(id);
-  doneAt_[id] = routineStep_;
+  RoutineState* found = Lookup(id);
+  if (!found) return;
+  uint32_t slot = static_cast<uint32_t>(id & 0xffffffffu);
+  // Copy out what is still needed, then free the slot before the frame's locals are destroyed
+  // (their destructors may start routines).
+  struct {
+    Component* owner;
+    Routine::Handle handle;
+    uint64_t child;
+    int waiters;
+  } s_{found->owner, found->handle, found->child, found->waiters}, *s = &s_;
+  *found = RoutineState{};
+  ++gens_[slot];
+  freeSlots_.push_back(slot);
+  --running_;
+  if (s->owner) {
+    auto ow = byOwner_.find(s->owner);
+    if (ow != byOwner_.end()) {
+      auto& ids = ow->second;
+      ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
+      if (ids.empty()) byOwner_.erase(ow);
+    }
+  }
+  if (s->waiters > 0) doneAt_[id] = routineStep_;
   if (s->handle) s->handle.destroy();
   if (s->child) Stop(s->child);
 }
@@ -155,9 +219,8 @@ void Scheduler::Finish(uint64_t id) {
 void Scheduler::Destroy(uint64_t id) { Finish(id); }
 
 void Scheduler::Stop(uint64_t id) {
-  auto it = states_.find(id);
-  if (it == states_.end()) return;
-  RoutineState* s = it->second.get();
+  RoutineState* s = Lookup(id);
+  if (!s) return;
   if (s->running) {
     // Never free a frame that is executing: it ends at its next wait.
     s->stopRequested = true;
@@ -168,24 +231,26 @@ void Scheduler::Stop(uint64_t id) {
 }
 
 void Scheduler::StopByName(const Component* owner, std::string_view name) {
+  auto ow = byOwner_.find(owner);
+  if (ow == byOwner_.end()) return;
   std::vector<uint64_t> ids;
-  for (auto& [id, s] : states_)
-    if (s->owner == owner && s->name == name) ids.push_back(id);
-  std::sort(ids.begin(), ids.end());
+  for (uint64_t id : ow->second)
+    if (RoutineState* s = Lookup(id); s && s->name == name) ids.push_back(id);
   for (uint64_t id : ids) Stop(id);
 }
 
 void Scheduler::StopAll(const Component* owner) {
-  std::vector<uint64_t> ids;
-  for (auto& [id, s] : states_)
-    if (s->owner == owner) ids.push_back(id);
-  std::sort(ids.begin(), ids.end());
+  auto ow = byOwner_.find(owner);
+  if (ow == byOwner_.end()) return;
+  std::vector<uint64_t> ids = ow->second;  // in start order
   for (uint64_t id : ids) Stop(id);
 }
 
 bool Scheduler::IsRunning(const Component* owner, std::string_view name) const {
-  for (auto& [id, s] : states_)
-    if (s->owner == owner && s->name == name && !s->stopRequested) return true;
+  auto ow = byOwner_.find(owner);
+  if (ow == byOwner_.end()) return false;
+  for (uint64_t id : ow->second)
+    if (RoutineState* s = Lookup(id); s && s->name == name && !s->stopRequested) return true;
   return false;
 }
 
@@ -218,56 +283,48 @@ void Scheduler::ResumeDue() {
   const int64_t frame = world_.time().frameCount;
   const double now = world_.time().time;
 
-  struct Due {
-    double at;
-    uint64_t seq;
-    bool isCall;
-    size_t index;
-  };
-  std::vector<Due> due;
-  std::vector<Wait> ready;
-  for (size_t i = 0; i < waits_.size();) {
-    Wait& w = waits_[i];
-    bool isDue = false;
-    if (w.frame < frame) {
-      switch (w.kind) {
-        case kNext: isDue = true; break;
-        case kSeconds: isDue = now + kTimeEpsilon >= w.due; break;
-        case kUntil: isDue = w.pred(); break;
-        case kWhile: isDue = !w.pred(); break;
-        case kRoutine: {
-          if (!states_.count(w.target)) {
-            auto d = doneAt_.find(w.target);
-            isDue = d == doneAt_.end() || d->second < routineStep_;
-          }
-          break;
-        }
-        default: break;
-      }
-    }
+  std::vector<Due>& due = due_;
+  std::vector<Wait>& keep = keep_;
+  std::vector<Wait>& pending = pending_;
+  due.clear();
+  keep.clear();
+  pending.clear();
+  pending.swap(waits_);
+  for (const Wait& w : pending) {
+    RoutineState* s = Lookup(w.id);
+    if (!s || s->waitSeq != w.seq || s->stopRequested) continue;  // stale
+    bool isDue;
+    Due d = Check(s, frame, now, isDue);
     if (isDue) {
-      ready.push_back(std::move(w));
-      waits_.erase(waits_.begin() + static_cast<long>(i));
+      s->waitSeq = 0;  // claimed: nothing else may resume it for this wait
+      d.seq = w.seq;
+      due.push_back(d);
     } else {
-      ++i;
+      keep.push_back(w);
     }
   }
-  for (size_t i = 0; i < ready.size(); ++i) due.push_back({ready[i].due, ready[i].seq, false, i});
-  for (size_t i = 0; i < ready.size(); ++i)
-    if (ready[i].kind != kSeconds && ready[i].kind != kNext) due[i].at = now;
+  // Predicates may have started routines (and so registered waits): keep those too.
+  for (const Wait& w : waits_) keep.push_back(w);
+  waits_.swap(keep);
+
   std::vector<std::shared_ptr<Call>> calls;
   for (auto& c : calls_)
     if (!c->cancelled && c->frame < frame && now + kTimeEpsilon >= c->due) {
-      due.push_back({c->due, c->seq, true, calls.size()});
+      due.push_back({c->due, c->seq, calls.size(), true});
       calls.push_back(c);
     }
-  std::stable_sort(due.begin(), due.end(), [](const Due& a, const Due& b) {
+  auto earlier = [](const Due& a, const Due& b) {
     if (a.at != b.at) return a.at < b.at;
     return a.seq < b.seq;
-  });
-  for (const Due& d : due) {
+  };
+  if (!std::is_sorted(due.begin(), due.end(), earlier)) std::sort(due.begin(), due.end(), earlier);
+  // Resuming may re-enter nothing of this step, but keep a private copy: routines started now
+  // must not reuse the buffer under our feet.
+  std::vector<Due> batch;
+  batch.swap(due);
+  for (const Due& d : batch) {
     if (d.isCall) {
-      Call& c = *calls[d.index];
+      Call& c = *calls[d.id];
       if (c.cancelled) continue;  // cancelled by something earlier in this step
       if (c.repeat > 0) {
         c.due += c.repeat;
@@ -278,12 +335,18 @@ void Scheduler::ResumeDue() {
       auto fn = c.fn;  // the call may cancel or re-schedule itself
       fn();
     } else {
-      auto it = states_.find(ready[d.index].id);
-      if (it != states_.end() && !it->second->stopRequested) Resume(it->second.get());
+      RoutineState* s = Lookup(d.id);
+      if (s && !s->stopRequested && s->waitSeq == 0) {
+        s->waitPred = nullptr;
+        Resume(s);
+      }
     }
   }
-  calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const auto& c) { return c->cancelled; }),
-               calls_.end());
+  batch.clear();
+  due.swap(batch);  // keep the capacity for the next frame
+  if (!calls.empty())
+    calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const auto& c) { return c->cancelled; }),
+                 calls_.end());
   // Keep the finished-routine record only as long as a waiter could need it.
   if (doneAt_.size() > 4096) {
     for (auto it = doneAt_.begin(); it != doneAt_.end();)
@@ -296,8 +359,11 @@ void Scheduler::ResumeEndOfFrame() {
   batch.swap(endOfFrame_);
   inEndOfFrame_ = true;
   for (const Wait& w : batch) {
-    auto it = states_.find(w.id);
-    if (it != states_.end() && !it->second->stopRequested) Resume(it->second.get());
+    RoutineState* s = Lookup(w.id);
+    if (s && s->waitSeq == w.seq && !s->stopRequested) {
+      s->waitSeq = 0;
+      Resume(s);
+    }
   }
   inEndOfFrame_ = false;
 }

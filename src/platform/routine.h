@@ -116,6 +116,13 @@ struct RoutineState {
   bool stopRequested = false;
   uint64_t parent = 0;  // nested routines stop with their parent
   uint64_t child = 0;
+  int waiters = 0;  // routines awaiting this one
+  uint64_t waitSeq = 0;  // the wait entry that may resume it; older entries are stale
+  int waitKind = 0;
+  int64_t waitFrame = 0;  // frame at registration
+  double waitDue = 0.0;
+  uint64_t waitTarget = 0;
+  std::function<bool()> waitPred;
 };
 
 class Scheduler {
@@ -129,9 +136,9 @@ class Scheduler {
   void Stop(uint64_t id);
   void StopByName(const Component* owner, std::string_view name);
   void StopAll(const Component* owner);
-  bool IsRunning(uint64_t id) const { return states_.count(id) != 0; }
+  bool IsRunning(uint64_t id) const { return Lookup(id) != nullptr; }
   bool IsRunning(const Component* owner, std::string_view name) const;
-  size_t RunningCount() const { return states_.size(); }
+  size_t RunningCount() const { return running_; }
 
   // Scheduled calls.
   void Invoke(Component* owner, std::string name, double delay, double repeat, std::function<void()> fn);
@@ -148,14 +155,10 @@ class Scheduler {
  private:
   friend struct Routine;
   enum Kind { kNext, kEnd, kSeconds, kUntil, kWhile, kRoutine };
+  // A queued wait; its details live in the routine's state (a routine waits on one thing at a time).
   struct Wait {
-    uint64_t id;  // routine id
-    int kind;
-    int64_t frame;  // frame at registration
-    double due;
-    std::function<bool()> pred;
-    uint64_t target;
-    uint64_t seq;
+    uint64_t id;   // routine id
+    uint64_t seq;  // stale unless it equals the routine's waitSeq
   };
   struct Call {
     Component* owner;
@@ -168,19 +171,35 @@ class Scheduler {
     bool cancelled = false;
   };
 
+  RoutineState* Lookup(uint64_t id) const;
   void Register(RoutineState* s, int kind, double seconds, std::function<bool()> pred, uint64_t target);
   void Resume(RoutineState* s);
   void Finish(uint64_t id);
   void Destroy(uint64_t id);
   void RemoveWaits(uint64_t id);
+  bool IsCurrent(const Wait& w) const;
+  struct Due;
+  Due Check(RoutineState* s, int64_t frame, double now, bool& isDue);
 
   World& world_;
-  std::unordered_map<uint64_t, std::unique_ptr<RoutineState>> states_;
+  // Routine states in slots; an id is (generation << 32 | slot) so stale ids never match.
+  std::deque<RoutineState> slots_;  // stable addresses: promises point at their state
+  std::vector<uint32_t> gens_;
+  std::vector<uint32_t> freeSlots_;
+  size_t running_ = 0;
+  std::unordered_map<const Component*, std::vector<uint64_t>> byOwner_;
+  struct Due {
+    double at;
+    uint64_t seq;
+    uint64_t id;  // routine id, or index into the due calls
+    bool isCall;
+  };
+  std::vector<Wait> keep_, pending_;
+  std::vector<Due> due_;
   std::vector<Wait> waits_;
   std::vector<Wait> endOfFrame_;
   std::vector<std::shared_ptr<Call>> calls_;
   std::unordered_map<uint64_t, int64_t> doneAt_;  // routine id -> routine step in which it ended
-  uint64_t nextId_ = 1;
   uint64_t seq_ = 0;
   int64_t routineStep_ = 0;
   bool inEndOfFrame_ = false;
