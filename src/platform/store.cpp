@@ -41,7 +41,11 @@ std::string Printable(std::string_view s) {
 }
 
 std::string Quoted(std::string_view key) {
-  return "\"" + Printable(key) + "\"";
+  // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on "\"" + std::string.
+  std::string out(1, '"');
+  out += Printable(key);
+  out += '"';
+  return out;
 }
 
 struct Stmt {
