@@ -23,8 +23,8 @@ struct Probe : Component {
 };
 
 TEST(World, LoadRunsAllCreationHooksBeforeEnableAndStart) {
+  std::vector<std::string> log;  // outlives the world: hooks write to it at teardown
   World w;
-  std::vector<std::string> log;
   w.BeginLoad();
   Object& a = w.CreateObject("A");
   a.AddComponent<Probe>(&log);
@@ -60,8 +60,8 @@ TEST(World, LoadRunsAllCreationHooksBeforeEnableAndStart) {
 }
 
 TEST(World, HidingParentDisablesSubtreeAndDestroyRunsHooksOnce) {
+  std::vector<std::string> log;  // outlives the world: hooks write to it at teardown
   World w;
-  std::vector<std::string> log;
   Object& p = w.CreateObject("P");
   Object& ch = w.CreateObject("Ch", &p);
   ch.AddComponent<Probe>(&log);
@@ -82,8 +82,8 @@ TEST(World, HidingParentDisablesSubtreeAndDestroyRunsHooksOnce) {
 }
 
 TEST(World, SpawnedObjectStartsBeforeItsFirstUpdate) {
+  std::vector<std::string> log;  // outlives the world: hooks write to it at teardown
   World w;
-  std::vector<std::string> log;
   Template tpl{"T", [&](World& wd) -> Object& {
                  Object& o = wd.CreateObject("S");
                  o.AddComponent<Probe>(&log);
@@ -143,8 +143,8 @@ TEST(Transform, ParentingKeepsWorldPositionAndEulerOrder) {
 }
 
 TEST(World, FindByPathAndComponentsAmongChildren) {
+  std::vector<std::string> log;  // outlives the world: hooks write to it at teardown
   World w;
-  std::vector<std::string> log;
   Object& root = w.CreateObject("Casino");
   Object& hall = w.CreateObject("Hall", &root);
   Object& t = w.CreateObject("Table", &hall);
