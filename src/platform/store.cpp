@@ -293,38 +293,39 @@ bool KvStore::HasKey(std::string_view key) const {
   return values_.find(key) != values_.end();
 }
 
-void KvStore::Queue(std::string_view key, std::optional<Value> value) {
+void KvStore::Queue(std::string_view key, const Value* value) {
   if (!backend_) return;
   auto it = pending_.find(key);
-  if (it == pending_.end())
-    pending_.emplace(std::string(key), std::move(value));
+  if (it == pending_.end()) it = pending_.emplace(std::string(key), std::nullopt).first;
+  if (value)
+    it->second = *value;
   else
-    it->second = std::move(value);
+    it->second.reset();
+}
+
+KvStore::Value& KvStore::Slot(std::string_view key) {
+  auto it = values_.find(key);
+  if (it == values_.end()) it = values_.emplace(std::string(key), 0).first;
+  return it->second;
 }
 
 void KvStore::SetInt(std::string_view key, int value) {
-  auto it = values_.find(key);
-  if (it == values_.end())
-    values_.emplace(std::string(key), value);
-  else
-    it->second = value;
-  Queue(key, Value(value));
+  Value& v = Slot(key);
+  v = value;
+  Queue(key, &v);
 }
 
 void KvStore::SetString(std::string_view key, std::string_view value) {
-  auto it = values_.find(key);
-  if (it == values_.end())
-    values_.emplace(std::string(key), std::string(value));
-  else
-    it->second = std::string(value);
-  Queue(key, Value(std::string(value)));
+  Value& v = Slot(key);
+  v = std::string(value);
+  Queue(key, &v);
 }
 
 void KvStore::DeleteKey(std::string_view key) {
   auto it = values_.find(key);
   if (it != values_.end()) values_.erase(it);
   // Queued even when absent in memory: the file may hold an entry we skipped at load.
-  Queue(key, std::nullopt);
+  Queue(key, nullptr);
 }
 
 std::vector<std::pair<std::string, KvStore::Value>> KvStore::Entries() const {

@@ -50,7 +50,8 @@ class KvStore {
 
  private:
   friend std::unique_ptr<KvStore> OpenStoreFile(const std::string& path, Log& log);
-  void Queue(std::string_view key, std::optional<Value> value);
+  void Queue(std::string_view key, const Value* value);  // null: deleted
+  Value& Slot(std::string_view key);
 
   std::map<std::string, Value, std::less<>> values_;
   // Latest change per key since the last durable Commit; nullopt means deleted.
