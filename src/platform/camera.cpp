@@ -78,6 +78,7 @@ CameraPose BlendPoses(const CameraPose& a, const CameraPose& b, float t) {
 
 void VirtualCamera::OnEnable() {
   activation_ = ++g_activation;
+  seenPriority_ = Priority;
   valid_ = false;
   Registry().push_back(this);
 }
@@ -86,6 +87,10 @@ void VirtualCamera::OnDisable() { Unregister(this); }
 void VirtualCamera::OnDestroy() { Unregister(this); }
 
 void VirtualCamera::UpdateState(float dt) {
+  // A camera raised to a priority counts as the latest at it, so it wins a tie with one that
+  // was left there.
+  if (Priority > seenPriority_) activation_ = ++g_activation;
+  seenPriority_ = Priority;
   Object& self = gameObject();
   Object* follow = Follow.get();
   Object* look = LookAt.get();

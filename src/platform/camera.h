@@ -3,7 +3,8 @@
 // that picks the live one and blends between them.
 //
 // - The live camera is the enabled virtual camera (active object, enabled component) with the
-//   highest Priority; on a tie the one enabled most recently wins.
+//   highest Priority; on a tie the one enabled or raised to that priority most recently wins
+//   (cameras raised in the same frame: the later created).
 // - A change of live camera is blended over CameraBrain::DefaultBlendTime (2 s) with an
 //   ease-in-out curve (smoothstep, 3t^2 - 2t^3): slow to leave, slow to arrive, which reads well
 //   for table and venue openings. Position and field of view are interpolated, rotation slerped.
@@ -76,6 +77,7 @@ class VirtualCamera : public Component {
   bool valid_ = false;
   bool hasState_ = false;
   uint64_t activation_ = 0;
+  int seenPriority_ = 0;
   ObjectRef lastFollow_;
   ObjectRef lastLookAt_;
   Vec3 lastTargetPos_{0.0f};

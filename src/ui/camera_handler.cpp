@@ -1,0 +1,82 @@
+#include "ui/camera_handler.h"
+
+#include "platform/tween.h"
+#include "platform/world.h"
+
+using engine::CompRef;
+using engine::VirtualCamera;
+
+CameraHandler* CameraHandler::Instance = nullptr;
+
+namespace {
+
+constexpr int kLive = 10;
+constexpr int kOff = 0;
+
+void SetPriority(const CompRef<VirtualCamera>& cam, int priority) {
+  if (VirtualCamera* c = cam.get()) c->Priority = priority;
+}
+
+}  // namespace
+
+void CameraHandler::Awake() { Instance = this; }
+
+void CameraHandler::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void CameraHandler::ActivePlayerCam() {
+  SetPriority(virtualCamera, kLive);
+  SetPriority(virtualCamera2, kOff);
+  SetPriority(virtualCamera3, kOff);
+  SetPriority(virtualCamera4, kOff);
+  SetPriority(virtualCameraUnlock, kOff);
+}
+
+void CameraHandler::SetUpTableCamera(engine::Object* target, engine::Vec3 offset) {
+  if (VirtualCamera* c = virtualCamera2.get()) {
+    c->Follow = target;
+    c->LookAt = target;
+    c->FollowOffset = offset;
+    c->Priority = kLive;
+  }
+  SetPriority(virtualCamera, kOff);
+}
+
+void CameraHandler::SetUp_RolleteGameCamera(engine::Object* target) { SetUpTableCamera(target, {0.0f, 10.63f, -4.95f}); }
+void CameraHandler::SetUp_CardGameCamera(engine::Object* target) { SetUpTableCamera(target, {0.0f, 8.74f, 6.82f}); }
+void CameraHandler::SetUp_DiceGameCamera(engine::Object* target) { SetUpTableCamera(target, {0.0f, 10.45f, -6.49f}); }
+
+void CameraHandler::SetUp_HorseGameCamera(engine::Object*) {
+  SetPriority(virtualCamera3, kLive);
+  SetPriority(virtualCamera4, kOff);
+  SetPriority(virtualCamera, kOff);
+}
+
+void CameraHandler::SetUp_RaceGameCamera(engine::Object*) {
+  SetPriority(virtualCamera4, kLive);
+  SetPriority(virtualCamera3, kOff);
+  SetPriority(virtualCamera, kOff);
+}
+
+void CameraHandler::SetUp_UnlockCamera(engine::Object* target) {
+  if (VirtualCamera* c = virtualCameraUnlock.get()) {
+    c->Follow = target;
+    c->LookAt = target;
+    c->Priority = kLive;
+  }
+  SetPriority(virtualCamera, kOff);
+}
+
+void CameraHandler::HoldDamping(float time) { StartCoroutine("IEHoldDamping", IEHoldDamping(time)); }
+
+engine::Routine CameraHandler::IEHoldDamping(float time) {
+  co_await engine::NextFrame{};
+  VirtualCamera* cam = virtualCamera.get();
+  if (!cam) co_return;
+  cam->BodyDamping = engine::Vec3(20.0f);
+  cam->LookaheadSmoothing = 30.0f;
+  cam->HorizontalDamping = 20.0f;
+  cam->VerticalDamping = 20.0f;
+  (void)time;  // TODO tweens
+}
