@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/input.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -161,7 +162,11 @@ void VirtualCamera::UpdateState(float dt) {
 
 // ---- CameraBrain ----
 
-float CameraBrain::aspect() const { return Aspect > 0.0f ? Aspect : 1.0f; }
+float CameraBrain::aspect() const {
+  if (Aspect > 0.0f) return Aspect;
+  const Screen& s = Screen::Of(world());
+  return s.width > 0 && s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
+}
 
 CameraBrain* CameraBrain::Main(World& world) {
   for (CameraBrain* b : world.FindAll<CameraBrain>(false))

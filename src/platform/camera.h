@@ -94,8 +94,8 @@ class CameraBrain : public Component {
   float DefaultBlendTime = 2.0f;
   float NearClip = 0.1f;
   float FarClip = 400.0f;
-  // Width / height used when no screen size is known (portrait phone by default).
-  float Aspect = 9.0f / 16.0f;
+  // Width / height of the view; 0 takes it from the world's screen (engine::Screen).
+  float Aspect = 0.0f;
 
   // The pose as drawn this frame.
   const CameraPose& Pose() const { return pose_; }

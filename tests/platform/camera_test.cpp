@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/input.h"
 #include "platform/world.h"
 
 using namespace engine;
@@ -107,7 +108,7 @@ TEST_F(CameraRig, FollowDampingSnapsOnANewTargetAndClosesTheGapInItsTime) {
 }
 
 TEST_F(CameraRig, VisibilityFollowsTheDrawnPose) {
-  brain->Aspect = 1.0f;
+  Screen::Of(w).width = Screen::Of(w).height = 800;  // a square view
   w.Step();  // A at the origin looking along +z, 60 degrees
   struct Case {
     Vec3 center;
@@ -131,6 +132,10 @@ TEST_F(CameraRig, VisibilityFollowsTheDrawnPose) {
   w.RunFrames(61);
   EXPECT_TRUE(brain->IsVisible({5, 0, 10}, 0.1f));
   EXPECT_FALSE(brain->IsVisible({-2, 0, 4}, 0.1f)) << "seen by A alone, not by the blended camera";
+
+  // An aspect set on the brain wins over the screen's: wide enough to take in the right point.
+  brain->Aspect = 4.0f;
+  EXPECT_TRUE(brain->IsVisible({-2, 0, 4}, 0.1f));
 
   World empty;
   EXPECT_FALSE(IsVisibleToCamera(empty, Vec3(0.0f), 1.0f));
