@@ -438,6 +438,12 @@ void InputField::SyncLabel() {
 
 EventSystem& EventSystem::Of(World& w) { return w.Service<EventSystem>(); }
 
+void EventSystem::ScaleDragThresholdForDpi() {
+  float dpi = Screen::Of(world_).dpi;
+  int scaled = static_cast<int>(std::floor(dpi * static_cast<float>(basePixelDragThreshold) / 160.0f));
+  pixelDragThreshold = std::max(basePixelDragThreshold, scaled);
+}
+
 void EventSystem::SetFocus(InputField* f) {
   InputField* old = focused_.get();
   focused_ = CompRef<InputField>(f);

@@ -285,6 +285,11 @@ class EventSystem {
   static EventSystem& Of(World& w);
 
   int pixelDragThreshold = 10;
+  // The threshold at the baseline density (160 dpi). ScaleDragThresholdForDpi() raises the live
+  // threshold to match the screen's density and may be called any number of times: it always
+  // starts again from this base, so showing a drag area twice never compounds the raise.
+  int basePixelDragThreshold = 10;
+  void ScaleDragThresholdForDpi();
 
   // Delivery of one pointer event (Input calls these at frame step 1).
   void PointerDown(int id, Vec2 px);
