@@ -1,0 +1,45 @@
+#pragma once
+// The window's sound: the synthesised clips played through an SDL audio device. With no sound
+// device it runs on SDL's "dummy" driver, quietly, so the game plays the same either way.
+#include <SDL.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "render/audio_mixer.h"
+#include "render/audio_synth.h"
+
+namespace app {
+
+class AudioOutput {
+ public:
+  ~AudioOutput();
+  // Initialises SDL audio and synthesises the clips; false only if even the dummy driver fails.
+  bool Open(std::string* error);
+  void Close();
+  bool open() const { return device_ != 0; }
+  const std::string& driver() const { return driver_; }
+
+  void Play(render::Sound s, float volume = 1.0f);
+  // By the clip's scene name ("CoinClip"); false when no synthesised sound matches.
+  bool PlayByName(std::string_view clipName, float volume = 1.0f);
+  void PlayMusic(render::Sound s = render::Sound::Music, float volume = 0.45f);
+  void StopMusic();
+  bool musicPlaying();
+  uint64_t oneShotsStarted();
+  int activeOneShots();
+
+ private:
+  static void Callback(void* self, Uint8* stream, int len);
+  bool TryOpen(const char* driver);
+
+  SDL_AudioDeviceID device_ = 0;
+  SDL_AudioSpec spec_{};
+  std::string driver_;
+  render::Mixer mixer_;
+  std::array<std::shared_ptr<const render::Clip>, 8> clips_;
+};
+
+}  // namespace app

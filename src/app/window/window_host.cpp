@@ -1,0 +1,375 @@
+#include "app/window/window_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <numeric>
+#include <string_view>
+
+#include "app/window/audio_output.h"
+#include "app/window/overlay.h"
+#include "app/window/scene_draw.h"
+#include "platform/world.h"
+#include "render/demo_scene.h"
+#include "render/font.h"
+#include "render/gl.h"
+#include "render/renderer.h"
+#include "render/screenshot.h"
+#include "render/ui_draw.h"
+
+namespace app {
+namespace {
+
+bool ParseInt(std::string_view s, int* out) {
+  int v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size()) return false;
+  *out = v;
+  return true;
+}
+
+bool ParseSize(std::string_view s, int* w, int* h) {
+  size_t x = s.find_first_of("xX");
+  if (x == std::string_view::npos) return false;
+  return ParseInt(s.substr(0, x), w) && ParseInt(s.substr(x + 1), h);
+}
+
+double Seconds(Uint64 ticks) { return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency()); }
+
+class Host {
+ public:
+  Host(engine::World& world, const WindowOptions& o) : world_(world), o_(o) {}
+  ~Host() { Teardown(); }
+  int Run();
+
+ private:
+  bool Setup();
+  void Teardown();
+  bool CreateContext();
+  void HandleEvent(const SDL_Event& e);
+  void SetPaused(bool paused);
+  void DrawFrame();
+
+  engine::World& world_;
+  WindowOptions o_;
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext gl_ = nullptr;
+  render::Renderer renderer_;
+  render::Font font_;
+  render::UiDrawer ui_;
+  SceneDrawer scene_;
+  Overlay overlay_;
+  AudioOutput audio_;
+  bool quit_ = false;
+  bool paused_ = false;
+  bool minimised_ = false;
+  bool sdlStarted_ = false;
+  glm::ivec2 drawable_{1, 1};
+  FrameFigures figures_;
+  double demoTime_ = 0;
+  double nextDemoCoin_ = 0;
+  std::vector<double> benchMs_;
+  std::vector<int> benchDraws_;
+};
+
+bool Host::CreateContext() {
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (o_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(o_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o_.width, o_.height,
+                             flags);
+  if (!window_) {
+    std::fprintf(stderr, "window: cannot open a %dx%d window: %s\n", o_.width, o_.height, SDL_GetError());
+    return false;
+  }
+  gl_ = SDL_GL_CreateContext(window_);
+  if (!gl_) {
+    // Desktop GL 4.3 and later also take "#version 300 es" shaders.
+    std::string esError = SDL_GetError();
+    SDL_DestroyWindow(window_);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    window_ = SDL_CreateWindow(o_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o_.width, o_.height,
+                               flags);
+    gl_ = window_ ? SDL_GL_CreateContext(window_) : nullptr;
+    if (!gl_) {
+      std::fprintf(stderr, "window: no OpenGL ES 3.0 context (%s) nor desktop GL 4.3 (%s)\n", esError.c_str(),
+                   SDL_GetError());
+      return false;
+    }
+  }
+  SDL_GL_MakeCurrent(window_, gl_);
+  // Vsync where there is one; the loop caps the rate itself either way (Xvfb has none).
+  SDL_GL_SetSwapInterval(o_.benchFrames > 0 ? 0 : 1);
+  return true;
+}
+
+bool Host::Setup() {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // a finger is a finger, not also a mouse
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+    std::fprintf(stderr, "window: SDL cannot start: %s\n", SDL_GetError());
+    return false;
+  }
+  sdlStarted_ = true;
+  if (!CreateContext()) return false;
+  std::string error;
+  if (!renderer_.Init(&error) || !ui_.Init(&font_, &error)) {
+    std::fprintf(stderr, "window: %s\n", error.c_str());
+    return false;
+  }
+  renderer_.textures().SetSearchPaths(o_.textureDirs);
+  if (!font_.Load(o_.fonts, &error)) std::fprintf(stderr, "window: %s; labels will not show\n", error.c_str());
+  if (o_.audio && !audio_.Open(&error)) std::fprintf(stderr, "window: %s\n", error.c_str());
+  overlay_.Init(window_, gl_);
+  overlay_.SetVisible(o_.overlay);
+  world_.onRender.Subscribe(this, "window-draw", [this] { DrawFrame(); });
+  return true;
+}
+
+void Host::Teardown() {
+  world_.onRender.Unsubscribe(this, "window-draw");
+  overlay_.Shutdown();
+  audio_.Close();
+  if (gl_) {
+    ui_.Shutdown();
+    renderer_.Shutdown();
+    SDL_GL_DeleteContext(gl_);
+    gl_ = nullptr;
+  }
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (sdlStarted_) SDL_Quit();
+  sdlStarted_ = false;
+}
+
+void Host::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  world_.onPause.Raise(paused);
+}
+
+void Host::HandleEvent(const SDL_Event& e) {
+  if (e.type == SDL_QUIT) {
+    quit_ = true;
+    return;
+  }
+  if (e.type == SDL_WINDOWEVENT) {
+    switch (e.window.event) {
+      case SDL_WINDOWEVENT_FOCUS_LOST: SetPaused(true); break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED: SetPaused(false); break;
+      case SDL_WINDOWEVENT_MINIMIZED:
+        minimised_ = true;
+        SetPaused(true);
+        break;
+      case SDL_WINDOWEVENT_RESTORED:
+        minimised_ = false;
+        SetPaused(false);
+        break;
+      default: break;
+    }
+    return;
+  }
+  if (e.type == SDL_APP_WILLENTERBACKGROUND) SetPaused(true);
+  if (e.type == SDL_APP_DIDENTERFOREGROUND) SetPaused(false);
+  if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+    if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
+      bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+      SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      return;
+    }
+    if (e.key.keysym.scancode == SDL_SCANCODE_F1) {
+      overlay_.Toggle();
+      return;
+    }
+  }
+  if (overlay_.ProcessEvent(e)) return;
+}
+
+void Host::DrawFrame() {
+  if (minimised_) return;
+  Uint64 t0 = SDL_GetPerformanceCounter();
+  SDL_GL_GetDrawableSize(window_, &drawable_.x, &drawable_.y);
+  renderer_.BeginFrame(drawable_, {0.10f, 0.06f, 0.08f, 1});
+  if (o_.demo) {
+    render::DrawDemoScene(renderer_, ui_, demoTime_, drawable_);
+  } else {
+    SceneDrawOptions so;
+    so.showTriggers = overlay_.showTriggers();
+    scene_.Draw(world_, renderer_, ui_, drawable_, so);
+  }
+  figures_.drawCalls = renderer_.stats().drawCalls;
+  figures_.instances = renderer_.stats().instances;
+  figures_.particles = renderer_.stats().particles;
+  figures_.uiDrawCalls = ui_.drawCalls();
+  overlay_.Draw(&world_, figures_);
+  figures_.drawMs = static_cast<float>(Seconds(SDL_GetPerformanceCounter() - t0) * 1000.0);
+}
+
+int Host::Run() {
+  if (!Setup()) return 1;
+  if (o_.demo && audio_.open()) audio_.PlayMusic();
+  const Uint64 freq = SDL_GetPerformanceFrequency();
+  Uint64 last = SDL_GetPerformanceCounter();
+  Uint64 nextFrame = last;
+  int frames = 0;
+  const int limit = o_.benchFrames > 0 ? o_.benchFrames : o_.frames;
+  float dt = 1.0f / 60.0f;
+  while (!quit_) {
+    Uint64 frameStart = SDL_GetPerformanceCounter();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+    if (quit_) break;
+    Uint64 stepStart = SDL_GetPerformanceCounter();
+    world_.Step(dt);
+    figures_.stepMs = static_cast<float>(Seconds(SDL_GetPerformanceCounter() - stepStart) * 1000.0) - figures_.drawMs;
+    if (o_.demo) {
+      demoTime_ += dt;
+      if (audio_.open() && demoTime_ >= nextDemoCoin_) {
+        audio_.Play(render::Sound::Coin);
+        nextDemoCoin_ = demoTime_ + 0.5;
+      }
+    }
+    ++frames;
+    bool last_frame = limit > 0 && frames >= limit;
+    if (last_frame && !o_.screenshot.empty()) {
+      std::string error;
+      if (!render::SaveScreenshot(o_.screenshot, drawable_.x, drawable_.y, &error)) {
+        std::fprintf(stderr, "window: %s\n", error.c_str());
+        return 1;
+      }
+    }
+    if (!minimised_) SDL_GL_SwapWindow(window_);
+    Uint64 now = SDL_GetPerformanceCounter();
+    double work = Seconds(now - frameStart) * 1000.0;
+    if (o_.benchFrames > 0 && frames > 5) {  // the first frames compile shaders
+      benchMs_.push_back(work);
+      benchDraws_.push_back(figures_.drawCalls + figures_.uiDrawCalls);
+    }
+    if (last_frame) break;
+    // Cap at the game's frame rate; benchmarks run flat out.
+    int target = world_.time().targetFrameRate > 0 ? world_.time().targetFrameRate : 60;
+    if (o_.benchFrames == 0) {
+      nextFrame += freq / static_cast<Uint64>(target);
+      if (nextFrame < now) nextFrame = now;  // fell behind: do not try to catch up
+      while (true) {
+        now = SDL_GetPerformanceCounter();
+        if (now >= nextFrame) break;
+        double left = Seconds(nextFrame - now) * 1000.0;
+        if (left > 1.5) {
+          SDL_Delay(static_cast<Uint32>(left - 1.0));
+        } else {
+          SDL_Delay(0);
+        }
+      }
+    }
+    now = SDL_GetPerformanceCounter();
+    dt = static_cast<float>(std::min(0.1, Seconds(now - last)));
+    last = now;
+    figures_.frameMs = dt * 1000.0f;
+  }
+  if (o_.benchFrames > 0 && !benchMs_.empty()) {
+    std::vector<double> sorted = benchMs_;
+    std::sort(sorted.begin(), sorted.end());
+    double mean = std::accumulate(sorted.begin(), sorted.end(), 0.0) / static_cast<double>(sorted.size());
+    double p95 = sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
+    int maxDraws = *std::max_element(benchDraws_.begin(), benchDraws_.end());
+    std::printf("bench: %zu frames at %dx%d: mean %.2f ms (%.0f fps), p95 %.2f ms, draw calls max %d (%s)\n",
+                sorted.size(), drawable_.x, drawable_.y, mean, 1000.0 / mean, p95, maxDraws,
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool ParseWindowArgs(std::vector<std::string>& args, WindowOptions& o, std::string* error) {
+  std::vector<std::string> rest;
+  auto fail = [&](const std::string& msg) {
+    if (error) *error = msg;
+    return false;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string flag = args[i], value;
+    bool inlineValue = false;
+    if (flag.rfind("--", 0) == 0 && flag.find('=') != std::string::npos) {
+      value = flag.substr(flag.find('=') + 1);
+      flag = flag.substr(0, flag.find('='));
+      inlineValue = true;
+    }
+    auto take = [&](const char* what) {
+      if (inlineValue) return true;
+      if (i + 1 >= args.size()) return false;
+      value = args[++i];
+      (void)what;
+      return true;
+    };
+    if (flag == "--window") {
+      if (!take("WxH")) return fail("--window needs a size like 540x960");
+      int w = 0, h = 0;
+      if (!ParseSize(value, &w, &h) || w < 64 || h < 64 || w > 16384 || h > 16384)
+        return fail("--window: \"" + value + "\" is not a size like 540x960 (64 to 16384 each side)");
+      o.width = w;
+      o.height = h;
+    } else if (flag == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (flag == "--screenshot") {
+      if (!take("PATH") || value.empty()) return fail("--screenshot needs a file path");
+      o.screenshot = value;
+    } else if (flag == "--frames" || flag == "--bench-frames") {
+      if (!take("N")) return fail(flag + " needs a number of frames");
+      int n = 0;
+      if (!ParseInt(value, &n) || n <= 0) return fail(flag + ": \"" + value + "\" is not a positive whole number");
+      if (flag == "--frames") {
+        o.frames = n;
+        rest.push_back("--frames");  // shared with the headless host
+        rest.push_back(value);
+      } else {
+        o.benchFrames = n;
+      }
+    } else if (flag == "--font") {
+      if (!take("PATH") || value.empty()) return fail("--font needs a .ttf path");
+      o.fonts.insert(o.fonts.begin(), value);
+    } else if (flag == "--no-audio") {
+      o.audio = false;
+    } else if (flag == "--overlay") {
+      o.overlay = true;
+    } else if (flag == "--render-demo") {
+      o.demo = true;
+    } else {
+      rest.push_back(args[i]);
+    }
+  }
+  if (!o.screenshot.empty() && o.frames == 0 && o.benchFrames == 0)
+    return fail("--screenshot needs --frames N (the frame to capture)");
+  args = std::move(rest);
+  return true;
+}
+
+std::string WindowArgsHelp() {
+  return "  --window WxH        window size in pixels (default 540x960, portrait)\n"
+         "  --fullscreen        start fullscreen (F11 toggles)\n"
+         "  --frames N          stop after N frames\n"
+         "  --screenshot PATH   with --frames: save the last frame as a PNG\n"
+         "  --bench-frames N    draw N frames flat out and print frame time and draw calls\n"
+         "  --font PATH         TrueType font for labels (default DejaVu Sans)\n"
+         "  --no-audio          no sound\n"
+         "  --overlay           show the developer overlay (F1 toggles)\n"
+         "  --render-demo       draw the renderer's test scene\n";
+}
+
+int RunWindowHost(engine::World& world, const WindowOptions& options) {
+  Host host(world, options);
+  return host.Run();
+}
+
+}  // namespace app

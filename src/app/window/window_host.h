@@ -1,0 +1,42 @@
+#pragma once
+// The desktop host: an SDL2 window with an OpenGL ES 3.0 context. It feeds SDL events to the
+// game, steps the world in real time (capped at 0.1 s a frame, at the game's target frame
+// rate), draws the scene and the UI, plays the sounds and swaps.
+#include <string>
+#include <vector>
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+struct WindowOptions {
+  int width = 540;  // portrait phone shape
+  int height = 960;
+  bool fullscreen = false;
+  int frames = 0;          // stop after this many frames (0: until the window closes)
+  std::string screenshot;  // with frames: the last frame's PNG, written before the swap
+  int benchFrames = 0;     // print frame time and draw calls over this many frames, then stop
+  bool audio = true;
+  bool overlay = false;  // the developer overlay (F1) shown from the start
+  bool demo = false;     // draw the renderer's own test scene instead of the world
+  std::string title = "Casino Floor";
+  // First readable font wins.
+  std::vector<std::string> fonts = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                                    "/usr/share/fonts/truetype/freefont/FreeSans.ttf"};
+  std::vector<std::string> textureDirs;  // image files looked up by texture name
+};
+
+// Reads the window's flags out of args, leaving the others (in order) for the caller:
+// --window WxH, --fullscreen, --screenshot PATH, --frames N (read, and also left in place),
+// --bench-frames N, --font PATH, --no-audio, --overlay, --render-demo.
+// False with a message saying which flag and what was wrong.
+bool ParseWindowArgs(std::vector<std::string>& args, WindowOptions& out, std::string* error);
+std::string WindowArgsHelp();
+
+// Runs until the window closes, the frame count is reached or a quit is asked; the exit code.
+int RunWindowHost(engine::World& world, const WindowOptions& options);
+
+}  // namespace app

@@ -1,0 +1,150 @@
+#include "render/mesh_gen.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace render {
+namespace {
+
+constexpr float kTau = 6.28318530718f;
+
+void AddQuad(MeshData& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 n) {
+  auto base = static_cast<uint32_t>(m.vertices.size());
+  m.vertices.push_back({a, n, {0, 0}});
+  m.vertices.push_back({b, n, {1, 0}});
+  m.vertices.push_back({c, n, {1, 1}});
+  m.vertices.push_back({d, n, {0, 1}});
+  m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+// A ring strip between two rows of a lathe (rows given as radius, y, normal in the xz/y plane).
+struct LatheRow {
+  float radius;
+  float y;
+  float nr;  // radial part of the normal
+  float ny;
+  float v;
+};
+
+void AddLathe(MeshData& m, const std::vector<LatheRow>& rows, int segments) {
+  auto base = static_cast<uint32_t>(m.vertices.size());
+  for (const auto& r : rows) {
+    for (int s = 0; s <= segments; ++s) {
+      float u = static_cast<float>(s) / static_cast<float>(segments);
+      float a = u * kTau;
+      float cx = std::cos(a), sz = std::sin(a);
+      glm::vec3 n(r.nr * cx, r.ny, r.nr * sz);
+      float len = glm::length(n);
+      if (len > 0) n /= len;
+      m.vertices.push_back({{r.radius * cx, r.y, r.radius * sz}, n, {u, r.v}});
+    }
+  }
+  auto stride = static_cast<uint32_t>(segments + 1);
+  for (uint32_t row = 0; row + 1 < rows.size(); ++row)
+    for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
+      uint32_t a = base + row * stride + s, b = a + 1, c = a + stride, d = c + 1;
+      m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
+    }
+}
+
+void AddDisc(MeshData& m, float y, float ny, int segments) {
+  auto centre = static_cast<uint32_t>(m.vertices.size());
+  m.vertices.push_back({{0, y, 0}, {0, ny, 0}, {0.5f, 0.5f}});
+  for (int s = 0; s <= segments; ++s) {
+    float a = static_cast<float>(s) / static_cast<float>(segments) * kTau;
+    float cx = std::cos(a), sz = std::sin(a);
+    m.vertices.push_back({{0.5f * cx, y, 0.5f * sz}, {0, ny, 0}, {0.5f + 0.5f * cx, 0.5f + 0.5f * sz}});
+  }
+  for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s)
+    m.indices.insert(m.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
+}
+
+}  // namespace
+
+MeshData MakeBox() {
+  MeshData m;
+  const float h = 0.5f;
+  AddQuad(m, {-h, h, -h}, {h, h, -h}, {h, h, h}, {-h, h, h}, {0, 1, 0});        // top
+  AddQuad(m, {-h, -h, h}, {h, -h, h}, {h, -h, -h}, {-h, -h, -h}, {0, -1, 0});   // bottom
+  AddQuad(m, {-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h}, {0, 0, -1});   // back
+  AddQuad(m, {h, -h, h}, {-h, -h, h}, {-h, h, h}, {h, h, h}, {0, 0, 1});        // front
+  AddQuad(m, {h, -h, -h}, {h, -h, h}, {h, h, h}, {h, h, -h}, {1, 0, 0});        // right
+  AddQuad(m, {-h, -h, h}, {-h, -h, -h}, {-h, h, -h}, {-h, h, h}, {-1, 0, 0});   // left
+  return m;
+}
+
+MeshData MakeCylinder(int segments) {
+  MeshData m;
+  AddLathe(m, {{0.5f, -0.5f, 1, 0, 0}, {0.5f, 0.5f, 1, 0, 1}}, segments);
+  AddDisc(m, 0.5f, 1, segments);
+  AddDisc(m, -0.5f, -1, segments);
+  return m;
+}
+
+MeshData MakeCone(int segments) {
+  MeshData m;
+  AddLathe(m, {{0.5f, -0.5f, 1, 0.5f, 0}, {0.0f, 0.5f, 1, 0.5f, 1}}, segments);
+  AddDisc(m, -0.5f, -1, segments);
+  return m;
+}
+
+MeshData MakeSphere(int rings, int segments) {
+  MeshData m;
+  std::vector<LatheRow> rows;
+  for (int r = 0; r <= rings; ++r) {
+    float t = static_cast<float>(r) / static_cast<float>(rings);
+    float phi = (t - 0.5f) * (kTau / 2);  // -90..90 degrees
+    rows.push_back({0.5f * std::cos(phi), 0.5f * std::sin(phi), std::cos(phi), std::sin(phi), t});
+  }
+  AddLathe(m, rows, segments);
+  return m;
+}
+
+MeshData MakeCapsule(float heightOverWidth, int rings, int segments) {
+  float r = std::max(1.0f, heightOverWidth);
+  float capY = 0.5f / r;  // cap height in unit space
+  MeshData m;
+  std::vector<LatheRow> rows;
+  // Normals are given in unit space (world normal scaled by the look's size) so that the
+  // renderer's inverse-transpose brings them back round.
+  auto cap = [&](float centreY, float from, float to) {
+    for (int i = 0; i <= rings; ++i) {
+      float phi = from + (to - from) * static_cast<float>(i) / static_cast<float>(rings);
+      float cr = std::cos(phi), sy = std::sin(phi);
+      float y = centreY + capY * sy;
+      rows.push_back({0.5f * cr, y, cr, sy * r, y + 0.5f});
+    }
+  };
+  cap(-0.5f + capY, -kTau / 4, 0.0f);
+  cap(0.5f - capY, 0.0f, kTau / 4);
+  AddLathe(m, rows, segments);
+  return m;
+}
+
+MeshData MakePlane() {
+  MeshData m;
+  AddQuad(m, {-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, {0, 1, 0});
+  return m;
+}
+
+MeshData MakeQuad() {
+  MeshData m;
+  AddQuad(m, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, -1});
+  return m;
+}
+
+MeshData MakeShape(MeshShape shape, float capsuleRatio) {
+  switch (shape) {
+    case MeshShape::Box: return MakeBox();
+    case MeshShape::Cylinder: return MakeCylinder();
+    case MeshShape::Sphere: return MakeSphere();
+    case MeshShape::Capsule: return MakeCapsule(capsuleRatio);
+    case MeshShape::Plane: return MakePlane();
+    case MeshShape::Quad: return MakeQuad();
+    case MeshShape::Cone: return MakeCone();
+    case MeshShape::Count: break;
+  }
+  return MakeBox();
+}
+
+}  // namespace render

@@ -1,0 +1,40 @@
+#pragma once
+// Procedural meshes in the game's left-handed world (Y up, Z forward). Every mesh fits the unit
+// box [-0.5, 0.5]^3 so a look's size is simply its scale; the capsule keeps round caps by being
+// generated for its height-to-width ratio.
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace render {
+
+enum class MeshShape : uint8_t { Box, Cylinder, Sphere, Capsule, Plane, Quad, Cone, Count };
+
+struct Vertex {
+  glm::vec3 pos;
+  glm::vec3 normal;
+  glm::vec2 uv;
+};
+
+struct MeshData {
+  std::vector<Vertex> vertices;
+  std::vector<uint32_t> indices;
+};
+
+MeshData MakeBox();
+// Axis along y, radius 0.5, height 1.
+MeshData MakeCylinder(int segments = 24);
+MeshData MakeCone(int segments = 24);
+MeshData MakeSphere(int rings = 12, int segments = 20);
+// heightOverWidth >= 1: total height 1, radius 0.5 / heightOverWidth, scaled back to unit width
+// by the caller's size so the caps stay round.
+MeshData MakeCapsule(float heightOverWidth, int rings = 6, int segments = 16);
+// Horizontal, facing +y.
+MeshData MakePlane();
+// Vertical, facing -z (toward a camera looking along +z).
+MeshData MakeQuad();
+
+MeshData MakeShape(MeshShape shape, float capsuleRatio = 2.0f);
+
+}  // namespace render

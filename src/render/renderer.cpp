@@ -1,0 +1,433 @@
+#include "render/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace render {
+namespace {
+
+const char* kMeshVs = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 iRow0;
+layout(location = 4) in vec4 iRow1;
+layout(location = 5) in vec4 iRow2;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec4 iUV;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  vec4 p = vec4(aPos, 1.0);
+  vec3 w = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
+  // Rows as columns make the transpose; its inverse is the normal matrix.
+  vNormal = inverse(mat3(iRow0.xyz, iRow1.xyz, iRow2.xyz)) * aNormal;
+  vUV = aUV * iUV.zw + iUV.xy;
+  vColor = iColor;
+  vWorld = w;
+  gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+const char* kMeshFs = R"(#version 300 es
+precision mediump float;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+in vec3 vWorld;
+uniform sampler2D uTex;
+uniform float uUnlit;
+uniform vec3 uLightDir;
+uniform vec3 uCamPos;
+out vec4 fragColor;
+void main() {
+  vec4 c = vColor * texture(uTex, vUV);
+  if (uUnlit > 0.5) { fragColor = c; return; }
+  vec3 n = normalize(vNormal);
+  vec3 v = normalize(uCamPos - vWorld);
+  if (dot(n, v) < 0.0) n = -n;
+  float diff = max(dot(n, uLightDir), 0.0);
+  float hemi = 0.5 + 0.5 * n.y;
+  vec3 ambient = mix(vec3(0.40, 0.33, 0.32), vec3(0.62, 0.62, 0.68), hemi);
+  vec3 h = normalize(uLightDir + v);
+  float spec = pow(max(dot(n, h), 0.0), 32.0) * 0.16;
+  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.10;
+  vec3 col = c.rgb * (ambient + vec3(1.0, 0.95, 0.86) * diff * 0.72) + vec3(spec + rim);
+  fragColor = vec4(col, c.a);
+}
+)";
+
+const char* kShadowVs = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec2 aCorner;
+layout(location = 3) in vec4 iCentre;
+layout(location = 4) in vec4 iRadius;
+uniform mat4 uViewProj;
+out vec2 vLocal;
+out float vStrength;
+void main() {
+  vLocal = aCorner * 2.0;
+  vStrength = iCentre.w;
+  vec3 w = iCentre.xyz + vec3(aCorner.x * 2.0 * iRadius.x, 0.0, aCorner.y * 2.0 * iRadius.y);
+  gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+const char* kShadowFs = R"(#version 300 es
+precision mediump float;
+in vec2 vLocal;
+in float vStrength;
+out vec4 fragColor;
+void main() {
+  float r = length(vLocal);
+  float a = vStrength * (1.0 - smoothstep(0.25, 1.0, r));
+  fragColor = vec4(0.08, 0.02, 0.03, a);
+}
+)";
+
+const char* kParticleVs = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec2 aCorner;
+layout(location = 3) in vec4 iPos;
+layout(location = 4) in vec4 iColor;
+layout(location = 5) in vec4 iShape;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vUV;
+out vec4 vColor;
+flat out int vShape;
+out float vShade;
+void main() {
+  vec2 c = aCorner;
+  int shape = int(iShape.y + 0.5);
+  if (shape == 2) c.y *= 0.45;
+  float s = sin(iShape.x), k = cos(iShape.x);
+  vec2 r = vec2(c.x * k - c.y * s, c.x * s + c.y * k);
+  vec3 w = iPos.xyz + (uRight * r.x + uUp * r.y) * iPos.w;
+  vUV = aCorner * 2.0;
+  vColor = iColor;
+  vShape = shape;
+  vShade = 0.72 + 0.28 * cos(iShape.x * 2.0);
+  gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+const char* kParticleFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUV;
+in vec4 vColor;
+flat in int vShape;
+in float vShade;
+out vec4 fragColor;
+void main() {
+  float d = length(vUV);
+  float a;
+  float glowy = 0.55;
+  if (vShape == 0) {
+    a = exp(-d * d * 3.0) * (1.0 - smoothstep(0.85, 1.0, d));
+  } else if (vShape == 1) {
+    float core = exp(-d * d * 10.0);
+    float rays = exp(-abs(vUV.x) * 16.0) * (1.0 - abs(vUV.y)) + exp(-abs(vUV.y) * 16.0) * (1.0 - abs(vUV.x));
+    a = clamp(core + rays, 0.0, 1.0);
+  } else {
+    a = 1.0;
+    glowy = 1.0;
+  }
+  a *= vColor.a;
+  vec3 rgb = vColor.rgb * (vShape == 2 ? vShade : 1.0);
+  // Premultiplied: glows add light, confetti covers.
+  fragColor = vec4(rgb * a, a * glowy);
+}
+)";
+
+glm::vec4 Row(const glm::mat4& m, int r) { return {m[0][r], m[1][r], m[2][r], m[3][r]}; }
+
+}  // namespace
+
+glm::mat4 ViewMatrix(const Camera& c) {
+  glm::mat4 inv = glm::mat4_cast(glm::conjugate(c.rotation)) * glm::translate(glm::mat4(1.0f), -c.position);
+  return glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1)) * inv;
+}
+
+glm::mat4 ProjectionMatrix(const Camera& c, float aspect) {
+  return glm::perspective(glm::radians(c.fovDeg), aspect, c.nearZ, c.farZ);
+}
+
+Renderer::~Renderer() { Shutdown(); }
+
+bool Renderer::Init(std::string* error) {
+  meshProgram_ = BuildProgram("mesh", kMeshVs, kMeshFs, error);
+  if (!meshProgram_) return false;
+  shadowProgram_ = BuildProgram("shadow", kShadowVs, kShadowFs, error);
+  if (!shadowProgram_) return false;
+  particleProgram_ = BuildProgram("particle", kParticleVs, kParticleFs, error);
+  if (!particleProgram_) return false;
+  uViewProj_ = glGetUniformLocation(meshProgram_, "uViewProj");
+  uTex_ = glGetUniformLocation(meshProgram_, "uTex");
+  uUnlit_ = glGetUniformLocation(meshProgram_, "uUnlit");
+  uLightDir_ = glGetUniformLocation(meshProgram_, "uLightDir");
+  uCamPos_ = glGetUniformLocation(meshProgram_, "uCamPos");
+  uShadowViewProj_ = glGetUniformLocation(shadowProgram_, "uViewProj");
+  uPartViewProj_ = glGetUniformLocation(particleProgram_, "uViewProj");
+  uPartRight_ = glGetUniformLocation(particleProgram_, "uRight");
+  uPartUp_ = glGetUniformLocation(particleProgram_, "uUp");
+  glGenBuffers(1, &instanceVbo_);
+  const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+  glGenVertexArrays(1, &quadVao_);
+  glGenBuffers(1, &quadVbo_);
+  glBindVertexArray(quadVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glBindVertexArray(0);
+  ready_ = true;
+  return true;
+}
+
+void Renderer::Shutdown() {
+  if (!ready_) return;
+  for (auto& m : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  meshes_.clear();
+  meshIds_.clear();
+  textures_.Clear();
+  glDeleteBuffers(1, &instanceVbo_);
+  glDeleteBuffers(1, &quadVbo_);
+  glDeleteVertexArrays(1, &quadVao_);
+  glDeleteProgram(meshProgram_);
+  glDeleteProgram(shadowProgram_);
+  glDeleteProgram(particleProgram_);
+  ready_ = false;
+}
+
+int Renderer::AddMesh(const MeshData& data) {
+  GpuMesh m;
+  glGenVertexArrays(1, &m.vao);
+  glGenBuffers(1, &m.vbo);
+  glGenBuffers(1, &m.ibo);
+  glBindVertexArray(m.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)), data.vertices.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  for (GLuint loc = 3; loc <= 7; ++loc) {
+    glEnableVertexAttribArray(loc);
+    glVertexAttribDivisor(loc, 1);
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+               data.indices.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  m.indexCount = static_cast<GLsizei>(data.indices.size());
+  meshes_.push_back(m);
+  return static_cast<int>(meshes_.size()) - 1;
+}
+
+int Renderer::Mesh(MeshShape shape, float capsuleRatio) {
+  int bucket = 0;
+  if (shape == MeshShape::Capsule) bucket = static_cast<int>(std::lround(std::clamp(capsuleRatio, 1.0f, 20.0f) * 10.0f));
+  int key = static_cast<int>(shape) * 1000 + bucket;
+  auto it = meshIds_.find(key);
+  if (it != meshIds_.end()) return it->second;
+  int id = AddMesh(MakeShape(shape, static_cast<float>(bucket) / 10.0f));
+  meshIds_[key] = id;
+  return id;
+}
+
+void Renderer::BeginFrame(glm::ivec2 viewport, glm::vec4 clearColor) {
+  viewport_ = glm::max(viewport, glm::ivec2(1));
+  stats_ = {};
+  for (auto& [k, v] : opaque_) v.clear();
+  opaqueOrder_.clear();
+  transparent_.clear();
+  shadows_.clear();
+  particles_.clear();
+  glViewport(0, 0, viewport_.x, viewport_.y);
+  glClearColor(clearColor.x, clearColor.y, clearColor.z, clearColor.w);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Renderer::SetCamera(const Camera& c) {
+  camera_ = c;
+  view_ = ViewMatrix(c);
+  proj_ = ProjectionMatrix(c, static_cast<float>(viewport_.x) / static_cast<float>(viewport_.y));
+  viewProj_ = proj_ * view_;
+}
+
+void Renderer::Draw(int mesh, GLuint texture, const glm::mat4& model, glm::vec4 color, glm::vec4 uv, bool unlit) {
+  if (mesh < 0 || mesh >= static_cast<int>(meshes_.size()) || color.w <= 0.002f) return;
+  BatchKey key{mesh, texture, unlit};
+  InstanceData d{Row(model, 0), Row(model, 1), Row(model, 2), color, uv};
+  if (color.w < 0.999f) {
+    glm::vec3 fwd = camera_.rotation * glm::vec3(0, 0, 1);
+    float depth = glm::dot(glm::vec3(model[3]) - camera_.position, fwd);
+    transparent_.push_back({depth, key, d});
+    return;
+  }
+  auto& list = opaque_[key];
+  if (list.empty()) opaqueOrder_.push_back(key);
+  list.push_back(d);
+}
+
+void Renderer::Shadow(glm::vec3 centre, glm::vec2 radius, float strength) {
+  shadows_.push_back(glm::vec4(centre, strength));
+  shadows_.push_back(glm::vec4(radius, 0, 0));
+}
+
+void Renderer::Particles(const std::vector<ParticleInstance>& ps) {
+  particles_.insert(particles_.end(), ps.begin(), ps.end());
+}
+
+void Renderer::BindInstances(const void* data, size_t bytes) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  // Orphan and refill: the driver can keep drawing from the old storage.
+  if (bytes > instanceVboSize_) {
+    instanceVboSize_ = std::max(bytes, instanceVboSize_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceVboSize_), nullptr, GL_STREAM_DRAW);
+  } else {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceVboSize_), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+void Renderer::DrawBatch(const BatchKey& key, const InstanceData* offset, size_t count) {
+  const GpuMesh& m = meshes_[static_cast<size_t>(key.mesh)];
+  glBindVertexArray(m.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  auto base = reinterpret_cast<uintptr_t>(offset);
+  const GLsizei stride = sizeof(InstanceData);
+  for (GLuint i = 0; i < 5; ++i)
+    glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + i * sizeof(glm::vec4)));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, key.texture ? key.texture : textures_.White());
+  glUniform1f(uUnlit_, key.unlit ? 1.0f : 0.0f);
+  glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+  stats_.drawCalls++;
+  stats_.instances += static_cast<int>(count);
+  stats_.triangles += static_cast<int>(count) * m.indexCount / 3;
+}
+
+void Renderer::Flush() {
+  // Everything this frame goes into one instance buffer: opaque batches, transparent runs,
+  // shadows, particles, each at its own offset.
+  std::vector<InstanceData> staging;
+  struct Range {
+    BatchKey key;
+    size_t first, count;
+  };
+  std::vector<Range> opaqueRanges, transparentRanges;
+  for (const auto& key : opaqueOrder_) {
+    const auto& list = opaque_[key];
+    opaqueRanges.push_back({key, staging.size(), list.size()});
+    staging.insert(staging.end(), list.begin(), list.end());
+  }
+  std::stable_sort(transparent_.begin(), transparent_.end(),
+                   [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
+  for (const auto& t : transparent_) {
+    if (!transparentRanges.empty() && transparentRanges.back().key == t.key) {
+      transparentRanges.back().count++;
+    } else {
+      transparentRanges.push_back({t.key, staging.size(), 1});
+    }
+    staging.push_back(t.data);
+  }
+  size_t meshBytes = staging.size() * sizeof(InstanceData);
+  size_t shadowBytes = shadows_.size() * sizeof(glm::vec4);
+  std::vector<float> particleData;
+  particleData.reserve(particles_.size() * 12);
+  for (const auto& p : particles_) {
+    particleData.insert(particleData.end(), {p.pos.x, p.pos.y, p.pos.z, p.size, p.color.x, p.color.y, p.color.z,
+                                             p.color.w, p.rotation, static_cast<float>(p.shape), 0.0f, 0.0f});
+  }
+  size_t particleBytes = particleData.size() * sizeof(float);
+  std::vector<uint8_t> all(meshBytes + shadowBytes + particleBytes);
+  if (meshBytes) std::memcpy(all.data(), staging.data(), meshBytes);
+  if (shadowBytes) std::memcpy(all.data() + meshBytes, shadows_.data(), shadowBytes);
+  if (particleBytes) std::memcpy(all.data() + meshBytes + shadowBytes, particleData.data(), particleBytes);
+  if (all.empty()) return;
+  BindInstances(all.data(), all.size());
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glUseProgram(meshProgram_);
+  glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, &viewProj_[0][0]);
+  glUniform1i(uTex_, 0);
+  glm::vec3 light = glm::normalize(glm::vec3(0.35f, 1.0f, -0.45f));
+  glUniform3fv(uLightDir_, 1, &light[0]);
+  glUniform3fv(uCamPos_, 1, &camera_.position[0]);
+  auto at = [](size_t first) { return reinterpret_cast<const InstanceData*>(first * sizeof(InstanceData)); };
+  for (const auto& r : opaqueRanges) DrawBatch(r.key, at(r.first), r.count);
+
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  if (!shadows_.empty()) {
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-2.0f, -2.0f);
+    glUseProgram(shadowProgram_);
+    glUniformMatrix4fv(uShadowViewProj_, 1, GL_FALSE, &viewProj_[0][0]);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (GLuint loc = 3; loc <= 4; ++loc) {
+      glEnableVertexAttribArray(loc);
+      glVertexAttribDivisor(loc, 1);
+      glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, 2 * sizeof(glm::vec4),
+                            reinterpret_cast<void*>(meshBytes + (loc - 3) * sizeof(glm::vec4)));
+    }
+    glDisableVertexAttribArray(5);
+    auto n = static_cast<GLsizei>(shadows_.size() / 2);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, n);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    stats_.drawCalls++;
+    stats_.shadows = n;
+  }
+
+  glUseProgram(meshProgram_);
+  for (const auto& r : transparentRanges) DrawBatch(r.key, at(r.first), r.count);
+
+  if (!particles_.empty()) {
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(particleProgram_);
+    glUniformMatrix4fv(uPartViewProj_, 1, GL_FALSE, &viewProj_[0][0]);
+    glm::vec3 right = camera_.rotation * glm::vec3(1, 0, 0), up = camera_.rotation * glm::vec3(0, 1, 0);
+    glUniform3fv(uPartRight_, 1, &right[0]);
+    glUniform3fv(uPartUp_, 1, &up[0]);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (GLuint loc = 3; loc <= 5; ++loc) {
+      glEnableVertexAttribArray(loc);
+      glVertexAttribDivisor(loc, 1);
+      glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, 12 * sizeof(float),
+                            reinterpret_cast<void*>(meshBytes + shadowBytes + (loc - 3) * sizeof(glm::vec4)));
+    }
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(particles_.size()));
+    stats_.drawCalls++;
+    stats_.particles = static_cast<int>(particles_.size());
+  }
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+}  // namespace render

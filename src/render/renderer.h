@@ -1,0 +1,121 @@
+#pragma once
+// Draws the 3D world: procedural meshes in instanced batches (one draw call per mesh, texture
+// and pass), simple sun-and-sky lighting, soft blob shadows, transparent looks sorted back to
+// front, and effect particles as camera-facing billboards.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "render/gl.h"
+#include "render/mesh_gen.h"
+#include "render/particles.h"
+#include "render/textures.h"
+
+namespace render {
+
+struct Camera {
+  glm::vec3 position{0.0f};
+  glm::quat rotation{1, 0, 0, 0};  // left-handed world; forward is +z
+  float fovDeg = 60.0f;            // vertical
+  float nearZ = 0.1f;
+  float farZ = 400.0f;
+};
+
+// The world is left-handed; GL's eye space is right-handed looking down -z, so the view flips z.
+glm::mat4 ViewMatrix(const Camera& c);
+glm::mat4 ProjectionMatrix(const Camera& c, float aspect);
+
+struct FrameStats {
+  int drawCalls = 0;
+  int instances = 0;
+  int triangles = 0;
+  int particles = 0;
+  int shadows = 0;
+};
+
+class Renderer {
+ public:
+  Renderer() = default;
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  bool Init(std::string* error);
+  void Shutdown();
+  TextureCache& textures() { return textures_; }
+
+  // Mesh ids are stable for the renderer's life; capsules are cached per rounded proportion.
+  int Mesh(MeshShape shape, float capsuleRatio = 2.0f);
+
+  void BeginFrame(glm::ivec2 viewport, glm::vec4 clearColor);
+  void SetCamera(const Camera& c);
+  const glm::mat4& viewProjection() const { return viewProj_; }
+  // One look: uv = (offset.x, offset.y, scale.x, scale.y) applied to the mesh's texture coords.
+  void Draw(int mesh, GLuint texture, const glm::mat4& model, glm::vec4 color, glm::vec4 uv = {0, 0, 1, 1},
+            bool unlit = false);
+  // A soft dark ellipse on the ground under an object.
+  void Shadow(glm::vec3 centre, glm::vec2 radius, float strength = 0.45f);
+  void Particles(const std::vector<ParticleInstance>& ps);
+  // Draws everything submitted since BeginFrame.
+  void Flush();
+  const FrameStats& stats() const { return stats_; }
+
+ private:
+  struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+  };
+  struct InstanceData {
+    glm::vec4 row0, row1, row2;  // model matrix rows (affine)
+    glm::vec4 color;
+    glm::vec4 uv;
+  };
+  struct BatchKey {
+    int mesh;
+    GLuint texture;
+    bool unlit;
+    bool operator==(const BatchKey& o) const { return mesh == o.mesh && texture == o.texture && unlit == o.unlit; }
+  };
+  struct KeyHash {
+    size_t operator()(const BatchKey& k) const {
+      return static_cast<size_t>(k.mesh) * 1000003u ^ static_cast<size_t>(k.texture) * 7919u ^ (k.unlit ? 1u : 0u);
+    }
+  };
+  struct Transparent {
+    float depth;
+    BatchKey key;
+    InstanceData data;
+  };
+
+  int AddMesh(const MeshData& data);
+  void DrawBatch(const BatchKey& key, const InstanceData* data, size_t count);
+  void BindInstances(const void* data, size_t bytes);
+
+  bool ready_ = false;
+  TextureCache textures_;
+  std::vector<GpuMesh> meshes_;
+  std::unordered_map<int, int> meshIds_;  // shape * 1000 + capsule proportion bucket
+  GLuint meshProgram_ = 0, shadowProgram_ = 0, particleProgram_ = 0;
+  GLint uViewProj_ = -1, uTex_ = -1, uUnlit_ = -1, uLightDir_ = -1, uCamPos_ = -1;
+  GLint uShadowViewProj_ = -1;
+  GLint uPartViewProj_ = -1, uPartRight_ = -1, uPartUp_ = -1;
+  GLuint instanceVbo_ = 0;
+  size_t instanceVboSize_ = 0;
+  GLuint quadVao_ = 0, quadVbo_ = 0;
+
+  glm::mat4 view_{1}, proj_{1}, viewProj_{1};
+  Camera camera_;
+  glm::ivec2 viewport_{1, 1};
+  std::unordered_map<BatchKey, std::vector<InstanceData>, KeyHash> opaque_;
+  std::vector<BatchKey> opaqueOrder_;
+  std::vector<Transparent> transparent_;
+  std::vector<glm::vec4> shadows_;  // centre.xyz + strength, followed by radius
+  std::vector<ParticleInstance> particles_;
+  FrameStats stats_;
+};
+
+}  // namespace render

@@ -1,0 +1,39 @@
+#include "render/screenshot.h"
+
+#include <stb_image_write.h>
+
+#include <cstring>
+#include <vector>
+
+#include "render/gl.h"
+
+namespace render {
+
+bool SaveScreenshot(const std::string& path, int width, int height, std::string* error) {
+  if (width <= 0 || height <= 0) {
+    if (error) *error = "screenshot: empty frame";
+    return false;
+  }
+  std::vector<unsigned char> px(static_cast<size_t>(width) * height * 4);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+    if (error) *error = "screenshot: reading the frame failed (GL error " + std::to_string(e) + ")";
+    return false;
+  }
+  // GL's rows start at the bottom; PNG's at the top. Alpha is forced opaque so the file shows
+  // what the window showed.
+  const size_t row = static_cast<size_t>(width) * 4;
+  std::vector<unsigned char> flipped(px.size());
+  for (int y = 0; y < height; ++y)
+    std::memcpy(&flipped[static_cast<size_t>(y) * row], &px[static_cast<size_t>(height - 1 - y) * row], row);
+  for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+  if (!stbi_write_png(path.c_str(), width, height, 4, flipped.data(), static_cast<int>(row))) {
+    if (error) *error = "screenshot: cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace render

@@ -1,0 +1,224 @@
+#include "render/textures.h"
+
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+namespace render {
+namespace {
+
+struct Rgb {
+  float r, g, b;
+};
+
+Rgb Mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+
+float Hash(int x, int y, int seed) {
+  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+               static_cast<uint32_t>(seed) * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
+}
+
+// Tileable value noise with the given period.
+float Noise(float x, float y, int period, int seed) {
+  int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+  float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
+  auto w = [&](int i, int j) { return Hash(((x0 + i) % period + period) % period, ((y0 + j) % period + period) % period, seed); };
+  float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+  float a = w(0, 0) + (w(1, 0) - w(0, 0)) * sx;
+  float b = w(0, 1) + (w(1, 1) - w(0, 1)) * sx;
+  return a + (b - a) * sy;
+}
+
+template <class F>
+Image Generate(int size, F f) {
+  Image img{size, size, std::vector<uint8_t>(static_cast<size_t>(size) * size * 4)};
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
+      float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
+      float a = 1.0f;
+      Rgb c = f(u, v, x, y, a);
+      uint8_t* p = &img.rgba[(static_cast<size_t>(y) * size + x) * 4];
+      p[0] = static_cast<uint8_t>(std::clamp(c.r, 0.0f, 1.0f) * 255.0f + 0.5f);
+      p[1] = static_cast<uint8_t>(std::clamp(c.g, 0.0f, 1.0f) * 255.0f + 0.5f);
+      p[2] = static_cast<uint8_t>(std::clamp(c.b, 0.0f, 1.0f) * 255.0f + 0.5f);
+      p[3] = static_cast<uint8_t>(std::clamp(a, 0.0f, 1.0f) * 255.0f + 0.5f);
+    }
+  return img;
+}
+
+float Smooth(float e0, float e1, float x) {
+  float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+  return t * t * (3 - 2 * t);
+}
+
+}  // namespace
+
+std::vector<std::string> PatternNames() {
+  return {"carpet", "felt", "wood", "gold", "chip", "money", "checker", "marble", "circle", "ring", "soft", "tiles"};
+}
+
+Image MakePattern(std::string_view name) {
+  const float pi = 3.14159265f;
+  if (name == "carpet") {
+    // Red with a gold diamond lattice and small rosettes: one tile of the casino's carpet.
+    return Generate(256, [&](float u, float v, int x, int y, float&) {
+      Rgb red{0.55f, 0.06f, 0.09f}, dark{0.36f, 0.03f, 0.06f}, gold{0.85f, 0.62f, 0.24f};
+      float du = std::fabs(u - 0.5f), dv = std::fabs(v - 0.5f);
+      float diamond = du + dv;  // 0 at centre, 0.5 on the lattice through the edges' middles
+      float line = 1.0f - Smooth(0.006f, 0.014f, std::fabs(diamond - 0.5f));
+      float inner = 1.0f - Smooth(0.004f, 0.010f, std::fabs(diamond - 0.32f));
+      float petals = 0.025f * std::cos(8 * std::atan2(dv, du));
+      float rosette = 1.0f - Smooth(0.035f, 0.05f, std::hypot(du, dv) - petals);
+      float n = Noise(static_cast<float>(x) / 6.0f, static_cast<float>(y) / 6.0f, 43, 1);
+      Rgb base = Mix(dark, red, 0.55f + 0.45f * Smooth(0.1f, 0.45f, diamond) - 0.12f * n);
+      float g = std::max({line * 0.9f, inner * 0.55f, rosette * 0.85f});
+      return Mix(base, gold, g);
+    });
+  }
+  if (name == "felt") {
+    return Generate(128, [&](float, float, int x, int y, float&) {
+      float n = Noise(static_cast<float>(x) / 3.0f, static_cast<float>(y) / 3.0f, 43, 2) * 0.5f +
+                Noise(static_cast<float>(x) / 11.0f, static_cast<float>(y) / 11.0f, 12, 3) * 0.5f;
+      return Mix(Rgb{0.05f, 0.38f, 0.18f}, Rgb{0.09f, 0.52f, 0.26f}, n);
+    });
+  }
+  if (name == "wood") {
+    return Generate(256, [&](float u, float v, int, int, float&) {
+      float n = Noise(u * 8, v * 8, 8, 4);
+      float ring = 0.5f + 0.5f * std::sin((u * 12 + n * 1.5f) * 2 * pi);
+      return Mix(Rgb{0.36f, 0.19f, 0.09f}, Rgb{0.55f, 0.32f, 0.15f}, ring * 0.7f + n * 0.3f);
+    });
+  }
+  if (name == "gold") {
+    return Generate(128, [&](float u, float v, int, int, float&) {
+      float n = Noise(u * 16, v * 16, 16, 5);
+      float band = 0.5f + 0.5f * std::sin((u + v) * 4 * pi);
+      return Mix(Rgb{0.78f, 0.55f, 0.15f}, Rgb{1.0f, 0.86f, 0.45f}, band * 0.7f + n * 0.3f);
+    });
+  }
+  if (name == "chip") {
+    // Top of a casino chip, tinted by the material colour: white edge notches and an inner ring.
+    return Generate(128, [&](float u, float v, int, int, float&) {
+      float dx = u - 0.5f, dy = v - 0.5f, r = std::hypot(dx, dy) * 2, a = std::atan2(dy, dx);
+      bool notch = r > 0.78f && std::fmod(a + 2 * pi, 2 * pi / 8) < 2 * pi / 16;
+      float ring = 1.0f - Smooth(0.02f, 0.04f, std::fabs(r - 0.62f));
+      Rgb base{0.78f, 0.78f, 0.78f}, shade{0.62f, 0.62f, 0.62f}, light{1, 1, 1};
+      Rgb c = notch ? light : Mix(base, shade, Smooth(0.0f, 0.55f, r));
+      return Mix(c, light, ring);
+    });
+  }
+  if (name == "money") {
+    return Generate(128, [&](float u, float v, int, int, float&) {
+      float ex = (u - 0.5f) / 0.28f, ey = (v - 0.5f) / 0.36f;
+      float oval = 1.0f - Smooth(0.9f, 1.0f, ex * ex + ey * ey);
+      float border = (u < 0.06f || u > 0.94f || v < 0.08f || v > 0.92f) ? 1.0f : 0.0f;
+      Rgb c = Mix(Rgb{0.22f, 0.55f, 0.25f}, Rgb{0.55f, 0.80f, 0.50f}, oval * 0.8f);
+      return Mix(c, Rgb{0.12f, 0.38f, 0.16f}, border);
+    });
+  }
+  if (name == "checker") {
+    return Generate(64, [&](float u, float v, int, int, float&) {
+      bool on = (static_cast<int>(u * 8) + static_cast<int>(v * 8)) % 2 == 0;
+      return on ? Rgb{0.9f, 0.9f, 0.9f} : Rgb{0.25f, 0.25f, 0.25f};
+    });
+  }
+  if (name == "marble") {
+    return Generate(256, [&](float u, float v, int, int, float&) {
+      float n = Noise(u * 6, v * 6, 6, 6) * 0.6f + Noise(u * 24, v * 24, 24, 7) * 0.4f;
+      float vein = std::pow(std::fabs(std::sin((u * 3 + n * 3) * pi)), 8.0f);
+      return Mix(Rgb{0.95f, 0.93f, 0.88f}, Rgb{0.65f, 0.6f, 0.55f}, vein * 0.6f);
+    });
+  }
+  if (name == "tiles") {
+    return Generate(128, [&](float u, float v, int, int, float&) {
+      float gu = std::fabs(std::fmod(u * 2, 1.0f) - 0.5f), gv = std::fabs(std::fmod(v * 2, 1.0f) - 0.5f);
+      float grout = Smooth(0.46f, 0.48f, std::max(gu, gv));
+      return Mix(Rgb{0.92f, 0.88f, 0.80f}, Rgb{0.55f, 0.5f, 0.45f}, grout);
+    });
+  }
+  if (name == "circle" || name == "ring" || name == "soft") {
+    return Generate(128, [&](float u, float v, int, int, float& a) {
+      float r = std::hypot(u - 0.5f, v - 0.5f) * 2;
+      if (name == "circle") a = 1.0f - Smooth(0.96f, 1.0f, r);
+      if (name == "ring") a = (1.0f - Smooth(0.96f, 1.0f, r)) * Smooth(0.70f, 0.74f, r);
+      if (name == "soft") a = 1.0f - Smooth(0.0f, 1.0f, r);
+      return Rgb{1, 1, 1};
+    });
+  }
+  return {};
+}
+
+GLuint TextureCache::Upload(const Image& img, bool repeat, bool mipmaps) {
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+  GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  if (mipmaps) {
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  } else {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  }
+  return t;
+}
+
+GLuint TextureCache::White() {
+  if (!white_) white_ = Upload(Image{1, 1, {255, 255, 255, 255}}, true, false);
+  return white_;
+}
+
+GLuint TextureCache::Get(const std::string& name) {
+  if (name.empty()) return 0;
+  auto it = cache_.find(name);
+  if (it != cache_.end()) return it->second;
+  GLuint t = 0;
+  for (const auto& dir : dirs_) {
+    for (const char* ext : {"", ".png", ".jpg"}) {
+      std::filesystem::path p = std::filesystem::path(dir) / (name + ext);
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(p, ec)) continue;
+      int w = 0, h = 0, n = 0;
+      unsigned char* px = stbi_load(p.string().c_str(), &w, &h, &n, 4);
+      if (!px) {
+        std::fprintf(stderr, "texture %s: %s\n", p.string().c_str(), stbi_failure_reason());
+        continue;
+      }
+      Image img{w, h, std::vector<uint8_t>(px, px + static_cast<size_t>(w) * h * 4)};
+      stbi_image_free(px);
+      t = Upload(img, true, true);
+      break;
+    }
+    if (t) break;
+  }
+  if (!t) {
+    Image img = MakePattern(name);
+    if (img.width > 0) {
+      t = Upload(img, true, true);
+    } else {
+      std::fprintf(stderr, "texture \"%s\": no such file or pattern; drawn in plain colour\n", name.c_str());
+    }
+  }
+  cache_[name] = t;
+  return t;
+}
+
+void TextureCache::Clear() {
+  for (auto& [n, t] : cache_)
+    if (t) glDeleteTextures(1, &t);
+  cache_.clear();
+  if (white_) glDeleteTextures(1, &white_);
+  white_ = 0;
+}
+
+}  // namespace render

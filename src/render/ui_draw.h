@@ -1,0 +1,88 @@
+#pragma once
+// Draws the 2D user interface over the world: rectangles (optionally rounded), images with a
+// fill amount, and text from the signed-distance font atlas, in screen pixels (y down). Draws
+// are batched in order and split only where the texture or the clip changes.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "render/font.h"
+#include "render/gl.h"
+
+namespace render {
+
+struct UiRect {
+  float x = 0, y = 0, w = 0, h = 0;
+};
+
+enum class FillMethod : uint8_t { None, Horizontal, Vertical, Radial360 };
+
+struct ImageStyle {
+  glm::vec4 color{1.0f};
+  GLuint texture = 0;              // 0: plain colour
+  glm::vec4 uv{0, 0, 1, 1};        // u0, v0, u1, v1
+  FillMethod fill = FillMethod::None;
+  float fillAmount = 1.0f;
+  // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial: 0 bottom, 1 right, 2 top, 3 left.
+  int fillOrigin = 0;
+  bool clockwise = true;
+  float cornerRadius = 0.0f;  // px, plain-colour images only
+};
+
+class UiDrawer {
+ public:
+  ~UiDrawer();
+  bool Init(Font* font, std::string* error);
+  void Shutdown();
+
+  void Begin(glm::ivec2 screen);
+  // Every vertex passes through this 2D affine transform (pixels to pixels); identity by default.
+  void SetTransform(const glm::mat3& m) { xf_ = m; }
+  const glm::mat3& transform() const { return xf_; }
+  void PushClip(UiRect r);
+  void PopClip();
+
+  void Rect(UiRect r, glm::vec4 color, float cornerRadius = 0.0f);
+  void Image(UiRect r, const ImageStyle& style);
+  // Returns the laid-out extent (after auto-size).
+  glm::vec2 Text(UiRect r, std::string_view text, const TextStyle& style);
+  void End();
+
+  int drawCalls() const { return drawCalls_; }
+  int vertexCount() const { return static_cast<int>(verts_.size()); }
+  Font* font() { return font_; }
+
+ private:
+  struct V {
+    float x, y, u, v;
+    uint8_t r, g, b, a;
+    float mode, p0, p1, p2;
+  };
+  struct Cmd {
+    GLuint texture;  // 0: the font atlas
+    int clip;        // index into clips_, -1 none
+    size_t first, count;
+  };
+  void Quad(glm::vec2 p0, glm::vec2 p1, glm::vec2 p2, glm::vec2 p3, glm::vec4 uv, glm::vec4 color, glm::vec4 params,
+            GLuint texture, glm::vec2 local0 = {0, 0}, glm::vec2 local1 = {0, 0}, bool localUv = false);
+  void Tri(const V& a, const V& b, const V& c, GLuint texture);
+  V Make(glm::vec2 p, glm::vec2 uv, glm::vec4 color, glm::vec4 params) const;
+  void UploadAtlas();
+
+  Font* font_ = nullptr;
+  GLuint program_ = 0, vao_ = 0, vbo_ = 0, atlas_ = 0;
+  GLint uScreen_ = -1, uTex_ = -1;
+  int atlasGeneration_ = -1;
+  glm::ivec2 screen_{1, 1};
+  glm::mat3 xf_{1.0f};
+  std::vector<V> verts_;
+  std::vector<Cmd> cmds_;
+  std::vector<UiRect> clips_;
+  std::vector<int> clipStack_;
+  int drawCalls_ = 0;
+};
+
+}  // namespace render
