@@ -2,14 +2,16 @@
 
 #include <stb_image_write.h>
 
+#include <cstdint>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "render/gl.h"
 
 namespace render {
 
-bool SaveScreenshot(const std::string& path, int width, int height, std::string* error) {
+bool SaveScreenshot(const std::string& path, int width, int height, std::string* error, int* colours) {
   if (width <= 0 || height <= 0) {
     if (error) *error = "screenshot: empty frame";
     return false;
@@ -29,6 +31,12 @@ bool SaveScreenshot(const std::string& path, int width, int height, std::string*
   for (int y = 0; y < height; ++y)
     std::memcpy(&flipped[static_cast<size_t>(y) * row], &px[static_cast<size_t>(height - 1 - y) * row], row);
   for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+  if (colours) {
+    std::unordered_set<uint32_t> seen;
+    for (size_t i = 0; i < flipped.size(); i += 4)
+      seen.insert(static_cast<uint32_t>(flipped[i]) << 16 | static_cast<uint32_t>(flipped[i + 1]) << 8 | flipped[i + 2]);
+    *colours = static_cast<int>(seen.size());
+  }
   if (!stbi_write_png(path.c_str(), width, height, 4, flipped.data(), static_cast<int>(row))) {
     if (error) *error = "screenshot: cannot write " + path;
     return false;

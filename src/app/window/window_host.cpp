@@ -243,10 +243,13 @@ int Host::Run() {
     bool last_frame = limit > 0 && frames >= limit;
     if (last_frame && !o_.screenshot.empty()) {
       std::string error;
-      if (!render::SaveScreenshot(o_.screenshot, drawable_.x, drawable_.y, &error)) {
+      int colours = 0;
+      if (!render::SaveScreenshot(o_.screenshot, drawable_.x, drawable_.y, &error, &colours)) {
         std::fprintf(stderr, "window: %s\n", error.c_str());
         return 1;
       }
+      std::printf("screenshot: %s %dx%d, %d colours\n", o_.screenshot.c_str(), drawable_.x, drawable_.y, colours);
+      std::fflush(stdout);
     }
     if (!minimised_) SDL_GL_SwapWindow(window_);
     Uint64 now = SDL_GetPerformanceCounter();

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The window host for real, under Xvfb: it opens at the asked size, draws, writes a screenshot
+# of the frame, plays sound through SDL's disk driver, stays quiet without a sound card and
+# refuses bad flags. Arguments: path to the casino binary, source directory.
+set -euo pipefail
+BIN=$1
+SRC=$2
+for tool in xvfb-run od awk; do
+  command -v "$tool" >/dev/null || { echo "window test: $tool missing (scripts/deps.sh installs it)"; exit 1; }
+done
+TMP=$(mktemp -d)
+trap 'rm -rf "$TMP"' EXIT
+# The game must not touch the player's save, and X must be the display (not SDL's offscreen
+# fallback, which would hide a broken display setup).
+export XDG_DATA_HOME="$TMP/data"
+export SDL_VIDEODRIVER=x11
+unset SDL_AUDIODRIVER
+fail() { echo "window test: $*"; exit 1; }
+
+run() { xvfb-run -a -s "-screen 0 1280x1024x24" "$BIN" "$@"; }
+
+# Width and height from the PNG header; also checks the signature.
+png_size() {
+  [ "$(od -A n -t x1 -N 8 "$1" | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "$1 is not a PNG"
+  od -A n -t u1 -j 16 -N 8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}'
+}
+colours() { sed -n 's/^screenshot: .* \([0-9]*\) colours$/\1/p' "$1"; }
+
+# 1. The game's own window, default portrait size.
+run --frames 20 --screenshot "$TMP/game.png" >"$TMP/game.out" 2>"$TMP/game.err" || {
+  cat "$TMP/game.err"; fail "the game's window did not run"; }
+[ -s "$TMP/game.png" ] || fail "no screenshot written"
+[ "$(png_size "$TMP/game.png")" = "540x960" ] || fail "default window is $(png_size "$TMP/game.png"), not 540x960"
+# Without a sound card the audio falls back silently: no ALSA complaints.
+if grep -q "ALSA" "$TMP/game.err"; then cat "$TMP/game.err"; fail "ALSA errors on stderr"; fi
+
+# 2. The renderer's test scene at another size: a real picture, not a blank frame.
+run --render-demo --window 320x480 --frames 30 --screenshot "$TMP/demo.png" --no-audio >"$TMP/demo.out" 2>&1 || {
+  cat "$TMP/demo.out"; fail "the render demo did not run"; }
+[ "$(png_size "$TMP/demo.png")" = "320x480" ] || fail "--window 320x480 gave $(png_size "$TMP/demo.png")"
+n=$(colours "$TMP/demo.out")
+[ -n "$n" ] && [ "$n" -gt 500 ] || { cat "$TMP/demo.out"; fail "demo frame has ${n:-no} colours; expected a drawn scene"; }
+
+# 3. Sound: the demo plays music and coins; the disk driver records them.
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$TMP/audio.raw" run --render-demo --frames 40 >"$TMP/audio.out" 2>&1 || {
+  cat "$TMP/audio.out"; fail "the demo with disk audio did not run"; }
+[ -s "$TMP/audio.raw" ] || fail "no audio written by the disk driver"
+peak=$(od -A n -t f4 -v "$TMP/audio.raw" | awk '{for(i=1;i<=NF;i++){v=$i<0?-$i:$i; if(v>m)m=v}} END{print m+0}')
+awk -v p="$peak" 'BEGIN{exit !(p > 0.05)}' || fail "recorded audio is silent (peak $peak)"
+
+# 4. A bad flag is refused with a message naming it.
+set +e
+run --window big >"$TMP/bad.out" 2>&1
+rc=$?
+set -e
+[ "$rc" -ne 0 ] || fail "--window big was accepted"
+grep -q -- "--window" "$TMP/bad.out" || { cat "$TMP/bad.out"; fail "the error does not name --window"; }
+
+echo "window test: ok (demo $n colours, audio peak $peak)"

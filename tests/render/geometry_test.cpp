@@ -1,0 +1,75 @@
+#if CASINO_WINDOW
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "render/mesh_gen.h"
+#include "render/renderer.h"
+
+namespace render {
+namespace {
+
+TEST(MeshGen, EveryShapeFitsTheUnitBoxWithValidIndicesAndUnitNormals) {
+  for (int s = 0; s < static_cast<int>(MeshShape::Count); ++s) {
+    MeshData m = MakeShape(static_cast<MeshShape>(s), 3.0f);
+    ASSERT_FALSE(m.vertices.empty()) << s;
+    ASSERT_EQ(m.indices.size() % 3, 0u) << s;
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    for (const auto& v : m.vertices) {
+      lo = glm::min(lo, v.pos);
+      hi = glm::max(hi, v.pos);
+      EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f) << s;
+    }
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_GE(lo[k], -0.5f - 1e-5f) << s;
+      EXPECT_LE(hi[k], 0.5f + 1e-5f) << s;
+    }
+    // Spans the box on x at least (planes and quads are flat on one axis).
+    EXPECT_NEAR(hi.x - lo.x, 1.0f, 1e-4f) << s;
+    for (uint32_t i : m.indices) ASSERT_LT(i, m.vertices.size()) << s;
+  }
+}
+
+TEST(MeshGen, CapsuleKeepsRoundCapsOnceScaledToItsProportion) {
+  // A 0.5 x 1.8 capsule: every vertex, scaled to size, lies at radius 0.25 from the axis
+  // segment, and its normal (through the inverse transpose) points straight away from it.
+  const float w = 0.5f, h = 1.8f;
+  MeshData m = MakeCapsule(h / w);
+  const glm::vec3 size(w, h, w);
+  const float r = w / 2, segTop = h / 2 - r;
+  for (const auto& v : m.vertices) {
+    glm::vec3 p = v.pos * size;
+    glm::vec3 onAxis(0, glm::clamp(p.y, -segTop, segTop), 0);
+    EXPECT_NEAR(glm::length(p - onAxis), r, 1e-3f);
+    glm::vec3 n = glm::normalize(v.normal / size);
+    EXPECT_GT(glm::dot(n, glm::normalize(p - onAxis)), 0.999f);
+  }
+}
+
+TEST(CameraView, LeftHandedWorldShowsUprightAndUnmirrored) {
+  // The player camera: looking along +x, pitched down 50 degrees. Stick right walks -z, so -z
+  // must be on the screen's right, +x farther away (higher on screen), +y up.
+  Camera cam;
+  cam.rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)) *
+                 glm::angleAxis(glm::radians(50.0f), glm::vec3(1, 0, 0));
+  cam.position = cam.rotation * glm::vec3(0, 0, -10);
+  glm::mat4 vp = ProjectionMatrix(cam, 9.0f / 16.0f) * ViewMatrix(cam);
+  auto ndc = [&](glm::vec3 p) {
+    glm::vec4 c = vp * glm::vec4(p, 1);
+    EXPECT_GT(c.w, 0) << "behind the camera";
+    return glm::vec3(c) / c.w;
+  };
+  glm::vec3 centre = ndc({0, 0, 0});
+  EXPECT_NEAR(centre.x, 0, 1e-4f);
+  EXPECT_NEAR(centre.y, 0, 1e-4f);
+  EXPECT_GT(ndc({0, 0, -1}).x, 0.05f);  // right
+  EXPECT_LT(ndc({0, 0, 1}).x, -0.05f);  // left
+  EXPECT_GT(ndc({1, 0, 0}).y, 0.05f);   // away from the camera: up the screen
+  EXPECT_GT(ndc({0, 1, 0}).y, 0.05f);   // up
+  // Nearer things have smaller depth.
+  EXPECT_LT(ndc({-3, 0, 0}).z, ndc({3, 0, 0}).z);
+}
+
+}  // namespace
+}  // namespace render
+#endif
