@@ -18,14 +18,3 @@ struct ChipCollectData {
   float TotalChips = 0.0f;  // kept only by the bar and restaurant
   std::vector<engine::ObjectRef> Collection;  // bottom first
 };
-
-// Six border objects whose positions bound a movement area: left/right bound x, back/forward
-// bound z, down/up bound y.
-struct Limits {
-  engine::ObjectRef leftBorder;
-  engine::ObjectRef rightBorder;
-  engine::ObjectRef forwardBorder;
-  engine::ObjectRef backBorder;
-  engine::ObjectRef upBorder;
-  engine::ObjectRef downBorder;
-};

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/scene.h"
-#include "state/shared_types.h"
+#include "state/limits.h"
 
 class LevelBounds : public engine::Component {
  public:
