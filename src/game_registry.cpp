@@ -1,1 +1,12 @@
-// The game's component types register their scene-data loaders here as the subsystems land.
+// The game's component types register their scene-data loaders here as the subsystems land:
+// declare the subsystem's Register function and call it below (one line each).
+#include "game_registry.h"
+
+void RegisterGameComponents(engine::SceneRegistry& registry) {
+  (void)registry;
+}
+
+void RegisterAllComponents(engine::SceneRegistry& registry) {
+  engine::RegisterPlatformComponents(registry);
+  RegisterGameComponents(registry);
+}
