@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/camera.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -608,6 +609,24 @@ Vec2 WorldToCanvasPosition(const RectTransform& parent, const Mat4& viewProjecti
   Vec2 local(0.0f);
   if (!ScreenPointToLocalPoint(parent, Vec2(s.x, s.y), &local)) return Vec2(0.0f);
   return local - parent.rect().center();
+}
+
+bool WorldToScreenPoint(World& w, Vec3 world, Vec3* screenPoint) {
+  CameraBrain* brain = CameraBrain::Main(w);
+  if (!brain) return false;
+  Vec3 v = brain->WorldToViewportPoint(world);
+  Vec2 size = Screen::Of(w).size();
+  *screenPoint = Vec3(v.x * size.x, v.y * size.y, v.z);
+  return true;
+}
+
+bool WorldToCanvasPosition(const RectTransform& parent, Vec3 world, Vec2* anchoredPosition) {
+  Vec3 s;
+  if (!WorldToScreenPoint(parent.world(), world, &s) || s.z <= 0.0f) return false;
+  Vec2 local(0.0f);
+  if (!ScreenPointToLocalPoint(parent, Vec2(s.x, s.y), &local)) return false;
+  *anchoredPosition = local - parent.rect().center();
+  return true;
 }
 
 // ---- building ----

@@ -330,6 +330,12 @@ bool ScreenPointToLocalPoint(const RectTransform& rect, Vec2 screenPx, Vec2* loc
 // A world point into the anchoredPosition a child of parent (anchors at the centre) needs to sit
 // over it on screen.
 Vec2 WorldToCanvasPosition(const RectTransform& parent, const Mat4& viewProjection, Vec3 world);
+// The same through the world's drawn camera (camera.h); false when there is none or the point is
+// behind it.
+bool WorldToCanvasPosition(const RectTransform& parent, Vec3 world, Vec2* anchoredPosition);
+// A world point on the screen through the drawn camera (pixels; z the distance along the view);
+// false when the world has no camera.
+bool WorldToScreenPoint(World& w, Vec3 world, Vec3* screenPoint);
 
 // ---- building widgets in code (tests, scene builder) ----
 

@@ -2,7 +2,7 @@
 
 #include "platform/world.h"
 #include "player/player_controls.h"
-// the level bounds join when they land
+#include "ui/level_bounds.h"
 
 using engine::Vec3;
 
@@ -10,7 +10,7 @@ void PlayerControls::Update() {
   if (directionMain == Vec3(0.0f) || HaltControls) return;
   const engine::Time& t = world().time();
   Vec3 next = gameObject().position() + directionMain * speedPlayer * t.deltaTime;
-  // clamped to the level bounds once they land
+  if (LevelBounds* b = boundLevel.get()) next = b->GivePosition(next);
   gameObject().SetPosition(next);
   if (timerMain > 0.05f) {
     if (engine::Object* r = rotatingObject.get()) {

@@ -6,6 +6,7 @@
 #include "player/custom_joystick.h"
 #include "player/player_animation.h"
 #include "player/player_joystick_controller.h"
+#include "ui/camera_handler.h"
 
 using engine::Vec3;
 
@@ -33,7 +34,10 @@ void PlayerJoyStickController::PlayerPause() {
   if (auto* anim = m_PlayerAnimation.get()) anim->PlayRunAnimation(0.0f);
 }
 
-void PlayerJoyStickController::PlayerPlay() { isPlayerPlay = true; }
+void PlayerJoyStickController::PlayerPlay() {
+  isPlayerPlay = true;
+  if (CameraHandler::Instance) CameraHandler::Instance->ActivePlayerCam();
+}
 
 void PlayerJoyStickController::Update() {
   if (isPlayerPlay) TouchSection();

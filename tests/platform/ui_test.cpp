@@ -253,3 +253,29 @@ TEST(InputFieldTest, ChangeFiresForTypingAndForCode) {
 }
 
 }  // namespace
+
+#include "platform/camera.h"
+
+namespace {
+
+TEST(Canvas, PriceLabelFollowsAWorldPointThroughTheDrawnCamera) {
+  World w;
+  w.BeginLoad();
+  Canvas& c = MakeCanvas(w, "Canvas");
+  w.CreateObject("Main Camera").AddComponent<CameraBrain>();
+  Object& cam = w.CreateObject("Player Cam");  // at the origin, looking along +z
+  cam.AddComponent<VirtualCamera>().FollowOffset = Vec3(0);
+  w.EndLoad();
+  w.Step();
+  RectTransform& root = *c.gameObject().GetComponent<RectTransform>();
+  Vec2 at(-1);
+  ASSERT_TRUE(WorldToCanvasPosition(root, Vec3(0, 0, 10), &at));
+  EXPECT_NEAR(at.x, 0, 1e-3f);
+  EXPECT_NEAR(at.y, 0, 1e-3f);
+  ASSERT_TRUE(WorldToCanvasPosition(root, Vec3(1, 1, 10), &at));
+  EXPECT_GT(at.x, 0);  // right and up of the centre
+  EXPECT_GT(at.y, 0);
+  EXPECT_FALSE(WorldToCanvasPosition(root, Vec3(0, 0, -10), &at));  // behind the camera
+}
+
+}  // namespace
