@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/world.h"
 
@@ -287,7 +288,22 @@ void EraseBySerial(std::vector<T*>& v, T* c) {
 void Collider::OnEnable() { world().physics().Register(*this); }
 void Collider::OnDisable() { world().physics().Unregister(*this); }
 
-Vec3 Collider::ClosestPoint(Vec3 p) const { return ClosestPointOnShape(ComputeWorldShape(), p); }
+Vec3 Collider::ClosestPoint(Vec3 p) const { return ClosestPointOnShape(worldShape(), p); }
+
+const WorldShape& Collider::worldShape() const {
+  const Mat4& m = gameObject().localToWorld();
+  Vec4 fields = ShapeFields();
+  // Bitwise: most volumes never move, and a compare is far cheaper than rebuilding the shape.
+  if (!cacheValid_ || std::memcmp(&m, &cachedMatrix_, sizeof(Mat4)) != 0 || fields != cachedFields_ ||
+      center != cachedCenter_) {
+    cached_ = ComputeWorldShape();
+    cachedMatrix_ = m;
+    cachedFields_ = fields;
+    cachedCenter_ = center;
+    cacheValid_ = true;
+  }
+  return cached_;
+}
 
 WorldShape BoxCollider::ComputeWorldShape() const {
   const Mat4& m = gameObject().localToWorld();
@@ -340,7 +356,7 @@ uint8_t CharacterController::Move(Vec3 motion) {
   if (!isActiveAndEnabled()) return flags_;
   Physics& ph = world().physics();
   Object& obj = gameObject();
-  WorldShape cap = ComputeWorldShape();  // from wherever the object stands now
+  WorldShape cap = worldShape();  // from wherever the object stands now
   const Vec3 start = cap.center;
   const float r = cap.radius;
   const Vec3 toA = cap.a - cap.center, toB = cap.b - cap.center;
@@ -371,7 +387,7 @@ uint8_t CharacterController::Move(Vec3 motion) {
         place(mid);
         Vec3 n;
         float depth;
-        if (!Penetration(cap, e.shape, n, depth) || depth <= 1e-6f) continue;
+        if (!Penetration(cap, *e.shape, n, depth) || depth <= 1e-6f) continue;
         mid += n * depth;
         pushed = true;
         flags_ |= n.y > 0.7f ? kCollidedBelow : n.y < -0.7f ? kCollidedAbove : kCollidedSides;
@@ -392,7 +408,7 @@ uint8_t CharacterController::Move(Vec3 motion) {
     for (const auto& e : statics) {
       Vec3 n;
       float depth;
-      if (Penetration(cap, e.shape, n, depth) && n.y > 0.7f) {
+      if (Penetration(cap, *e.shape, n, depth) && n.y > 0.7f) {
         grounded_ = true;
         break;
       }
@@ -465,11 +481,11 @@ void Physics::CollectStatics(const Bounds& area, const Collider* self, std::vect
   const Object* me = self ? self->object() : nullptr;
   for (Collider* c : live_) {
     if (c == self || c->isTrigger || c->isController_) continue;
-    WorldShape s = c->ComputeWorldShape();
+    const WorldShape& s = c->worldShape();
     if (!s.bounds.Intersects(area)) continue;
     if (me && c->object()->IsChildOf(me)) continue;  // what the mover carries
     if (HasLiveRigidbody(*c->object())) continue;
-    out.push_back({c, s});
+    out.push_back({c, &s});
   }
 }
 
@@ -486,28 +502,29 @@ void Physics::Step(float /*dt*/) {
   bodies_.clear();
   for (Collider* c : live_) {
     if (c->isController_ || (!c->isTrigger && c->bodyMark_ == stepNo_))
-      bodies_.push_back({c, c->ComputeWorldShape()});
+      bodies_.push_back({c, &c->worldShape()});
     else if (c->isTrigger)
-      triggers_.push_back({c, c->ComputeWorldShape()});
+      triggers_.push_back({c, &c->worldShape()});
   }
 
-  // Overlaps now, ordered by (trigger, body) creation.
+  // Overlaps now; the pairs go in (trigger, body) creation order afterwards.
   current_.clear();
-  if (!bodies_.empty()) {
-    for (const Entry& t : triggers_)
-      for (const Entry& b : bodies_) {
-        if (!t.shape.bounds.Intersects(b.shape.bounds)) continue;
-        if (t.collider->object() == b.collider->object()) continue;
-        if (!Overlap(t.shape, b.shape)) continue;
-        current_.push_back({t.collider, b.collider, t.collider->serial(), b.collider->serial(), false});
-      }
+  for (const Entry& b : bodies_) {
+    const Bounds bb = b.shape->bounds;
+    for (const Entry& t : triggers_) {
+      if (!t.shape->bounds.Intersects(bb)) continue;
+      if (t.collider->object() == b.collider->object()) continue;
+      if (!Overlap(*t.shape, *b.shape)) continue;
+      current_.push_back({t.collider, b.collider, t.collider->serial(), b.collider->serial(), false});
+    }
   }
-
-  // Compare with the contacts of the last step.
-  events_.clear();
   auto less = [](const Contact& x, const Contact& y) {
     return x.triggerSerial != y.triggerSerial ? x.triggerSerial < y.triggerSerial : x.bodySerial < y.bodySerial;
   };
+  std::sort(current_.begin(), current_.end(), less);
+
+  // Compare with the contacts of the last step.
+  events_.clear();
   size_t i = 0, j = 0;
   while (i < contacts_.size() || j < current_.size()) {
     if (j == current_.size() || (i < contacts_.size() && less(contacts_[i], current_[j]))) {
@@ -575,7 +592,7 @@ bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit
   float best = maxDistance;
   for (Collider* c : live_) {
     if (c->isTrigger && !c->isController_ && triggers == QueryTriggers::Ignore) continue;
-    WorldShape s = c->ComputeWorldShape();
+    const WorldShape& s = c->worldShape();
     float t;
     Vec3 n;
     if (!RayShape(s, origin, dir, best, t, n) || (found && t >= best)) continue;
@@ -595,7 +612,7 @@ std::vector<Collider*> Physics::OverlapSphere(Vec3 center, float radius, QueryTr
   probe.bounds = {center - Vec3(radius), center + Vec3(radius)};
   for (Collider* c : live_) {
     if (c->isTrigger && !c->isController_ && triggers == QueryTriggers::Ignore) continue;
-    WorldShape s = c->ComputeWorldShape();
+    const WorldShape& s = c->worldShape();
     if (s.bounds.Intersects(probe.bounds) && Overlap(s, probe)) out.push_back(c);
   }
   return out;

@@ -66,7 +66,9 @@ class Collider : public Component {
   Vec3 center{0.0f};
 
   virtual WorldShape ComputeWorldShape() const = 0;
-  Bounds bounds() const { return ComputeWorldShape().bounds; }
+  // ComputeWorldShape, kept until the object's world matrix or the shape's fields change.
+  const WorldShape& worldShape() const;
+  Bounds bounds() const { return worldShape().bounds; }
   // The point of the shape nearest to p (p itself when inside).
   Vec3 ClosestPoint(Vec3 p) const;
 
@@ -74,11 +76,18 @@ class Collider : public Component {
   void OnDisable() final;
 
  protected:
+  // The fields besides `center` that shape the collider (size, radius, height).
+  virtual Vec4 ShapeFields() const = 0;
   bool isController_ = false;
 
  private:
   friend class Physics;
   friend class Rigidbody;
+  mutable WorldShape cached_;
+  mutable Mat4 cachedMatrix_{0.0f};
+  mutable Vec4 cachedFields_{0.0f};
+  mutable Vec3 cachedCenter_{0.0f};
+  mutable bool cacheValid_ = false;
   bool live_ = false;     // registered with the physics (enabled, object shown)
   uint32_t epoch_ = 0;    // bumped when a contact of this collider must end silently
   int64_t bodyMark_ = -1; // the step at which the object was last seen carrying a Rigidbody
@@ -89,6 +98,9 @@ class BoxCollider : public Collider {
  public:
   Vec3 size{1.0f};
   WorldShape ComputeWorldShape() const override;
+
+ protected:
+  Vec4 ShapeFields() const override { return Vec4(size, 0.0f); }
 };
 
 // A sphere of `radius` around `center`; the radius scales with the largest axis of the object.
@@ -96,6 +108,9 @@ class SphereCollider : public Collider {
  public:
   float radius = 0.5f;
   WorldShape ComputeWorldShape() const override;
+
+ protected:
+  Vec4 ShapeFields() const override { return Vec4(radius, 0.0f, 0.0f, 0.0f); }
 };
 
 // Marks its object as a body: the object's non-trigger colliders then touch trigger volumes
@@ -139,6 +154,9 @@ class CharacterController : public Collider {
   Vec3 velocity() const { return velocity_; }
 
   WorldShape ComputeWorldShape() const override;
+
+ protected:
+  Vec4 ShapeFields() const override { return Vec4(radius, height, 0.0f, 0.0f); }
 
  private:
   bool grounded_ = false;
@@ -189,7 +207,7 @@ class Physics {
 
   struct Entry {
     Collider* collider;
-    WorldShape shape;
+    const WorldShape* shape;  // the collider's cache: valid until callbacks run
   };
   struct Contact {
     Collider* trigger;
