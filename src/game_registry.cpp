@@ -2,8 +2,10 @@
 // declare the subsystem's Register function and call it below (one line each).
 #include "game_registry.h"
 
+void RegisterPlayerComponents(engine::SceneRegistry& registry);
+
 void RegisterGameComponents(engine::SceneRegistry& registry) {
-  (void)registry;
+  RegisterPlayerComponents(registry);
 }
 
 void RegisterAllComponents(engine::SceneRegistry& registry) {

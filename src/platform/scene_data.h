@@ -266,6 +266,8 @@ class SceneRegistry {
 
 // The platform's own components (colliders, bodies, animator, looks, UI, camera, audio).
 void RegisterPlatformComponents(SceneRegistry& registry);
+// The UI widgets (ui_scene.cpp); RegisterPlatformComponents calls it.
+void RegisterUiComponents(SceneRegistry& registry);
 
 // Builds scenes from files or JSON text. Templates defined by any load stay available (by name)
 // for later loads and for spawning; TemplateRefs keep what they need alive on their own.

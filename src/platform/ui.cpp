@@ -343,6 +343,7 @@ bool Button::Press() {
   if (!IsInteractable()) return false;
   ++pressCount_;
   onClick.Raise();
+  wiredClick.Invoke();
   return true;
 }
 

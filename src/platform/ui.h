@@ -18,6 +18,7 @@
 #include "platform/input.h"
 #include "platform/math.h"
 #include "platform/scene.h"
+#include "platform/scene_event.h"
 
 namespace engine {
 
@@ -231,6 +232,7 @@ class Button : public Component, public IPointerDownHandler, public IPointerClic
  public:
   bool interactable = true;
   Event<> onClick;  // press handlers: Subscribe / Unsubscribe
+  SceneEvent wiredClick;  // listeners the scene data wires; called after onClick's
   // Interactable and every panel group above allows it, and shown.
   bool IsInteractable() const;
   // A press from code (scenario runner, tests): fires onClick when the button can be used.

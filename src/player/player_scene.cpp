@@ -1,0 +1,46 @@
+// Scene-data loaders of the player's components. Field names are the C++ member names.
+#include "platform/scene_data.h"
+#include "player/custom_joystick.h"
+#include "player/player_animation.h"
+#include "player/player_controls.h"
+#include "player/player_joystick_controller.h"
+#include "ui/level_bounds.h"
+
+void RegisterPlayerComponents(engine::SceneRegistry& r) {
+  r.Component<CustomJoystick>("CustomJoystick", [](CustomJoystick& c, engine::FieldReader& f) {
+    f.Read("handleLimit", c.handleLimit);
+    f.ReadEnum("JoyStickDirection", c.JoyStickDirection,
+               {{"Horizontal", ::JoyStickDirection::Horizontal},
+                {"Vertical", ::JoyStickDirection::Vertical},
+                {"Both", ::JoyStickDirection::Both}});
+    f.Ref("background", c.background);
+    f.Ref("handle", c.handle);
+  });
+  r.Component<PlayerAnimation>("PlayerAnimation");
+  r.Component<PlayerJoyStickController>("PlayerJoyStickController", [](PlayerJoyStickController& c,
+                                                                       engine::FieldReader& f) {
+    f.Ref("ChipsPoint", c.ChipsPoint);
+    f.Ref("SpawnPoint", c.SpawnPoint);
+    f.Ref("SuitCase", c.SuitCase);
+    f.Ref("AIPath", c.AIPath);
+    f.Read("PlayerSpeed", c.PlayerSpeed);
+    f.Ref("m_CustomJoystick", c.m_CustomJoystick);
+    f.Ref("m_PlayerAnimation", c.m_PlayerAnimation);
+  });
+  r.Operation<PlayerJoyStickController>("PlayerJoyStickController", "PlayerPause",
+                                        [](PlayerJoyStickController& c, const engine::EventArg&) { c.PlayerPause(); });
+  r.Operation<PlayerJoyStickController>("PlayerJoyStickController", "PlayerPlay",
+                                        [](PlayerJoyStickController& c, const engine::EventArg&) { c.PlayerPlay(); });
+  r.Component<PlayerControls>("PlayerControls", [](PlayerControls& c, engine::FieldReader& f) {
+    f.Ref("boundLevel", c.boundLevel);
+    f.Ref("rotatingObject", c.rotatingObject);
+    f.Read("speedPlayer", c.speedPlayer);
+    f.Read("HaltControls", c.HaltControls);
+  });
+  r.Component<DragController>("DragController",
+                              [](DragController& c, engine::FieldReader& f) { f.Ref("player", c.player); });
+  r.Operation<DragController>("DragController", "Dragging",
+                              [](DragController& c, const engine::EventArg&) { c.Dragging(); });
+  r.Operation<DragController>("DragController", "SetMovingStatus",
+                              [](DragController& c, const engine::EventArg& a) { c.SetMovingStatus(a.Bool()); });
+}
