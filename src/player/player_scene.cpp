@@ -1,4 +1,5 @@
 // Scene-data loaders of the player's components. Field names are the C++ member names.
+#include "platform/physics.h"
 #include "platform/scene_data.h"
 #include "player/custom_joystick.h"
 #include "player/player_animation.h"
@@ -25,6 +26,7 @@ void RegisterPlayerComponents(engine::SceneRegistry& r) {
     f.Ref("AIPath", c.AIPath);
     f.Read("PlayerSpeed", c.PlayerSpeed);
     f.Ref("m_CustomJoystick", c.m_CustomJoystick);
+    f.Ref("m_CharacterController", c.m_CharacterController);
     f.Ref("m_PlayerAnimation", c.m_PlayerAnimation);
   });
   r.Operation<PlayerJoyStickController>("PlayerJoyStickController", "PlayerPause",
