@@ -3,9 +3,12 @@
 #include "game_registry.h"
 
 void RegisterPlayerComponents(engine::SceneRegistry& registry);
+// The presentation components of src/ui (not engine::RegisterUiComponents, the widgets).
+void RegisterUiComponents(engine::SceneRegistry& registry);
 
 void RegisterGameComponents(engine::SceneRegistry& registry) {
   RegisterPlayerComponents(registry);
+  ::RegisterUiComponents(registry);
 }
 
 void RegisterAllComponents(engine::SceneRegistry& registry) {

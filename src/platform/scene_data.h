@@ -268,6 +268,8 @@ class SceneRegistry {
 void RegisterPlatformComponents(SceneRegistry& registry);
 // The UI widgets (ui_scene.cpp); RegisterPlatformComponents calls it.
 void RegisterUiComponents(SceneRegistry& registry);
+// The camera rig and the sound players (scene_camera_audio.cpp); part of the platform's types.
+void RegisterCameraAndAudioComponents(SceneRegistry& registry);
 
 // Builds scenes from files or JSON text. Templates defined by any load stay available (by name)
 // for later loads and for spawning; TemplateRefs keep what they need alive on their own.

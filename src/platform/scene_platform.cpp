@@ -6,6 +6,7 @@ namespace engine {
 
 void RegisterPlatformComponents(SceneRegistry& r) {
   RegisterUiComponents(r);
+  RegisterCameraAndAudioComponents(r);
   r.Component<Animator>("Animator", [](Animator& c, FieldReader& f) { f.Read("speed", c.speed); });
   r.Operation<Animator>("Animator", "SetTrigger", [](Animator& c, const EventArg& a) { c.SetTrigger(a.Text()); });
   r.Operation<Animator>("Animator", "SetInteger", [](Animator& c, const EventArg& a) { c.SetInteger(a.Text(), a.callArg.value_or(0)); });
