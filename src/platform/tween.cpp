@@ -1,8 +1,459 @@
 #include "platform/tween.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/fade.h"
+#include "platform/ui.h"
+#include "platform/world.h"
+
 namespace engine {
 
-void Tweens::Advance(float) { (void)world_; }
-void Tweens::KillAll(Object*) {}
+namespace {
+
+// Same tolerance as the routine waits, so 0.1 s at 1/60 s per frame is six frames, not seven.
+constexpr double kTimeEpsilon = 1e-6;
+
+float OutBounce(float t) {
+  constexpr float n1 = 7.5625f;
+  constexpr float d1 = 2.75f;
+  if (t < 1.0f / d1) return n1 * t * t;
+  if (t < 2.0f / d1) {
+    t -= 1.5f / d1;
+    return n1 * t * t + 0.75f;
+  }
+  if (t < 2.5f / d1) {
+    t -= 2.25f / d1;
+    return n1 * t * t + 0.9375f;
+  }
+  t -= 2.625f / d1;
+  return n1 * t * t + 0.984375f;
+}
+
+Vec3 LerpVec(Vec3 a, Vec3 b, float e) { return a + (b - a) * e; }
+
+}  // namespace
+
+float Evaluate(Ease ease, float t) {
+  switch (ease) {
+    case Ease::Linear:
+      return t;
+    case Ease::InSine:
+      return 1.0f - std::cos(t * kPi * 0.5f);
+    case Ease::OutSine:
+      return std::sin(t * kPi * 0.5f);
+    case Ease::InQuint:
+      return t * t * t * t * t;
+    case Ease::OutQuint: {
+      float u = 1.0f - t;
+      return 1.0f - u * u * u * u * u;
+    }
+    case Ease::OutBack: {
+      constexpr float c1 = 1.70158f;
+      constexpr float c3 = c1 + 1.0f;
+      float u = t - 1.0f;
+      return 1.0f + c3 * u * u * u + c1 * u * u;
+    }
+    case Ease::OutBounce:
+      return OutBounce(t);
+    case Ease::InOutBounce:
+      return t < 0.5f ? (1.0f - OutBounce(1.0f - 2.0f * t)) * 0.5f : (1.0f + OutBounce(2.0f * t - 1.0f)) * 0.5f;
+  }
+  return t;
+}
+
+// ---- handle ----
+
+Tween& Tween::SetEase(Ease ease) {
+  if (owner_)
+    if (auto* s = owner_->Find(slot_, gen_)) s->ease = ease;
+  return *this;
+}
+
+Tween& Tween::SetDelay(float seconds) {
+  if (owner_)
+    if (auto* s = owner_->Find(slot_, gen_); s && s->phase == Tweens::Phase::Waiting)
+      s->delay = seconds > 0.0f ? seconds : 0.0f;
+  return *this;
+}
+
+Tween& Tween::SetLoops(int loops, LoopType type) {
+  if (owner_)
+    if (auto* s = owner_->Find(slot_, gen_)) {
+      s->loops = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
+      s->loopType = type;
+    }
+  return *this;
+}
+
+Tween& Tween::OnComplete(std::function<void()> fn) {
+  if (owner_)
+    if (auto* s = owner_->Find(slot_, gen_)) s->onComplete = std::move(fn);
+  return *this;
+}
+
+Tween& Tween::OnUpdate(std::function<void()> fn) {
+  if (owner_)
+    if (auto* s = owner_->Find(slot_, gen_)) s->onUpdate = std::move(fn);
+  return *this;
+}
+
+bool Tween::IsActive() const { return owner_ && owner_->Find(slot_, gen_) != nullptr; }
+
+void Tween::Kill() {
+  if (owner_ && owner_->Find(slot_, gen_)) owner_->Kill(slot_);
+}
+
+// ---- service ----
+
+Tweens::Tweens(World& world) : world_(world) {}
+Tweens::~Tweens() = default;
+
+Tweens::State* Tweens::Find(uint32_t slot, uint32_t gen) {
+  if (slot >= slots_.size()) return nullptr;
+  State& s = slots_[slot];
+  if (s.gen != gen || s.phase == Phase::Free || s.phase == Phase::Dead) return nullptr;
+  return &s;
+}
+
+const Tweens::State* Tweens::Find(uint32_t slot, uint32_t gen) const {
+  return const_cast<Tweens*>(this)->Find(slot, gen);
+}
+
+Tween Tweens::Make(Kind kind, Object& obj, float duration, Vec3 to) {
+  // A destroyed object takes no new tweens.
+  if (obj.destroyed()) return {};
+  uint32_t slot;
+  if (!freeSlots_.empty()) {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  State& s = slots_[slot];
+  s.phase = Phase::Waiting;
+  s.kind = kind;
+  s.obj = ObjectRef(obj);
+  s.objIndex = obj.id();
+  s.duration = duration > 0.0f ? duration : 0.0f;
+  s.to = to;
+  s.bornFrame = world_.time().frameCount;
+  order_.push_back(slot);
+  Link(slot);
+  ++live_;
+  return Tween(this, slot, s.gen);
+}
+
+void Tweens::Link(uint32_t slot) {
+  State& s = slots_[slot];
+  uint32_t idx = s.objIndex;
+  if (idx >= heads_.size()) heads_.resize(idx + 1, -1);
+  s.prevOnObj = -1;
+  s.nextOnObj = heads_[idx];
+  if (s.nextOnObj >= 0) slots_[static_cast<size_t>(s.nextOnObj)].prevOnObj = static_cast<int32_t>(slot);
+  heads_[idx] = static_cast<int32_t>(slot);
+}
+
+void Tweens::Unlink(uint32_t slot) {
+  State& s = slots_[slot];
+  if (s.prevOnObj >= 0) {
+    slots_[static_cast<size_t>(s.prevOnObj)].nextOnObj = s.nextOnObj;
+  } else {
+    heads_[s.objIndex] = s.nextOnObj;
+  }
+  if (s.nextOnObj >= 0) slots_[static_cast<size_t>(s.nextOnObj)].prevOnObj = s.prevOnObj;
+  s.prevOnObj = s.nextOnObj = -1;
+}
+
+void Tweens::Kill(uint32_t slot) {
+  State& s = slots_[slot];
+  if (s.phase == Phase::Free || s.phase == Phase::Dead) return;
+  Unlink(slot);
+  s.phase = Phase::Dead;
+  s.gen++;
+  --live_;
+  ++dead_;
+}
+
+void Tweens::KillAll(Object* obj) {
+  if (!obj) return;
+  uint32_t idx = obj->id();
+  if (idx >= heads_.size()) return;
+  // Every tween on this index belongs to obj: an index is reused only after its object was
+  // destroyed, and destruction empties the list.
+  while (heads_[idx] >= 0) Kill(static_cast<uint32_t>(heads_[idx]));
+}
+
+bool Tweens::HasTweens(const Object* obj) const {
+  if (!obj || obj->destroyed()) return false;
+  uint32_t idx = obj->id();
+  return idx < heads_.size() && heads_[idx] >= 0;
+}
+
+Tween Tweens::Move(Object& obj, Vec3 to, float duration) { return Make(Kind::Move, obj, duration, to); }
+Tween Tweens::LocalMove(Object& obj, Vec3 to, float duration) { return Make(Kind::LocalMove, obj, duration, to); }
+Tween Tweens::MoveY(Object& obj, float y, float duration) { return Make(Kind::MoveY, obj, duration, Vec3(y, 0, 0)); }
+Tween Tweens::LocalMoveY(Object& obj, float y, float duration) {
+  return Make(Kind::LocalMoveY, obj, duration, Vec3(y, 0, 0));
+}
+
+Tween Tweens::MoveToward(Object& obj, const Object& target, float duration) {
+  Tween t = Make(Kind::MoveToward, obj, duration, target.position());
+  if (State* s = Find(t.slot_, t.gen_)) s->other = ObjectRef(target);
+  return t;
+}
+
+Tween Tweens::Rotate(Object& obj, Vec3 euler, float duration) { return Make(Kind::Rotate, obj, duration, euler); }
+Tween Tweens::LocalRotate(Object& obj, Vec3 euler, float duration) {
+  return Make(Kind::LocalRotate, obj, duration, euler);
+}
+
+Tween Tweens::Spin(Object& obj, Vec3 localAxis, float degrees, float duration) {
+  Tween t = Make(Kind::Spin, obj, duration, Vec3(degrees, 0, 0));
+  if (State* s = Find(t.slot_, t.gen_)) {
+    float len = glm::length(localAxis);
+    s->axis = len > 0.0f ? localAxis / len : Vec3(0, 1, 0);
+  }
+  return t;
+}
+
+Tween Tweens::Scale(Object& obj, Vec3 to, float duration) { return Make(Kind::Scale, obj, duration, to); }
+
+Tween Tweens::Alpha(Object& obj, float to, float duration) {
+  if (obj.destroyed()) return {};
+  Fade* fade = obj.GetComponent<Fade>();
+  if (!fade) fade = &obj.AddComponent<Fade>();
+  Tween t = Make(Kind::Alpha, obj, duration, Vec3(to, 0, 0));
+  if (State* s = Find(t.slot_, t.gen_)) s->comp = fade;
+  return t;
+}
+
+Tween Tweens::Alpha(CanvasGroup& group, float to, float duration) {
+  Tween t = Make(Kind::GroupAlpha, group.gameObject(), duration, Vec3(to, 0, 0));
+  if (State* s = Find(t.slot_, t.gen_)) s->comp = &group;
+  return t;
+}
+
+Tween Tweens::AnchorPos(RectTransform& rect, Vec2 to, float duration) {
+  Tween t = Make(Kind::AnchorPos, rect.gameObject(), duration, Vec3(to, 0));
+  if (State* s = Find(t.slot_, t.gen_)) s->comp = &rect;
+  return t;
+}
+
+Tween Tweens::Value(Object& owner, float from, float to, float duration, std::function<void(float)> onStep) {
+  Tween t = Make(Kind::Value, owner, duration, Vec3(to, 0, 0));
+  if (State* s = Find(t.slot_, t.gen_)) {
+    s->from = Vec3(from, 0, 0);
+    if (onStep) s->set = [f = std::move(onStep)](Vec3 v) { f(v.x); };
+  }
+  return t;
+}
+
+Tween Tweens::Float(Object& owner, std::function<float()> get, std::function<void(float)> set, float to,
+                    float duration) {
+  Tween t = Make(Kind::Custom, owner, duration, Vec3(to, 0, 0));
+  if (State* s = Find(t.slot_, t.gen_)) {
+    if (get) s->get = [g = std::move(get)] { return Vec3(g(), 0, 0); };
+    if (set) s->set = [f = std::move(set)](Vec3 v) { f(v.x); };
+  }
+  return t;
+}
+
+Tween Tweens::Vector2(Object& owner, std::function<Vec2()> get, std::function<void(Vec2)> set, Vec2 to,
+                      float duration) {
+  Tween t = Make(Kind::Custom, owner, duration, Vec3(to, 0));
+  if (State* s = Find(t.slot_, t.gen_)) {
+    if (get) s->get = [g = std::move(get)] { return Vec3(g(), 0); };
+    if (set) s->set = [f = std::move(set)](Vec3 v) { f(Vec2(v)); };
+  }
+  return t;
+}
+
+bool Tweens::Capture(State& s, Object& o) {
+  auto attached = [&] { return s.comp && o.HasComponent(s.comp) && !s.comp->removed(); };
+  switch (s.kind) {
+    case Kind::Move:
+    case Kind::MoveToward:
+      s.from = o.position();
+      break;
+    case Kind::LocalMove:
+      s.from = o.localPosition();
+      break;
+    case Kind::MoveY:
+      s.from = Vec3(o.position().y, 0, 0);
+      break;
+    case Kind::LocalMoveY:
+      s.from = Vec3(o.localPosition().y, 0, 0);
+      break;
+    case Kind::Rotate:
+      s.from = o.eulerAngles();
+      break;
+    case Kind::LocalRotate:
+      s.from = o.localEulerAngles();
+      break;
+    case Kind::Spin:
+      s.startRot = o.localRotation();
+      break;
+    case Kind::Scale:
+      s.from = o.localScale();
+      break;
+    case Kind::Alpha:
+      if (!attached()) return false;
+      s.from = Vec3(static_cast<Fade*>(s.comp)->alpha, 0, 0);
+      break;
+    case Kind::GroupAlpha:
+      if (!attached()) return false;
+      s.from = Vec3(static_cast<CanvasGroup*>(s.comp)->alpha, 0, 0);
+      break;
+    case Kind::AnchorPos:
+      if (!attached()) return false;
+      s.from = Vec3(static_cast<RectTransform*>(s.comp)->anchoredPosition, 0);
+      break;
+    case Kind::Value:
+      break;
+    case Kind::Custom:
+      if (s.get) s.from = s.get();
+      break;
+  }
+  return true;
+}
+
+bool Tweens::Apply(State& s, Object& o, float e) {
+  auto attached = [&] { return o.HasComponent(s.comp) && !s.comp->removed(); };
+  switch (s.kind) {
+    case Kind::Move:
+      o.SetPosition(LerpVec(s.from, s.to, e));
+      break;
+    case Kind::LocalMove:
+      o.SetLocalPosition(LerpVec(s.from, s.to, e));
+      break;
+    case Kind::MoveY: {
+      Vec3 p = o.position();
+      p.y = Lerp(s.from.x, s.to.x, e);
+      o.SetPosition(p);
+      break;
+    }
+    case Kind::LocalMoveY: {
+      Vec3 p = o.localPosition();
+      p.y = Lerp(s.from.x, s.to.x, e);
+      o.SetLocalPosition(p);
+      break;
+    }
+    case Kind::MoveToward:
+      if (Object* target = s.other.get()) s.to = target->position();
+      o.SetPosition(LerpVec(s.from, s.to, e));
+      break;
+    case Kind::Rotate:
+      o.SetEulerAngles(LerpVec(s.from, s.to, e));
+      break;
+    case Kind::LocalRotate:
+      o.SetLocalEulerAngles(LerpVec(s.from, s.to, e));
+      break;
+    case Kind::Spin:
+      o.SetLocalRotation(s.startRot * AngleAxis(s.to.x * e, s.axis));
+      break;
+    case Kind::Scale:
+      o.SetLocalScale(LerpVec(s.from, s.to, e));
+      break;
+    case Kind::Alpha:
+      if (!attached()) return false;
+      static_cast<Fade*>(s.comp)->alpha = Lerp(s.from.x, s.to.x, e);
+      break;
+    case Kind::GroupAlpha:
+      if (!attached()) return false;
+      static_cast<CanvasGroup*>(s.comp)->alpha = Lerp(s.from.x, s.to.x, e);
+      break;
+    case Kind::AnchorPos:
+      if (!attached()) return false;
+      static_cast<RectTransform*>(s.comp)->anchoredPosition = Vec2(LerpVec(s.from, s.to, e));
+      break;
+    case Kind::Value:
+    case Kind::Custom:
+      if (s.set) s.set(LerpVec(s.from, s.to, e));
+      break;
+  }
+  return true;
+}
+
+void Tweens::Advance(float dt) {
+  const int64_t frame = world_.time().frameCount;
+  // Tweens made while this runs (in callbacks) wait for the next Advance.
+  const size_t n = order_.size();
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t slot = order_[i];
+    State& s = slots_[slot];  // stable: the deque never moves its elements on growth
+    if (s.phase != Phase::Waiting && s.phase != Phase::Running) continue;
+    Object* o = s.obj.get();
+    if (!o) {
+      Kill(slot);
+      continue;
+    }
+    // A tween made earlier in this frame has not lived through this frame's time yet.
+    if (s.stepped || s.bornFrame < frame) s.time += static_cast<double>(dt);
+    s.stepped = true;
+
+    if (s.phase == Phase::Waiting) {
+      if (s.time + kTimeEpsilon < static_cast<double>(s.delay)) continue;
+      if (!Capture(s, *o)) {
+        Kill(slot);
+        continue;
+      }
+      s.phase = Phase::Running;
+    }
+
+    const double t = s.time - static_cast<double>(s.delay);
+    const double d = static_cast<double>(s.duration);
+    bool done = false;
+    double p;
+    if (d <= 0.0) {
+      p = 1.0;
+      done = true;
+    } else if (s.loops > 0 && t + kTimeEpsilon >= d * s.loops) {
+      done = true;
+      // Odd cycles of a ping-pong run backwards, so an even loop count ends on the start value.
+      p = (s.loopType == LoopType::Yoyo && s.loops % 2 == 0) ? 0.0 : 1.0;
+    } else {
+      double cycles = std::floor((t + kTimeEpsilon) / d);
+      double u = std::clamp((t - cycles * d) / d, 0.0, 1.0);
+      bool backwards = s.loopType == LoopType::Yoyo && std::fmod(cycles, 2.0) >= 1.0;
+      p = backwards ? 1.0 - u : u;
+    }
+    if (!Apply(s, *o, Evaluate(s.ease, static_cast<float>(p)))) {
+      Kill(slot);
+      continue;
+    }
+    if (s.onUpdate) {
+      s.onUpdate();
+      if (s.phase != Phase::Running) continue;  // killed by its own callback
+    }
+    if (done) {
+      std::function<void()> fn = std::move(s.onComplete);
+      s.onComplete = nullptr;
+      Kill(slot);
+      if (fn) fn();
+    }
+  }
+  Compact();
+}
+
+void Tweens::Compact() {
+  if (dead_ == 0) return;
+  size_t w = 0;
+  for (size_t r = 0; r < order_.size(); ++r) {
+    const uint32_t slot = order_[r];
+    State& s = slots_[slot];
+    if (s.phase == Phase::Dead) {
+      uint32_t gen = s.gen;
+      s = State{};
+      s.gen = gen;
+      freeSlots_.push_back(slot);
+    } else {
+      order_[w++] = slot;
+    }
+  }
+  order_.resize(w);
+  dead_ = 0;
+}
 
 }  // namespace engine
