@@ -32,16 +32,27 @@ float OutBounce(float t) {
 
 Vec3 LerpVec(Vec3 a, Vec3 b, float e) { return a + (b - a) * e; }
 
+// sin(x) for x in [0, pi/2] to float precision (within 3e-7); libm's general sinf is most of the
+// cost of a step of a sine-eased tween.
+float SinQuarter(float x) {
+  const float x2 = x * x;
+  return x * (1.0f + x2 * (-1.0f / 6.0f + x2 * (1.0f / 120.0f + x2 * (-1.0f / 5040.0f +
+                                                                      x2 * (1.0f / 362880.0f + x2 * (-1.0f / 39916800.0f))))));
+}
+
 }  // namespace
 
 float Evaluate(Ease ease, float t) {
+  // Every curve starts at exactly 0 and ends at exactly 1, so a tween lands on its value.
+  if (!(t > 0.0f)) return 0.0f;
+  if (t >= 1.0f) return 1.0f;
   switch (ease) {
     case Ease::Linear:
       return t;
     case Ease::InSine:
-      return 1.0f - std::cos(t * kPi * 0.5f);
+      return 1.0f - SinQuarter((1.0f - t) * kPi * 0.5f);  // 1 - cos
     case Ease::OutSine:
-      return std::sin(t * kPi * 0.5f);
+      return SinQuarter(t * kPi * 0.5f);
     case Ease::InQuint:
       return t * t * t * t * t;
     case Ease::OutQuint: {
@@ -88,13 +99,16 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
 
 Tween& Tween::OnComplete(std::function<void()> fn) {
   if (owner_)
-    if (auto* s = owner_->Find(slot_, gen_)) s->onComplete = std::move(fn);
+    if (owner_->Find(slot_, gen_)) owner_->extra_[slot_].onComplete = std::move(fn);
   return *this;
 }
 
 Tween& Tween::OnUpdate(std::function<void()> fn) {
   if (owner_)
-    if (auto* s = owner_->Find(slot_, gen_)) s->onUpdate = std::move(fn);
+    if (auto* s = owner_->Find(slot_, gen_)) {
+      s->hasUpdate = static_cast<bool>(fn);
+      owner_->extra_[slot_].onUpdate = std::move(fn);
+    }
   return *this;
 }
 
@@ -130,13 +144,15 @@ Tween Tweens::Make(Kind kind, Object& obj, float duration, Vec3 to) {
   } else {
     slot = static_cast<uint32_t>(slots_.size());
     slots_.emplace_back();
+    extra_.emplace_back();
   }
   State& s = slots_[slot];
   s.phase = Phase::Waiting;
   s.kind = kind;
   s.obj = ObjectRef(obj);
-  s.objIndex = obj.id();
+  extra_[slot].objIndex = obj.id();
   s.duration = duration > 0.0f ? duration : 0.0f;
+  s.invDuration = s.duration > 0.0f ? 1.0 / static_cast<double>(s.duration) : 0.0;
   s.to = to;
   s.bornFrame = world_.time().frameCount;
   order_.push_back(slot);
@@ -146,23 +162,23 @@ Tween Tweens::Make(Kind kind, Object& obj, float duration, Vec3 to) {
 }
 
 void Tweens::Link(uint32_t slot) {
-  State& s = slots_[slot];
+  Extra& s = extra_[slot];
   uint32_t idx = s.objIndex;
   if (idx >= heads_.size()) heads_.resize(idx + 1, -1);
   s.prevOnObj = -1;
   s.nextOnObj = heads_[idx];
-  if (s.nextOnObj >= 0) slots_[static_cast<size_t>(s.nextOnObj)].prevOnObj = static_cast<int32_t>(slot);
+  if (s.nextOnObj >= 0) extra_[static_cast<size_t>(s.nextOnObj)].prevOnObj = static_cast<int32_t>(slot);
   heads_[idx] = static_cast<int32_t>(slot);
 }
 
 void Tweens::Unlink(uint32_t slot) {
-  State& s = slots_[slot];
+  Extra& s = extra_[slot];
   if (s.prevOnObj >= 0) {
-    slots_[static_cast<size_t>(s.prevOnObj)].nextOnObj = s.nextOnObj;
+    extra_[static_cast<size_t>(s.prevOnObj)].nextOnObj = s.nextOnObj;
   } else {
     heads_[s.objIndex] = s.nextOnObj;
   }
-  if (s.nextOnObj >= 0) slots_[static_cast<size_t>(s.nextOnObj)].prevOnObj = s.prevOnObj;
+  if (s.nextOnObj >= 0) extra_[static_cast<size_t>(s.nextOnObj)].prevOnObj = s.prevOnObj;
   s.prevOnObj = s.nextOnObj = -1;
 }
 
@@ -200,7 +216,7 @@ Tween Tweens::LocalMoveY(Object& obj, float y, float duration) {
 
 Tween Tweens::MoveToward(Object& obj, const Object& target, float duration) {
   Tween t = Make(Kind::MoveToward, obj, duration, target.position());
-  if (State* s = Find(t.slot_, t.gen_)) s->other = ObjectRef(target);
+  if (Find(t.slot_, t.gen_)) extra_[t.slot_].other = ObjectRef(target);
   return t;
 }
 
@@ -211,9 +227,9 @@ Tween Tweens::LocalRotate(Object& obj, Vec3 euler, float duration) {
 
 Tween Tweens::Spin(Object& obj, Vec3 localAxis, float degrees, float duration) {
   Tween t = Make(Kind::Spin, obj, duration, Vec3(degrees, 0, 0));
-  if (State* s = Find(t.slot_, t.gen_)) {
+  if (Find(t.slot_, t.gen_)) {
     float len = glm::length(localAxis);
-    s->axis = len > 0.0f ? localAxis / len : Vec3(0, 1, 0);
+    extra_[t.slot_].axis = len > 0.0f ? localAxis / len : Vec3(0, 1, 0);
   }
   return t;
 }
@@ -225,19 +241,19 @@ Tween Tweens::Alpha(Object& obj, float to, float duration) {
   Fade* fade = obj.GetComponent<Fade>();
   if (!fade) fade = &obj.AddComponent<Fade>();
   Tween t = Make(Kind::Alpha, obj, duration, Vec3(to, 0, 0));
-  if (State* s = Find(t.slot_, t.gen_)) s->comp = fade;
+  if (Find(t.slot_, t.gen_)) extra_[t.slot_].comp = fade;
   return t;
 }
 
 Tween Tweens::Alpha(CanvasGroup& group, float to, float duration) {
   Tween t = Make(Kind::GroupAlpha, group.gameObject(), duration, Vec3(to, 0, 0));
-  if (State* s = Find(t.slot_, t.gen_)) s->comp = &group;
+  if (Find(t.slot_, t.gen_)) extra_[t.slot_].comp = &group;
   return t;
 }
 
 Tween Tweens::AnchorPos(RectTransform& rect, Vec2 to, float duration) {
   Tween t = Make(Kind::AnchorPos, rect.gameObject(), duration, Vec3(to, 0));
-  if (State* s = Find(t.slot_, t.gen_)) s->comp = &rect;
+  if (Find(t.slot_, t.gen_)) extra_[t.slot_].comp = &rect;
   return t;
 }
 
@@ -245,7 +261,7 @@ Tween Tweens::Value(Object& owner, float from, float to, float duration, std::fu
   Tween t = Make(Kind::Value, owner, duration, Vec3(to, 0, 0));
   if (State* s = Find(t.slot_, t.gen_)) {
     s->from = Vec3(from, 0, 0);
-    if (onStep) s->set = [f = std::move(onStep)](Vec3 v) { f(v.x); };
+    if (onStep) extra_[t.slot_].set = [f = std::move(onStep)](Vec3 v) { f(v.x); };
   }
   return t;
 }
@@ -253,9 +269,10 @@ Tween Tweens::Value(Object& owner, float from, float to, float duration, std::fu
 Tween Tweens::Float(Object& owner, std::function<float()> get, std::function<void(float)> set, float to,
                     float duration) {
   Tween t = Make(Kind::Custom, owner, duration, Vec3(to, 0, 0));
-  if (State* s = Find(t.slot_, t.gen_)) {
-    if (get) s->get = [g = std::move(get)] { return Vec3(g(), 0, 0); };
-    if (set) s->set = [f = std::move(set)](Vec3 v) { f(v.x); };
+  if (Find(t.slot_, t.gen_)) {
+    Extra& x = extra_[t.slot_];
+    if (get) x.get = [g = std::move(get)] { return Vec3(g(), 0, 0); };
+    if (set) x.set = [f = std::move(set)](Vec3 v) { f(v.x); };
   }
   return t;
 }
@@ -263,15 +280,18 @@ Tween Tweens::Float(Object& owner, std::function<float()> get, std::function<voi
 Tween Tweens::Vector2(Object& owner, std::function<Vec2()> get, std::function<void(Vec2)> set, Vec2 to,
                       float duration) {
   Tween t = Make(Kind::Custom, owner, duration, Vec3(to, 0));
-  if (State* s = Find(t.slot_, t.gen_)) {
-    if (get) s->get = [g = std::move(get)] { return Vec3(g(), 0); };
-    if (set) s->set = [f = std::move(set)](Vec3 v) { f(Vec2(v)); };
+  if (Find(t.slot_, t.gen_)) {
+    Extra& x = extra_[t.slot_];
+    if (get) x.get = [g = std::move(get)] { return Vec3(g(), 0); };
+    if (set) x.set = [f = std::move(set)](Vec3 v) { f(Vec2(v)); };
   }
   return t;
 }
 
-bool Tweens::Capture(State& s, Object& o) {
-  auto attached = [&] { return s.comp && o.HasComponent(s.comp) && !s.comp->removed(); };
+bool Tweens::Capture(uint32_t slot, Object& o) {
+  State& s = slots_[slot];
+  Extra& x = extra_[slot];
+  auto attached = [&] { return x.comp && o.HasComponent(x.comp) && !x.comp->removed(); };
   switch (s.kind) {
     case Kind::Move:
     case Kind::MoveToward:
@@ -293,34 +313,39 @@ bool Tweens::Capture(State& s, Object& o) {
       s.from = o.localEulerAngles();
       break;
     case Kind::Spin:
-      s.startRot = o.localRotation();
+      x.startRot = o.localRotation();
       break;
     case Kind::Scale:
       s.from = o.localScale();
       break;
     case Kind::Alpha:
       if (!attached()) return false;
-      s.from = Vec3(static_cast<Fade*>(s.comp)->alpha, 0, 0);
+      s.from = Vec3(static_cast<Fade*>(x.comp)->alpha, 0, 0);
       break;
     case Kind::GroupAlpha:
       if (!attached()) return false;
-      s.from = Vec3(static_cast<CanvasGroup*>(s.comp)->alpha, 0, 0);
+      s.from = Vec3(static_cast<CanvasGroup*>(x.comp)->alpha, 0, 0);
       break;
     case Kind::AnchorPos:
       if (!attached()) return false;
-      s.from = Vec3(static_cast<RectTransform*>(s.comp)->anchoredPosition, 0);
+      s.from = Vec3(static_cast<RectTransform*>(x.comp)->anchoredPosition, 0);
       break;
     case Kind::Value:
       break;
     case Kind::Custom:
-      if (s.get) s.from = s.get();
+      if (x.get) {
+        Vec3 v = x.get();  // user code: may make tweens and move the states
+        slots_[slot].from = v;
+      }
       break;
   }
   return true;
 }
 
-bool Tweens::Apply(State& s, Object& o, float e) {
-  auto attached = [&] { return o.HasComponent(s.comp) && !s.comp->removed(); };
+bool Tweens::Apply(uint32_t slot, Object& o, float e) {
+  State& s = slots_[slot];
+  Extra& x = extra_[slot];
+  auto attached = [&] { return o.HasComponent(x.comp) && !x.comp->removed(); };
   switch (s.kind) {
     case Kind::Move:
       o.SetPosition(LerpVec(s.from, s.to, e));
@@ -341,7 +366,7 @@ bool Tweens::Apply(State& s, Object& o, float e) {
       break;
     }
     case Kind::MoveToward:
-      if (Object* target = s.other.get()) s.to = target->position();
+      if (Object* target = x.other.get()) s.to = target->position();
       o.SetPosition(LerpVec(s.from, s.to, e));
       break;
     case Kind::Rotate:
@@ -351,26 +376,26 @@ bool Tweens::Apply(State& s, Object& o, float e) {
       o.SetLocalEulerAngles(LerpVec(s.from, s.to, e));
       break;
     case Kind::Spin:
-      o.SetLocalRotation(s.startRot * AngleAxis(s.to.x * e, s.axis));
+      o.SetLocalRotation(x.startRot * AngleAxis(s.to.x * e, x.axis));
       break;
     case Kind::Scale:
       o.SetLocalScale(LerpVec(s.from, s.to, e));
       break;
     case Kind::Alpha:
       if (!attached()) return false;
-      static_cast<Fade*>(s.comp)->alpha = Lerp(s.from.x, s.to.x, e);
+      static_cast<Fade*>(x.comp)->alpha = Lerp(s.from.x, s.to.x, e);
       break;
     case Kind::GroupAlpha:
       if (!attached()) return false;
-      static_cast<CanvasGroup*>(s.comp)->alpha = Lerp(s.from.x, s.to.x, e);
+      static_cast<CanvasGroup*>(x.comp)->alpha = Lerp(s.from.x, s.to.x, e);
       break;
     case Kind::AnchorPos:
       if (!attached()) return false;
-      static_cast<RectTransform*>(s.comp)->anchoredPosition = Vec2(LerpVec(s.from, s.to, e));
+      static_cast<RectTransform*>(x.comp)->anchoredPosition = Vec2(LerpVec(s.from, s.to, e));
       break;
     case Kind::Value:
     case Kind::Custom:
-      if (s.set) s.set(LerpVec(s.from, s.to, e));
+      if (x.set) x.set(LerpVec(s.from, s.to, e));  // user code: s may move from here on
       break;
   }
   return true;
@@ -382,54 +407,68 @@ void Tweens::Advance(float dt) {
   const size_t n = order_.size();
   for (size_t i = 0; i < n; ++i) {
     const uint32_t slot = order_[i];
-    State& s = slots_[slot];  // stable: the deque never moves its elements on growth
-    if (s.phase != Phase::Waiting && s.phase != Phase::Running) continue;
-    Object* o = s.obj.get();
+    {
+      State& s = slots_[slot];
+      if (s.phase != Phase::Waiting && s.phase != Phase::Running) continue;
+    }
+    Object* o = slots_[slot].obj.get();
     if (!o) {
       Kill(slot);
       continue;
     }
-    // A tween made earlier in this frame has not lived through this frame's time yet.
-    if (s.stepped || s.bornFrame < frame) s.time += static_cast<double>(dt);
-    s.stepped = true;
-
-    if (s.phase == Phase::Waiting) {
-      if (s.time + kTimeEpsilon < static_cast<double>(s.delay)) continue;
-      if (!Capture(s, *o)) {
+    double p = 0.0;
+    bool done = false;
+    {
+      State& s = slots_[slot];
+      // A tween made earlier in this frame has not lived through this frame's time yet.
+      if (s.stepped || s.bornFrame < frame) s.time += static_cast<double>(dt);
+      s.stepped = true;
+      if (s.phase == Phase::Waiting && s.time + kTimeEpsilon < static_cast<double>(s.delay)) continue;
+    }
+    if (slots_[slot].phase == Phase::Waiting) {
+      if (!Capture(slot, *o)) {
         Kill(slot);
         continue;
       }
-      s.phase = Phase::Running;
+      if (slots_[slot].phase != Phase::Waiting) continue;  // killed by a getter
+      slots_[slot].phase = Phase::Running;
     }
-
-    const double t = s.time - static_cast<double>(s.delay);
-    const double d = static_cast<double>(s.duration);
-    bool done = false;
-    double p;
-    if (d <= 0.0) {
-      p = 1.0;
-      done = true;
-    } else if (s.loops > 0 && t + kTimeEpsilon >= d * s.loops) {
-      done = true;
-      // Odd cycles of a ping-pong run backwards, so an even loop count ends on the start value.
-      p = (s.loopType == LoopType::Yoyo && s.loops % 2 == 0) ? 0.0 : 1.0;
-    } else {
-      double cycles = std::floor((t + kTimeEpsilon) / d);
-      double u = std::clamp((t - cycles * d) / d, 0.0, 1.0);
-      bool backwards = s.loopType == LoopType::Yoyo && std::fmod(cycles, 2.0) >= 1.0;
-      p = backwards ? 1.0 - u : u;
+    {
+      const State& s = slots_[slot];
+      const double t = s.time - static_cast<double>(s.delay);
+      const double d = static_cast<double>(s.duration);
+      if (d <= 0.0) {
+        p = 1.0;
+        done = true;
+      } else if (s.loops > 0 && t + kTimeEpsilon >= d * s.loops) {
+        done = true;
+        // Odd cycles of a ping-pong run backwards, so an even loop count ends on the start value.
+        p = (s.loopType == LoopType::Yoyo && s.loops % 2 == 0) ? 0.0 : 1.0;
+      } else {
+        const double q = t * s.invDuration;
+        const double cycles = std::floor(q + kTimeEpsilon * s.invDuration);
+        const double u = std::clamp(q - cycles, 0.0, 1.0);
+        const bool backwards = s.loopType == LoopType::Yoyo && (static_cast<int64_t>(cycles) & 1) != 0;
+        p = backwards ? 1.0 - u : u;
+      }
+      if (!Apply(slot, *o, Evaluate(s.ease, static_cast<float>(p)))) {
+        Kill(slot);
+        continue;
+      }
     }
-    if (!Apply(s, *o, Evaluate(s.ease, static_cast<float>(p)))) {
-      Kill(slot);
-      continue;
-    }
-    if (s.onUpdate) {
-      s.onUpdate();
-      if (s.phase != Phase::Running) continue;  // killed by its own callback
+    // From here on user code runs: re-read the state after each call.
+    if (slots_[slot].phase != Phase::Running) continue;  // killed by its own setter
+    if (slots_[slot].hasUpdate) {
+      // Held outside its slot while it runs, so it may replace itself through the handle.
+      std::function<void()> fn = std::move(extra_[slot].onUpdate);
+      extra_[slot].onUpdate = nullptr;
+      fn();
+      if (slots_[slot].phase != Phase::Running) continue;  // killed by its own callback
+      if (slots_[slot].hasUpdate && !extra_[slot].onUpdate) extra_[slot].onUpdate = std::move(fn);
     }
     if (done) {
-      std::function<void()> fn = std::move(s.onComplete);
-      s.onComplete = nullptr;
+      std::function<void()> fn = std::move(extra_[slot].onComplete);
+      extra_[slot].onComplete = nullptr;
       Kill(slot);
       if (fn) fn();
     }
@@ -447,6 +486,7 @@ void Tweens::Compact() {
       uint32_t gen = s.gen;
       s = State{};
       s.gen = gen;
+      extra_[slot] = Extra{};
       freeSlots_.push_back(slot);
     } else {
       order_[w++] = slot;

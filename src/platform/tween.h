@@ -37,7 +37,8 @@ class RectTransform;
 
 // Easing curves by their standard (Penner) formulas.
 enum class Ease { Linear, InSine, OutSine, InQuint, OutQuint, OutBack, OutBounce, InOutBounce };
-// Eased progress for t in [0, 1] (OutBack overshoots above 1 on the way).
+// Eased progress for t in [0, 1] (t outside is clamped); exactly 0 at 0 and 1 at 1. OutBack
+// overshoots above 1 on the way.
 float Evaluate(Ease ease, float t);
 
 // Restart jumps back to the start value each cycle; Yoyo plays every second cycle backwards
@@ -131,29 +132,33 @@ class Tweens {
     GroupAlpha, AnchorPos, Value, Custom
   };
   enum class Phase : uint8_t { Free, Waiting, Running, Dead };
+  // What every step reads, kept small and contiguous; the rest is in Extra.
   struct State {
     uint32_t gen = 1;
     Phase phase = Phase::Free;
     Kind kind = Kind::Value;
     Ease ease = Ease::Linear;
     LoopType loopType = LoopType::Restart;
-    bool fromGiven = false;
-    int loops = 1;
-    int64_t bornFrame = 0;
-    bool stepped = false;  // has taken a step since it was made
+    bool stepped = false;    // has taken a step since it was made
+    bool hasUpdate = false;  // an OnUpdate callback is set
+    int32_t loops = 1;
     ObjectRef obj;
-    uint32_t objIndex = 0;  // obj's id, also once it reads as destroyed
-    ObjectRef other;   // MoveToward: the target
-    Component* comp = nullptr;  // GroupAlpha / AnchorPos / Alpha: checked through obj each step
-    double time = 0;   // seconds since creation (delay included)
+    int64_t bornFrame = 0;
+    double time = 0;  // seconds since creation (delay included)
     float delay = 0;
     float duration = 0;
-    Vec3 from{0.0f}, to{0.0f};  // Spin: to.x is the angle, `axis` the axis
-    Vec3 axis{0.0f};
+    double invDuration = 0;
+    Vec3 from{0.0f}, to{0.0f};  // Spin: to.x is the angle
+  };
+  struct Extra {
+    ObjectRef other;            // MoveToward: the target
+    Component* comp = nullptr;  // Alpha / GroupAlpha / AnchorPos: checked through obj each step
+    Vec3 axis{0.0f};            // Spin
     Quat startRot = IdentityQuat();
     std::function<void(Vec3)> set;  // Value / Custom
     std::function<Vec3()> get;      // Custom
     std::function<void()> onUpdate, onComplete;
+    uint32_t objIndex = 0;  // obj's id, also once it reads as destroyed
     int32_t prevOnObj = -1, nextOnObj = -1;
   };
 
@@ -164,13 +169,16 @@ class Tweens {
   void Link(uint32_t slot);
   void Unlink(uint32_t slot);
   // Reads the start value; false when the tween's object or component is gone.
-  bool Capture(State& s, Object& o);
+  bool Capture(uint32_t slot, Object& o);
   // Writes the value at eased progress e; false when the component is gone.
-  bool Apply(State& s, Object& o, float e);
+  bool Apply(uint32_t slot, Object& o, float e);
   void Compact();
 
   World& world_;
-  std::deque<State> slots_;  // a deque: callbacks run from inside a slot while new ones are made
+  // Indexed by slot. States may move when a callback makes new tweens (re-read after callbacks);
+  // extras sit in a deque so a callback never moves while it runs.
+  std::vector<State> slots_;
+  std::deque<Extra> extra_;
   std::vector<uint32_t> freeSlots_;
   std::vector<uint32_t> order_;  // creation order of live slots
   std::vector<int32_t> heads_;   // per object index: first tween bound to it
