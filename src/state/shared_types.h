@@ -18,3 +18,28 @@ struct ChipCollectData {
   float TotalChips = 0.0f;  // kept only by the bar and restaurant
   std::vector<engine::ObjectRef> Collection;  // bottom first
 };
+
+// Rows of the four character upgrade tables held by GameManager. A level is a row index;
+// MaxValue is the money that completes the level.
+struct LuckFactorData {
+  int LevelNo = 0;
+  int MaxValue = 0;
+  float LuckPercentage = 0.0f;  // win chance fed to the luck roll
+};
+
+struct ClothingData {
+  int LevelNo = 0;
+  int MaxValue = 0;
+  float ClothValue = 0.0f;
+};
+
+struct MoneyValueData {
+  int LevelNo = 0;
+  int MaxValue = 0;
+  float ReturnMoneyTimes = 1.0f;  // factor applied to winnings
+};
+
+struct CasinoStarData {
+  float LevelNo = 0.0f;
+  int MaxValue = 0;
+};

@@ -1,0 +1,36 @@
+#pragma once
+// A follower agent: walks behind the player and carries the overflow of its stacks. This holds
+// the stack bookkeeping; the walking joins it.
+#include <vector>
+
+#include "platform/scene.h"
+
+namespace engine {
+class Animator;
+}
+
+class NavMeshPlayer : public engine::Component {
+ public:
+  static constexpr int Capacity = 100;  // money stack size
+  static constexpr int ChipCapacity = 60;
+
+  engine::ObjectRef SpawnPoint;  // anchor of the money stack
+  engine::ObjectRef ChipPoint;   // anchor of the chip stack
+  std::vector<engine::ObjectRef> CollectedMoneyBundle;  // bottom first
+  std::vector<engine::ObjectRef> CollectedChip;         // bottom first
+  engine::Animator* animator = nullptr;                 // found among the children on creation
+
+  void Awake() override;
+
+  bool IsMoneyBundleFull() const { return static_cast<int>(CollectedMoneyBundle.size()) == Capacity; }
+  bool IsChipFull() const { return static_cast<int>(CollectedChip.size()) == ChipCapacity; }
+
+  // Takes the top bundle off (detached); the agent leaves play once it carries nothing.
+  engine::ObjectRef GetLastMoneyBundle();
+  // Takes the top chip off (detached); with no chip left the hand pose drops, or the agent leaves
+  // play when it carries no bundle either.
+  engine::ObjectRef GetLastChipOBJ();
+
+  void EnableHandChip();
+  void DisableHandChip();
+};

@@ -1,0 +1,225 @@
+#include "state/game_database.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "analytics/game_analytics_manager.h"
+#include "platform/world.h"
+#include "state/currency.h"
+#include "state/game_manager.h"
+
+namespace {
+
+engine::KvStore& Store() { return engine::World::Get().store(); }
+
+int Get(const char* key, int def = 0) { return Store().GetInt(key, def); }
+void Set(const char* key, int v) { Store().SetInt(key, v); }
+
+// Balances never go below 0 nor wrap past the 32-bit top.
+int ClampAmount(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, INT_MAX)); }
+
+// The row at index, clamped into the table so a stored level beyond a (shortened) table reads
+// its last row instead of memory that is not there. Null for an empty table.
+template <class Row>
+const Row* RowAt(const std::vector<Row>* table, int index) {
+  if (!table || table->empty()) return nullptr;
+  int last = static_cast<int>(table->size()) - 1;
+  return &(*table)[static_cast<size_t>(std::clamp(index, 0, last))];
+}
+
+template <class Row>
+const std::vector<Row>* Table(std::vector<Row> GameManager::*member) {
+  return GameManager::Instance ? &(GameManager::Instance->*member) : nullptr;
+}
+
+template <class Row>
+int TableSize(std::vector<Row> GameManager::*member) {
+  auto* t = Table(member);
+  return t ? static_cast<int>(t->size()) : 0;
+}
+
+bool ParseSwitch(const std::string& text) {
+  std::string s;
+  for (char c : text)
+    if (!std::isspace(static_cast<unsigned char>(c))) s += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  // Anything but a readable "false" keeps the default: on.
+  return s != "false";
+}
+
+// One pay-in step into an upgrade: takes at most the balance and at most what the level still
+// needs (an overpayment would vanish with the reset at level-up), nothing once the upgrade is at
+// its top row.
+void PayIn(const char* key, int value, int total, bool maxed) {
+  if (maxed) return;
+  int balance = GameDatabase::CurrentBalance();
+  int64_t paid = static_cast<int64_t>(balance) - value >= 0 ? value : balance;
+  int paidIn = Get(key);
+  int64_t remaining = std::max<int64_t>(0, static_cast<int64_t>(total) - paidIn);
+  paid = std::clamp<int64_t>(paid, 0, remaining);
+  Currency::WithDraw(static_cast<int>(paid));
+  Set(key, GameDatabase::SaturatingAdd(paidIn, paid));
+}
+
+// Pending: GameManager::Instance->mPlayerInteraction->CancelAll() once PlayerInteraction lands;
+// it ends the running upgrade pay-in when a level rises.
+void CancelPayIns() {}
+
+void RaiseLevel(const char* key, int level, int tableSize) {
+  CancelPayIns();
+  if (tableSize <= 0) return;
+  Set(key, level + 1 < tableSize ? level + 1 : tableSize - 1);
+}
+
+}  // namespace
+
+// ---- balances and level ----
+
+int GameDatabase::CurrentBalance() { return Get(ID_CURRENCY_CURRENT); }
+int GameDatabase::LastBalance() { return Get(ID_CURRENCY_LAST); }
+int GameDatabase::CurrentChips() { return Get(ID_CURRENCY_CHIPS_CURRENT); }
+int GameDatabase::LastChips() { return Get(ID_CURRENCY_CHIPS_LAST); }
+int GameDatabase::CurrentLevel() { return Get(ID_LEVEL_CURRENT, 1); }
+void GameDatabase::SetCurrentBalance(int value) { Set(ID_CURRENCY_CURRENT, value); }
+void GameDatabase::SetLastBalance(int value) { Set(ID_CURRENCY_LAST, value); }
+void GameDatabase::SetLevelNo(int levelNo) { Set(ID_LEVEL_CURRENT, levelNo); }
+
+void GameDatabase::AddChips(int value) {
+  int current = CurrentChips();
+  Set(ID_CURRENCY_CHIPS_LAST, current);
+  Set(ID_CURRENCY_CHIPS_CURRENT, ClampAmount(static_cast<int64_t>(current) + value));
+  Currency::RefreshChipsEvent();
+  GameAnalyticsManager::Send_ChipsEvent(value);
+}
+
+void GameDatabase::DeductChips(int value) {
+  int current = CurrentChips();
+  Set(ID_CURRENCY_CHIPS_LAST, current);
+  Set(ID_CURRENCY_CHIPS_CURRENT, ClampAmount(static_cast<int64_t>(current) - value));
+  Currency::RefreshChipsEvent();
+}
+
+// ---- switches ----
+
+bool GameDatabase::isAudio() { return ParseSwitch(Store().GetString(ID_AUDIO_STATUS, "true")); }
+bool GameDatabase::isHaptic() { return ParseSwitch(Store().GetString(ID_HAPTIC_STATUS, "true")); }
+void GameDatabase::SetAudio(bool isEnable) { Store().SetString(ID_AUDIO_STATUS, isEnable ? "True" : "False"); }
+void GameDatabase::SetHaptic(bool isEnable) { Store().SetString(ID_HAPTIC_STATUS, isEnable ? "True" : "False"); }
+
+// ---- families ----
+
+bool GameDatabase::RolleteGameUnlocked() { return Get(MINIGAME_ROLLETE_UNLOCKED, 1) == 1; }
+bool GameDatabase::CardGameUnlocked() { return Get(MINIGAME_CARD_UNLOCKED) == 1; }
+bool GameDatabase::DiceGameUnlocked() { return Get(MINIGAME_DICE_UNLOCKED) == 1; }
+bool GameDatabase::HorseGameUnlocked() { return Get(MINIGAME_HORSE_UNLOCKED) == 1; }
+bool GameDatabase::CarGameUnlocked() { return Get(MINIGAME_CAR_UNLOCKED) == 1; }
+bool GameDatabase::LobbyUnlocked() { return Get(MINIGAME_LOBBY_UNLOCKED) == 1; }
+void GameDatabase::SetRolleteGameUnlock(bool v) { Set(MINIGAME_ROLLETE_UNLOCKED, v ? 1 : 0); }
+void GameDatabase::SetCardGameUnlock(bool v) { Set(MINIGAME_CARD_UNLOCKED, v ? 1 : 0); }
+void GameDatabase::SetDiceGameUnlock(bool v) { Set(MINIGAME_DICE_UNLOCKED, v ? 1 : 0); }
+void GameDatabase::SetHorseGameUnlock(bool v) { Set(MINIGAME_HORSE_UNLOCKED, v ? 1 : 0); }
+void GameDatabase::SetCarGameUnlock(bool v) { Set(MINIGAME_CAR_UNLOCKED, v ? 1 : 0); }
+void GameDatabase::SetLobbyUnlock(bool v) { Set(MINIGAME_LOBBY_UNLOCKED, v ? 1 : 0); }
+
+// ---- luck factor ----
+
+int GameDatabase::LuckFactor() { return Get(DATA_LUCKFACTOR_VALUE); }
+int GameDatabase::LuckFactorLevel() { return Get(DATA_LUCKFACTORLEVEL_VALUE); }
+int GameDatabase::LUCKFACTOR_TOTAL() {
+  auto* row = RowAt(Table(&GameManager::LuckFactorDatas), LuckFactorLevel());
+  return row ? row->MaxValue : 0;
+}
+float GameDatabase::LuckFactorPercent() {
+  auto* row = RowAt(Table(&GameManager::LuckFactorDatas), LuckFactorLevel());
+  return row ? row->LuckPercentage : 0.0f;
+}
+float GameDatabase::NextLuckFactorPercent() {
+  auto* row = RowAt(Table(&GameManager::LuckFactorDatas), LuckFactorLevel() + 1);
+  return row ? row->LuckPercentage : 0.0f;
+}
+bool GameDatabase::IsLuckFactorMaxed() { return LuckFactorLevel() >= TableSize(&GameManager::LuckFactorDatas) - 1; }
+void GameDatabase::AddLuckFactor(int value) {
+  PayIn(DATA_LUCKFACTOR_VALUE, value, LUCKFACTOR_TOTAL(), IsLuckFactorMaxed());
+  // Pending: UIManager::Instance->RefreshLuckFactorTMP(), the level-up check.
+}
+void GameDatabase::ResetLuckFactor() { Set(DATA_LUCKFACTOR_VALUE, 0); }
+void GameDatabase::IncreaseLuckFactorLevel() {
+  RaiseLevel(DATA_LUCKFACTORLEVEL_VALUE, LuckFactorLevel(), TableSize(&GameManager::LuckFactorDatas));
+}
+
+// ---- clothing ----
+
+int GameDatabase::ClothingValue() { return Get(DATA_CLOTHING_VALUE); }
+int GameDatabase::ClothingLevel() { return Get(DATA_CLOTHINGLEVEL_VALUE); }
+// The price of the next level sits in the row after the current one. At the top there is no such
+// row: the total stays at the last row's price while IsClothingMaxed() tells the pad and the shop
+// that nothing more is bought.
+int GameDatabase::CLOTHING_TOTAL() {
+  auto* row = RowAt(Table(&GameManager::ClothingDatas), ClothingLevel() + 1);
+  return row ? row->MaxValue : 0;
+}
+bool GameDatabase::IsClothingMaxed() { return ClothingLevel() >= TableSize(&GameManager::ClothingDatas) - 1; }
+void GameDatabase::AddClothingValue(int value) {
+  PayIn(DATA_CLOTHING_VALUE, value, CLOTHING_TOTAL(), IsClothingMaxed());
+  // Pending: UIManager::Instance->RefreshClothingTMP(), the level-up check.
+}
+void GameDatabase::ResetClothingValue() { Set(DATA_CLOTHING_VALUE, 0); }
+void GameDatabase::IncreaseClothingLevel() {
+  RaiseLevel(DATA_CLOTHINGLEVEL_VALUE, ClothingLevel(), TableSize(&GameManager::ClothingDatas));
+}
+
+// ---- money value ----
+
+int GameDatabase::MoneyValue() { return Get(DATA_MONEYFACTOR_VALUE); }
+int GameDatabase::MoneyFactorLevel() { return Get(DATA_MONEYFACTORLEVEL_VALUE); }
+int GameDatabase::MONEYVALUE_TOTAL() {
+  auto* row = RowAt(Table(&GameManager::MoneyValueDatas), MoneyFactorLevel());
+  return row ? row->MaxValue : 0;
+}
+float GameDatabase::MoneyFactorPercent() {
+  auto* row = RowAt(Table(&GameManager::MoneyValueDatas), MoneyFactorLevel());
+  return row ? row->ReturnMoneyTimes : 1.0f;
+}
+bool GameDatabase::IsMoneyFactorMaxed() {
+  return MoneyFactorLevel() >= TableSize(&GameManager::MoneyValueDatas) - 1;
+}
+void GameDatabase::AddMoneyFactor(int value) {
+  PayIn(DATA_MONEYFACTOR_VALUE, value, MONEYVALUE_TOTAL(), IsMoneyFactorMaxed());
+  // Pending: UIManager::Instance->RefreshMoneyValueTMP(), the level-up check.
+}
+void GameDatabase::ResetMoneyFactor() { Set(DATA_MONEYFACTOR_VALUE, 0); }
+void GameDatabase::IncreaseMoneyFactorLevel() {
+  RaiseLevel(DATA_MONEYFACTORLEVEL_VALUE, MoneyFactorLevel(), TableSize(&GameManager::MoneyValueDatas));
+}
+
+// ---- casino star ----
+
+int GameDatabase::CasinoStarValue() { return Get(DATA_CASINOSTAR_VALUE, 1); }
+int GameDatabase::CasinoStarLevel() { return Get(DATA_CASINOSTARLEVEL_VALUE, 1); }
+int GameDatabase::CasinoStarLevelINT() { return Get(DATA_CASINOSTARLEVELINT_VALUE, 1); }
+int GameDatabase::CASINOSTARVALUE_TOTAL() {
+  auto* row = RowAt(Table(&GameManager::CasinoStarDatas), CasinoStarLevel() - 1);
+  return row ? row->MaxValue : 0;
+}
+bool GameDatabase::IsCasinoStarMaxed() { return CasinoStarLevelINT() >= TableSize(&GameManager::CasinoStarDatas); }
+void GameDatabase::AddCasinoStarValue(int value) {
+  PayIn(DATA_CASINOSTAR_VALUE, value, CASINOSTARVALUE_TOTAL(), IsCasinoStarMaxed());
+  // Pending: UIManager::Instance->RefreshCasinoStarTMP(), the level-up check.
+}
+void GameDatabase::ResetCasinoStarValue() { Set(DATA_CASINOSTAR_VALUE, 0); }
+void GameDatabase::IncreaseCasinoStarLevel() {
+  int level = CasinoStarLevel();
+  CancelPayIns();
+  int n = TableSize(&GameManager::CasinoStarDatas);
+  if (n <= 0) return;
+  int next = CasinoStarLevelINT() + 1;
+  if (next > n) {
+    Set(DATA_CASINOSTARLEVEL_VALUE, 5);
+    Set(DATA_CASINOSTARLEVELINT_VALUE, n);
+  } else {
+    Set(DATA_CASINOSTARLEVEL_VALUE, level + 1);
+    Set(DATA_CASINOSTARLEVELINT_VALUE, next);
+  }
+  // Pending: UIManager::Instance->CasinoStarS->SetStar(), which shows the star progress.
+}

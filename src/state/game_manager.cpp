@@ -1,0 +1,169 @@
+#include "state/game_manager.h"
+
+#include <cmath>
+
+#include "platform/routine.h"
+#include "platform/world.h"
+#include "player/nav_mesh_player.h"
+#include "player/player_joystick_controller.h"
+#include "state/currency.h"
+#include "state/game_database.h"
+
+namespace {
+
+constexpr int kFirstStartMoney = 1000;
+constexpr float kChipScale = 2.4f;
+constexpr float kBundleScale = 0.29276f;
+constexpr float kShrinkSeconds = 0.2f;
+const engine::Vec3 kAgentOffset(2.0f, 0.0f, 2.0f);
+
+int BundleCount(const engine::CompRef<NavMeshPlayer>& agent) {
+  return agent ? static_cast<int>(agent->CollectedMoneyBundle.size()) : 0;
+}
+
+// Temporary until the tween service lands: shrink to scale 0 linearly over the duration, then
+// destroy. Replace with a scale tween plus completion callback.
+engine::Routine ShrinkRoutine(engine::ObjectRef obj, float duration) {
+  engine::Vec3 from = obj ? obj->localScale() : engine::Vec3(0.0f);
+  float t = 0.0f;
+  while (t < duration) {
+    co_await engine::NextFrame{};
+    if (!obj) co_return;
+    t += engine::World::Get().time().deltaTime;
+    obj->SetLocalScale(from * std::max(0.0f, 1.0f - t / duration));
+  }
+  engine::World::Get().Destroy(obj.get());
+}
+
+}  // namespace
+
+void GameManager::Awake() { Instance = this; }
+
+void GameManager::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void GameManager::Start() {
+  engine::World& w = world();
+  w.time().targetFrameRate = 60;
+  engine::KvStore& store = w.store();
+  if (store.GetInt(GameDatabase::IS_FIRST_TIME) == 0) {
+    Currency::Add(kFirstStartMoney);
+    store.SetInt(GameDatabase::IS_FIRST_TIME, 1);
+  }
+  if (isFirstPlay()) return;
+  int stride = w.random().Range(1, 4);
+  for (size_t i = 0; i < GroundChips.size(); ++i)
+    if (engine::Object* chip = GroundChips[i].get()) chip->SetActive(i % static_cast<size_t>(stride) == 0);
+}
+
+bool GameManager::isFirstPlay() const {
+  // Pending: && tutorial && tutorial->triggerNo == 3 once the tutorial lands. Until then there is
+  // no tutorial step to wait for, so the floor chips are always laid out.
+  return false;
+}
+
+const engine::Template* GameManager::RandomChipTemplate() {
+  if (ChipsCollection.empty()) return nullptr;
+  int index = world().random().Range(0, static_cast<int>(ChipsCollection.size()));
+  return ChipsCollection[static_cast<size_t>(index)].get();
+}
+
+engine::Object* GameManager::GenerateChip(engine::Object* chipTarget) {
+  const engine::Template* tpl = RandomChipTemplate();
+  if (!tpl) return nullptr;
+  engine::Object& chip = world().Spawn(*tpl, chipTarget);
+  chip.SetLocalPosition(engine::Vec3(0.0f));
+  chip.SetLocalScale(kChipScale);
+  return &chip;
+}
+
+engine::Object* GameManager::GenerateMoneyBundle(engine::Object* moneyTarget) {
+  if (!MoneyBundle) return nullptr;
+  engine::Object& bundle = world().Spawn(*MoneyBundle, moneyTarget);
+  bundle.SetLocalPosition(engine::Vec3(0.0f));
+  bundle.SetLocalScale(kBundleScale);
+  return &bundle;
+}
+
+engine::Object* GameManager::SpwnRandomChip(engine::Object* target, MiniGameType miniGameType) {
+  const engine::Template* tpl = RandomChipTemplate();
+  if (!tpl) return nullptr;
+  engine::Object& chip = world().Spawn(*tpl, target);
+  chip.SetLocalPosition(engine::Vec3(0.0f));
+  // Pending: hand the chip to the family's game handler through MiniGameManager::Instance
+  // (m_RolleteGame / m_DiceGame / m_CardGame / m_HorseGame / m_RaceGame ->AddChip(chip)) once
+  // the game handlers land; None hands it to no one.
+  (void)miniGameType;
+  return &chip;
+}
+
+void GameManager::ShrinkAndDestroy(engine::ObjectRef bundle) {
+  if (!bundle) return;
+  StartCoroutine(ShrinkRoutine(bundle, kShrinkSeconds));
+}
+
+void GameManager::RemoveMoneyBundle(engine::Object* /*target*/) {
+  ++removeMoneyBundleCalls;
+  if (isWorking) return;
+  PlayerJoyStickController* player = mPlayerJoyStickController.get();
+  // The bookkeeping looks at agents 0, 1 and 2: with fewer there is nothing to trim against.
+  if (!player || NavMeshPlayers.size() < 3) return;
+  int balance = GameDatabase::CurrentBalance();
+  int allowed = engine::RoundToInt(static_cast<double>(balance) * 0.25);
+  int shown = static_cast<int>(player->CollectedMoneyBundle.size());
+  for (size_t i = 0; i < 3; ++i) shown += BundleCount(NavMeshPlayers[i]);
+  if (shown <= allowed) return;
+
+  isWorking = true;
+  for (int k = shown - allowed; k > 0; --k) {
+    NavMeshPlayer* carrier = nullptr;
+    for (auto it = NavMeshPlayers.rbegin(); it != NavMeshPlayers.rend(); ++it)
+      if (BundleCount(*it) > 0) {
+        carrier = it->get();
+        break;
+      }
+    engine::ObjectRef taken;
+    bool tookOne = false;
+    if (carrier) {
+      taken = carrier->GetLastMoneyBundle();
+      tookOne = true;
+    } else {
+      auto& stack = player->CollectedMoneyBundle;
+      if (stack.size() > 10 || (balance <= 1000 && !stack.empty())) {
+        taken = stack.back();
+        stack.pop_back();
+        tookOne = true;
+      }
+    }
+    // A bundle object already gone ends the trimming quietly.
+    if (tookOne && !taken) break;
+    if (taken) ShrinkAndDestroy(taken);
+  }
+  isWorking = false;
+}
+
+void GameManager::AddAgent() {
+  if (NavMeshPlayers.empty()) return;
+  size_t next = 0;
+  if (NavMeshPlayer* current = CurrentNavmeshPlayer.get()) {
+    for (size_t i = 0; i < NavMeshPlayers.size(); ++i)
+      if (NavMeshPlayers[i].get() == current) {
+        next = i + 1;
+        break;
+      }
+  }
+  if (next >= NavMeshPlayers.size()) {
+    CurrentNavmeshPlayer = {};
+    return;
+  }
+  CurrentNavmeshPlayer = NavMeshPlayers[next];
+  NavMeshPlayer* agent = CurrentNavmeshPlayer.get();
+  if (!agent || agent->gameObject().activeSelf()) return;
+  agent->gameObject().SetActive(true);
+  if (engine::Object* p = PlayerTrans.get()) agent->gameObject().SetPosition(p->position() + kAgentOffset);
+}
+
+void GameManager::PlayMiniGame() {
+  // Pending: SelectedTrigger->PlayGame() once MiniGameTrigger lands.
+}

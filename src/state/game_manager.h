@@ -1,0 +1,56 @@
+#pragma once
+// The scene's one game-wide component: start of play, the references others reach through it,
+// the four upgrade level tables, and the one place that spawns chips and money bundles.
+#include <vector>
+
+#include "platform/scene.h"
+#include "state/shared_types.h"
+
+class PlayerJoyStickController;
+class NavMeshPlayer;
+
+class GameManager : public engine::Component {
+ public:
+  static inline GameManager* Instance = nullptr;
+
+  engine::ObjectRef PlayerTrans;
+  // Pending: `mPlayerInteraction` (PlayerInteraction), `tutorial` (Tutorial) and
+  // `SelectedTrigger` (MiniGameTrigger) join these fields when their classes land.
+  engine::CompRef<PlayerJoyStickController> mPlayerJoyStickController;
+  std::vector<engine::CompRef<NavMeshPlayer>> NavMeshPlayers;
+  engine::CompRef<NavMeshPlayer> CurrentNavmeshPlayer;
+  engine::ObjectRef BarTrans;
+  engine::ObjectRef RestaurentTrans;
+  engine::TemplateRef CoinObject;
+  engine::TemplateRef Particle_PowerUp;
+  engine::TemplateRef Particle_PowerUp2;
+  engine::TemplateRef Particle_MachineUnlock;
+  engine::TemplateRef MoneyBundle;
+  std::vector<engine::TemplateRef> ChipsCollection;
+  std::vector<engine::ObjectRef> GroundChips;
+  std::vector<LuckFactorData> LuckFactorDatas;
+  std::vector<ClothingData> ClothingDatas;
+  std::vector<MoneyValueData> MoneyValueDatas;
+  std::vector<CasinoStarData> CasinoStarDatas;
+  bool isWorking = false;
+
+  // How often RemoveMoneyBundle was asked to trim (diagnostics for the overlay and tests).
+  int removeMoneyBundleCalls = 0;
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  bool isFirstPlay() const;
+  engine::Object* GenerateChip(engine::Object* chipTarget);
+  engine::Object* GenerateMoneyBundle(engine::Object* moneyTarget);
+  void RemoveMoneyBundle(engine::Object* target);
+  engine::Object* SpwnRandomChip(engine::Object* target, MiniGameType miniGameType);
+  void AddAgent();
+  void PlayMiniGame();
+  void SetPlayerTrans(engine::Object* playerTrans) { PlayerTrans = playerTrans; }
+
+ private:
+  const engine::Template* RandomChipTemplate();
+  void ShrinkAndDestroy(engine::ObjectRef bundle);
+};

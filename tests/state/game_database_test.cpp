@@ -1,0 +1,201 @@
+#include <climits>
+
+#include "state/game_database.h"
+#include "state/state_test_support.h"
+
+using GD = GameDatabase;
+
+using GameDatabaseTest = StateTest;
+
+TEST_F(GameDatabaseTest, FreshStoreReadsTheDefaults) {
+  EXPECT_EQ(GD::CurrentBalance(), 0);
+  EXPECT_EQ(GD::LastBalance(), 0);
+  EXPECT_EQ(GD::CurrentChips(), 0);
+  EXPECT_EQ(GD::LastChips(), 0);
+  EXPECT_EQ(GD::CurrentLevel(), 1);
+  EXPECT_TRUE(GD::isAudio());
+  EXPECT_TRUE(GD::isHaptic());
+  EXPECT_TRUE(GD::RolleteGameUnlocked());
+  EXPECT_FALSE(GD::CardGameUnlocked());
+  EXPECT_FALSE(GD::DiceGameUnlocked());
+  EXPECT_FALSE(GD::HorseGameUnlocked());
+  EXPECT_FALSE(GD::CarGameUnlocked());
+  EXPECT_FALSE(GD::LobbyUnlocked());
+  EXPECT_EQ(GD::LuckFactor(), 0);
+  EXPECT_EQ(GD::LuckFactorLevel(), 0);
+  EXPECT_EQ(GD::ClothingValue(), 0);
+  EXPECT_EQ(GD::ClothingLevel(), 0);
+  EXPECT_EQ(GD::MoneyValue(), 0);
+  EXPECT_EQ(GD::MoneyFactorLevel(), 0);
+  EXPECT_EQ(GD::CasinoStarLevel(), 1);
+  EXPECT_EQ(GD::CasinoStarLevelINT(), 1);
+  EXPECT_EQ(GD::CasinoStarValue(), 1);
+  // Reading wrote nothing.
+  EXPECT_TRUE(store().Entries().empty());
+
+  // Unlock flags are true exactly at 1.
+  GD::SetCardGameUnlock(true);
+  GD::SetRolleteGameUnlock(false);
+  EXPECT_EQ(store().GetInt("MINIGAME_CARD_UNLOCKED"), 1);
+  EXPECT_EQ(store().GetInt("MINIGAME_ROLLETE_UNLOCKED"), 0);
+  store().SetInt("MINIGAME_LOBBY_UNLOCKED", 2);
+  EXPECT_FALSE(GD::LobbyUnlocked());
+}
+
+TEST_F(GameDatabaseTest, SwitchesStoreTextsAndReadAnyLetterCase) {
+  GD::SetAudio(false);
+  GD::SetHaptic(true);
+  EXPECT_EQ(store().GetString("ID_AUDIO_STATUS"), "False");
+  EXPECT_EQ(store().GetString("ID_HAPTIC_STATUS"), "True");
+  EXPECT_FALSE(GD::isAudio());
+  EXPECT_TRUE(GD::isHaptic());
+
+  struct Case {
+    const char* text;
+    bool on;
+  };
+  // An unreadable text keeps the default (on) instead of failing.
+  for (Case c : {Case{"false", false}, Case{"FALSE", false}, Case{"fAlSe", false}, Case{" False ", false},
+                 Case{"true", true}, Case{"TRUE", true}, Case{"", true}, Case{"0", true}}) {
+    store().SetString("ID_AUDIO_STATUS", c.text);
+    store().SetString("ID_HAPTIC_STATUS", c.text);
+    EXPECT_EQ(GD::isAudio(), c.on) << '"' << c.text << '"';
+    EXPECT_EQ(GD::isHaptic(), c.on) << '"' << c.text << '"';
+  }
+}
+
+TEST_F(GameDatabaseTest, TotalsAndFactorsReadTheirRows) {
+  MakeGameManager();
+  EXPECT_EQ(GD::LUCKFACTOR_TOTAL(), 1000);
+  EXPECT_FLOAT_EQ(GD::LuckFactorPercent(), 40.0f);
+  EXPECT_FLOAT_EQ(GD::NextLuckFactorPercent(), 60.0f);
+  EXPECT_EQ(GD::CLOTHING_TOTAL(), 500);  // the row after the level
+  EXPECT_EQ(GD::MONEYVALUE_TOTAL(), 0);
+  EXPECT_FLOAT_EQ(GD::MoneyFactorPercent(), 1.0f);
+  EXPECT_EQ(GD::CASINOSTARVALUE_TOTAL(), 1000);  // level 1 reads row 0
+
+  store().SetInt("DATA_CLOTHINGLEVEL_VALUE", 2);
+  EXPECT_EQ(GD::CLOTHING_TOTAL(), 1500);
+  EXPECT_FALSE(GD::IsClothingMaxed());
+  // Top of the clothing table: no row after it. The level is complete; the total keeps the last
+  // row's price and the pad takes nothing.
+  store().SetInt("DATA_CLOTHINGLEVEL_VALUE", 3);
+  EXPECT_TRUE(GD::IsClothingMaxed());
+  EXPECT_EQ(GD::CLOTHING_TOTAL(), 1500);
+
+  // A stored level past a table's end reads its last row rather than memory beyond it.
+  store().SetInt("DATA_LUCKFACTORLEVEL_VALUE", 9);
+  store().SetInt("DATA_MONEYFACTORLEVEL_VALUE", -4);
+  EXPECT_EQ(GD::LUCKFACTOR_TOTAL(), 4000);
+  EXPECT_FLOAT_EQ(GD::NextLuckFactorPercent(), 80.0f);
+  EXPECT_TRUE(GD::IsLuckFactorMaxed());
+  EXPECT_EQ(GD::MONEYVALUE_TOTAL(), 0);
+}
+
+// One pay-in step: at most the balance, at most what the level still needs, nothing when maxed.
+TEST_F(GameDatabaseTest, PayInTakesAtMostTheBalanceAndTheRemainderOfTheLevel) {
+  MakeGameManager();
+  struct Case {
+    const char* what;
+    void (*pay)(int);
+    const char* paidKey;
+    const char* levelKey;
+    int level, paidIn, balance, value;
+    int taken;
+  };
+  const Case cases[] = {
+      {"luck, balance short", GD::AddLuckFactor, "DATA_LUCKFACTOR_VALUE", "DATA_LUCKFACTORLEVEL_VALUE", 0, 0, 120, 300, 120},
+      {"luck, plenty", GD::AddLuckFactor, "DATA_LUCKFACTOR_VALUE", "DATA_LUCKFACTORLEVEL_VALUE", 1, 0, 5000, 200, 200},
+      {"luck, last 50 of the level", GD::AddLuckFactor, "DATA_LUCKFACTOR_VALUE", "DATA_LUCKFACTORLEVEL_VALUE", 0, 950, 5000, 200, 50},
+      {"luck, level already paid", GD::AddLuckFactor, "DATA_LUCKFACTOR_VALUE", "DATA_LUCKFACTORLEVEL_VALUE", 0, 1000, 5000, 100, 0},
+      {"luck, top row", GD::AddLuckFactor, "DATA_LUCKFACTOR_VALUE", "DATA_LUCKFACTORLEVEL_VALUE", 2, 0, 5000, 300, 0},
+      {"clothing, balance short", GD::AddClothingValue, "DATA_CLOTHING_VALUE", "DATA_CLOTHINGLEVEL_VALUE", 1, 0, 80, 200, 80},
+      {"clothing, top row", GD::AddClothingValue, "DATA_CLOTHING_VALUE", "DATA_CLOTHINGLEVEL_VALUE", 3, 0, 5000, 400, 0},
+      {"money value, level 0 pays nothing", GD::AddMoneyFactor, "DATA_MONEYFACTOR_VALUE", "DATA_MONEYFACTORLEVEL_VALUE", 0, 0, 5000, 0, 0},
+      {"money value, level 1", GD::AddMoneyFactor, "DATA_MONEYFACTOR_VALUE", "DATA_MONEYFACTORLEVEL_VALUE", 1, 0, 5000, 100, 100},
+      {"money value, top row", GD::AddMoneyFactor, "DATA_MONEYFACTOR_VALUE", "DATA_MONEYFACTORLEVEL_VALUE", 2, 0, 5000, 200, 0},
+      {"star, balance 0", GD::AddCasinoStarValue, "DATA_CASINOSTAR_VALUE", "DATA_CASINOSTARLEVEL_VALUE", 1, 1, 0, 100, 0},
+      {"star, stored 1 counts", GD::AddCasinoStarValue, "DATA_CASINOSTAR_VALUE", "DATA_CASINOSTARLEVEL_VALUE", 1, 1, 5000, 1000, 999},
+      {"negative step", GD::AddLuckFactor, "DATA_LUCKFACTOR_VALUE", "DATA_LUCKFACTORLEVEL_VALUE", 0, 0, 500, -300, 0},
+  };
+  for (const Case& c : cases) {
+    store().SetInt(c.levelKey, c.level);
+    if (c.levelKey == std::string("DATA_CASINOSTARLEVEL_VALUE")) store().SetInt("DATA_CASINOSTARLEVELINT_VALUE", c.level);
+    store().SetInt(c.paidKey, c.paidIn);
+    store().SetInt("ID_CURRENCY_CURRENT", c.balance);
+    c.pay(c.value);
+    EXPECT_EQ(GD::CurrentBalance(), c.balance - c.taken) << c.what;
+    EXPECT_EQ(store().GetInt(c.paidKey), c.paidIn + c.taken) << c.what;
+    EXPECT_EQ(store().GetInt(c.levelKey), c.level) << c.what;
+  }
+  store().SetInt("DATA_CASINOSTARLEVEL_VALUE", 5);
+  store().SetInt("DATA_CASINOSTARLEVELINT_VALUE", 5);
+  EXPECT_TRUE(GD::IsCasinoStarMaxed());
+  store().SetInt("DATA_CASINOSTAR_VALUE", 0);
+  store().SetInt("ID_CURRENCY_CURRENT", 5000);
+  GD::AddCasinoStarValue(500);
+  EXPECT_EQ(GD::CurrentBalance(), 5000);
+  EXPECT_EQ(GD::CasinoStarValue(), 0);
+}
+
+TEST_F(GameDatabaseTest, LevelRaisesStopAtTheLastRow) {
+  GameManager& gm = MakeGameManager();
+  for (int i = 0; i < 4; ++i) GD::IncreaseLuckFactorLevel();
+  EXPECT_EQ(GD::LuckFactorLevel(), 2);
+  EXPECT_TRUE(GD::IsLuckFactorMaxed());
+  for (int i = 0; i < 5; ++i) GD::IncreaseClothingLevel();
+  EXPECT_EQ(GD::ClothingLevel(), 3);
+  GD::IncreaseMoneyFactorLevel();
+  EXPECT_EQ(GD::MoneyFactorLevel(), 1);
+  EXPECT_FALSE(GD::IsMoneyFactorMaxed());
+  GD::IncreaseMoneyFactorLevel();
+  GD::IncreaseMoneyFactorLevel();
+  EXPECT_EQ(GD::MoneyFactorLevel(), 2);
+  // Resets write 0 (also the star, whose fresh value is 1).
+  store().SetInt("DATA_LUCKFACTOR_VALUE", 70);
+  GD::ResetLuckFactor();
+  GD::ResetCasinoStarValue();
+  EXPECT_EQ(GD::LuckFactor(), 0);
+  EXPECT_EQ(GD::CasinoStarValue(), 0);
+
+  // With no table there is no level to reach and nothing to pay.
+  gm.LuckFactorDatas.clear();
+  store().SetInt("DATA_LUCKFACTORLEVEL_VALUE", 0);
+  GD::IncreaseLuckFactorLevel();
+  EXPECT_EQ(GD::LuckFactorLevel(), 0);
+  EXPECT_TRUE(GD::IsLuckFactorMaxed());
+}
+
+TEST_F(GameDatabaseTest, CasinoStarLevelAndCountRunTogetherToFive) {
+  MakeGameManager();
+  std::vector<std::pair<int, int>> seen;
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(GD::IsCasinoStarMaxed(), i >= 4);
+    GD::IncreaseCasinoStarLevel();
+    seen.emplace_back(GD::CasinoStarLevel(), GD::CasinoStarLevelINT());
+  }
+  EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{2, 2}, {3, 3}, {4, 4}, {5, 5}, {5, 5}, {5, 5}}));
+  EXPECT_EQ(GD::CASINOSTARVALUE_TOTAL(), 15000);
+}
+
+TEST_F(GameDatabaseTest, ChipBalanceClampsAtBothEnds) {
+  std::vector<std::pair<int, int>> raised;
+  Currency::RefreshChips.Subscribe(this, "probe", [&](int v, int last) { raised.emplace_back(v, last); });
+  store().SetInt("ID_CURRENCY_CHIPS_CURRENT", 2);
+  GD::DeductChips(3);
+  EXPECT_EQ(GD::CurrentChips(), 0);
+  EXPECT_EQ(GD::LastChips(), 2);
+  GD::AddChips(7);
+  EXPECT_EQ(GD::CurrentChips(), 7);
+  EXPECT_EQ(GD::LastChips(), 0);
+  EXPECT_EQ(raised, (std::vector<std::pair<int, int>>{{0, 2}, {7, 0}}));
+
+  store().SetInt("ID_CURRENCY_CHIPS_CURRENT", INT_MAX - 5);
+  GD::AddChips(100);
+  EXPECT_EQ(GD::CurrentChips(), INT_MAX);
+  GD::DeductChips(INT_MIN);  // would be a huge credit; saturates instead of wrapping
+  EXPECT_EQ(GD::CurrentChips(), INT_MAX);
+  GD::DeductChips(INT_MAX);
+  EXPECT_EQ(GD::CurrentChips(), 0);
+  Currency::RefreshChips.Unsubscribe(this, "probe");
+}
