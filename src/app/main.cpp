@@ -1,29 +1,53 @@
+// The casino executable: the window host when it is built in and --headless is not given,
+// the headless host otherwise.
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
-#include "platform/world.h"
+#include "app/command_line.h"
 #if CASINO_WINDOW
 #include "app/window/window_host.h"
 #endif
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  engine::World world;
+  app::SetExecutablePath(argc > 0 ? argv[0] : "casino");
 #if CASINO_WINDOW
-  bool headless = false;
-  for (const auto& a : args) headless = headless || a == "--headless";
-  if (!headless) {
-    app::WindowOptions options;
-    std::string error;
-    if (!app::ParseWindowArgs(args, options, &error)) {
-      std::fprintf(stderr, "casino: %s\n", error.c_str());
+  app::WindowOptions window;
+  std::string error;
+  // The window host takes its own flags (it leaves --frames for both).
+  if (!app::ParseWindowArgs(args, window, &error)) {
+    std::cerr << "casino: " << error << "\n";
+    return 2;
+  }
+  app::CommandLine cl;
+  if (!app::ParseCommandLine(args, &cl, &error)) {
+    std::cerr << "casino: " << error << "\n";
+    return 2;
+  }
+  if (cl.help) {
+    std::cout << app::UsageText(app::WindowArgsHelp());
+    return 0;
+  }
+  if (!cl.headless) {
+    if (!cl.scenario.empty()) {
+      std::cerr << "casino: --scenario runs headless only (add --headless)\n";
       return 2;
     }
-    return app::RunWindowHost(world, options);
+    if (cl.seconds >= 0) window.frames = static_cast<int>(cl.seconds * 60.0 + 0.5);
+    auto game = app::MakeGame(cl, std::cerr);
+    if (!game) return 1;
+    int code = app::RunWindowHost(*game->world, window);
+    game->store().Commit();
+    std::cout << app::Summary(*game) << "\n";
+    return code;
   }
+  auto game = app::MakeGame(cl, std::cerr);
+  if (!game) return 1;
+  return app::RunHeadless(*game, cl, std::cout, std::cerr);
+#else
+  // No window host in this build: the game runs headless whatever the flags say.
+  return app::RunHeadlessMain(args, std::cout, std::cerr);
 #endif
-  world.RunFrames(60);
-  std::printf("casino: ran %lld frames\n", static_cast<long long>(world.time().frameCount));
-  return 0;
 }

@@ -225,6 +225,8 @@ class SceneRegistry {
       return c;
     };
     info.find = [](Object& o) -> ::engine::Component* { return o.GetComponent<T>(); };
+    // Every component can be switched on and off by an event.
+    info.ops.emplace("SetEnabled", [](::engine::Component& c, const EventArg& a) { c.SetEnabled(a.Bool(true)); });
     labels_[std::type_index(typeid(T))] = name;
   }
   // A component type with no fields to load.

@@ -276,7 +276,7 @@ const BadCase kBadCases[] = {
     {"unknown template field", R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"Chip": "Chp"}}]}]})",
      "/objects/0/components/0/fields/Chip", "a known template", "\"Chp\""},
     {"unknown op", R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"OnUnlock": [{"target": "A", "component": "Table", "op": "Unlok"}]}}]}]})",
-     "/objects/0/components/0/fields/OnUnlock/0/op", "an operation of Table (Note, Unlock)", "\"Unlok\""},
+     "/objects/0/components/0/fields/OnUnlock/0/op", "an operation of Table (Note, SetEnabled, Unlock)", "\"Unlok\""},
     {"unknown builtin", R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"OnUnlock": [{"target": "A", "op": "explode"}]}}]}]})",
      "/objects/0/components/0/fields/OnUnlock/0/op", "an operation of GameObject (Destroy, SetActive, hide, show)", "\"explode\""},
     {"event target", R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"OnUnlock": [{"target": "B", "op": "show"}]}}]}]})",

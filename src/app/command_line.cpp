@@ -1,0 +1,168 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+
+#include "app/scenario.h"
+#include "platform/format.h"
+#include "platform/store.h"
+
+namespace app {
+
+namespace {
+
+template <class T>
+bool ParseWhole(const std::string& s, T* out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), *out);
+  return !s.empty() && ec == std::errc() && p == s.data() + s.size();
+}
+
+}  // namespace
+
+std::string DefaultSavePath() { return engine::DefaultSaveDir("casino-floor") + "save.db"; }
+
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, std::string* error) {
+  CommandLine cl;
+  auto fail = [&](const std::string& msg) {
+    if (error) *error = msg;
+    return false;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string flag = args[i], value;
+    bool hasValue = false;
+    if (flag.rfind("--", 0) == 0 && flag.find('=') != std::string::npos) {
+      value = flag.substr(flag.find('=') + 1);
+      flag = flag.substr(0, flag.find('='));
+      hasValue = true;
+    }
+    auto take = [&]() {
+      if (hasValue) return true;
+      if (i + 1 >= args.size()) return false;
+      value = args[++i];
+      return true;
+    };
+    auto noValue = [&]() { return !hasValue; };
+    if (flag == "--help" || flag == "-h") {
+      if (!noValue()) return fail(flag + " takes no value");
+      cl.help = true;
+    } else if (flag == "--headless") {
+      if (!noValue()) return fail("--headless takes no value");
+      cl.headless = true;
+    } else if (flag == "--frames") {
+      if (!take()) return fail("--frames needs a number of frames");
+      if (!ParseWhole(value, &cl.frames) || cl.frames < 0)
+        return fail("--frames: \"" + value + "\" is not a whole number of frames (0 or more)");
+    } else if (flag == "--seconds") {
+      if (!take()) return fail("--seconds needs a number of seconds");
+      if (!ParseWhole(value, &cl.seconds) || !std::isfinite(cl.seconds) || cl.seconds < 0 || cl.seconds > 1e7)
+        return fail("--seconds: \"" + value + "\" is not a number of seconds (0 to 10000000)");
+    } else if (flag == "--seed") {
+      if (!take()) return fail("--seed needs a number");
+      if (!ParseWhole(value, &cl.seed)) return fail("--seed: \"" + value + "\" is not a whole number of 0 or more");
+    } else if (flag == "--save") {
+      if (!take() || value.empty()) return fail("--save needs a file path");
+      cl.save = value;
+    } else if (flag == "--scenario") {
+      if (!take() || value.empty()) return fail("--scenario needs a file path");
+      cl.scenario = value;
+    } else if (flag == "--window" || flag == "--screenshot") {
+      // Window flags in a build without the window host: accepted, and said so.
+      if (!take() || value.empty()) return fail(flag + " needs a value");
+      cl.windowArgs.push_back(flag);
+      cl.windowArgs.push_back(value);
+    } else if (flag.rfind("-", 0) == 0) {
+      return fail("unknown flag \"" + flag + "\" (see --help)");
+    } else {
+      return fail("unexpected argument \"" + args[i] + "\" (see --help)");
+    }
+  }
+  if (cl.frames >= 0 && cl.seconds >= 0) return fail("--frames and --seconds: give one or the other");
+  *out = std::move(cl);
+  return true;
+}
+
+std::string UsageText(const std::string& windowHelp) {
+  std::string s;
+  s += "casino " CASINO_VERSION " - Casino Floor\n";
+  s += "usage: casino [--headless] [--frames N | --seconds S] [--seed N] [--save PATH] [--scenario FILE]\n";
+  s += "  --headless       run without a window, fixed 1/60 s frames, then print a summary\n";
+  s += "  --frames N       run N frames (headless default: 60)\n";
+  s += "  --seconds S      run S simulated seconds\n";
+  s += "  --seed N         seed of the game's random draws (default 1)\n";
+  s += "  --save PATH      the save file (default " + DefaultSavePath() + ")\n";
+  s += "  --scenario FILE  run a scenario script (frames, seconds, set, expect, dump)\n";
+  s += "  --help           this text\n";
+  if (!windowHelp.empty())
+    s += "window:\n" + windowHelp + (windowHelp.back() == '\n' ? "" : "\n");
+  else
+    s += "  (this build has no window: it always runs headless; --window and --screenshot are ignored)\n";
+  s += "saves live in " + engine::DefaultSaveDir("casino-floor") + " ($XDG_DATA_HOME or ~/.local/share)\n";
+  s += "assets: " + AssetsDir() + " (override with $CASINO_ASSETS)\n";
+  return s;
+}
+
+std::unique_ptr<GameContext> MakeGame(const CommandLine& cl, std::ostream& err) {
+  GameOptions o;
+  o.seed = cl.seed;
+  o.echoLog = true;
+  engine::Log openLog;
+  o.store = engine::OpenStoreFile(cl.save.empty() ? DefaultSavePath() : cl.save, openLog);
+  try {
+    auto game = std::make_unique<GameContext>(std::move(o));
+    // What the store said while opening (a corrupt file moved aside) belongs in the game's log.
+    for (const auto& line : openLog.Lines()) game->log().Write(line);
+    return game;
+  } catch (const engine::SceneError& e) {
+    for (const auto& line : openLog.Lines()) err << line << "\n";
+    err << "casino: the scene was refused: " << e.what() << "\n";
+    return nullptr;
+  }
+}
+
+std::string Summary(GameContext& game) {
+  engine::World& w = *game.world;
+  std::string s = "casino: " + std::to_string(w.time().frameCount) + " frames, " +
+                  engine::ToText(static_cast<float>(w.time().time)) + " s simulated, " +
+                  std::to_string(w.ObjectCount()) + " objects";
+  if (game.store().HasKey("ID_CURRENCY_CURRENT"))
+    s += ", money " + std::to_string(game.store().GetInt("ID_CURRENCY_CURRENT"));
+  return s;
+}
+
+int RunHeadless(GameContext& game, const CommandLine& cl, std::ostream& out, std::ostream& err) {
+  int code = 0;
+  if (!cl.scenario.empty()) {
+    ScenarioRunner runner(game, out, err);
+    code = runner.RunFile(cl.scenario);
+    if (code == 2) return code;
+  }
+  if (cl.frames >= 0)
+    game.RunFrames(cl.frames);
+  else if (cl.seconds >= 0)
+    game.RunSeconds(cl.seconds);
+  else if (cl.scenario.empty())
+    game.RunFrames(60);
+  game.store().Commit();
+  out << Summary(game) << "\n";
+  return code;
+}
+
+int RunHeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  CommandLine cl;
+  std::string error;
+  if (!ParseCommandLine(args, &cl, &error)) {
+    err << "casino: " << error << "\n";
+    return 2;
+  }
+  if (cl.help) {
+    out << UsageText("");
+    return 0;
+  }
+  auto game = MakeGame(cl, err);
+  if (!game) return 1;
+  return RunHeadless(*game, cl, out, err);
+}
+
+}  // namespace app

@@ -1,0 +1,59 @@
+#include "app/game_context.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "game_registry.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+static std::string g_exeDir;
+
+void SetExecutablePath(const std::string& argv0) {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec || exe.empty()) exe = fs::absolute(argv0, ec);
+  g_exeDir = exe.parent_path().string();
+}
+
+std::string AssetsDir() {
+  if (const char* env = std::getenv("CASINO_ASSETS"); env && *env) return env;
+  std::error_code ec;
+#ifdef CASINO_SOURCE_DIR
+  fs::path source = fs::path(CASINO_SOURCE_DIR) / "assets";
+  if (fs::is_directory(source, ec)) return source.string();
+#endif
+  if (!g_exeDir.empty()) return (fs::path(g_exeDir) / "assets").string();
+  return "assets";
+}
+
+GameContext::GameContext(GameOptions options) {
+  engine::WorldOptions wo;
+  wo.seed = options.seed;
+  wo.store = std::move(options.store);
+  wo.echoLog = options.echoLog;
+  world = std::make_unique<engine::World>(std::move(wo));
+  assetsDir = options.assetsDir.empty() ? AssetsDir() : options.assetsDir;
+  RegisterAllComponents(registry);
+  if (options.registerMore) options.registerMore(registry);
+  loader = std::make_unique<engine::SceneLoader>(*world, registry, assetsDir);
+  loader->InstallLevelLoader();
+  if (!options.sceneText.empty())
+    loader->LoadString(options.sceneText, "<scene>");
+  else if (!options.scene.empty())
+    loader->LoadFile((fs::path(assetsDir) / options.scene).string());
+}
+
+GameContext::~GameContext() {
+  // The loader unhooks itself from the world; the world goes last.
+  loader.reset();
+  world.reset();
+}
+
+std::vector<engine::Object*> GameContext::Load(std::string_view text, const std::string& name) {
+  return loader->LoadString(text, name);
+}
+
+}  // namespace app

@@ -1,0 +1,54 @@
+#pragma once
+// One running game without a window: a World with its store, every component type registered,
+// the casino scene loaded. The headless host, the scenario runner and the play tests use it.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/scene_data.h"
+#include "platform/world.h"
+
+namespace app {
+
+// Where the game's data lives: $CASINO_ASSETS, else the source tree's assets/ (when present),
+// else assets/ next to the executable (see SetExecutablePath).
+std::string AssetsDir();
+void SetExecutablePath(const std::string& argv0);
+
+struct GameOptions {
+  uint64_t seed = 1;
+  std::unique_ptr<engine::KvStore> store;  // in memory when null
+  std::string assetsDir;                   // AssetsDir() when empty
+  std::string scene = "casino.json";       // inside the assets folder; "" loads no file
+  std::string sceneText;                   // loaded instead of the scene file when not empty
+  bool echoLog = false;
+  // Extra types for a test's own scene, registered after the game's.
+  std::function<void(engine::SceneRegistry&)> registerMore;
+};
+
+// Throws engine::SceneError when the scene is refused.
+struct GameContext {
+  explicit GameContext(GameOptions options = {});
+  ~GameContext();
+  GameContext(const GameContext&) = delete;
+  GameContext& operator=(const GameContext&) = delete;
+
+  std::unique_ptr<engine::World> world;
+  engine::SceneRegistry registry;
+  std::unique_ptr<engine::SceneLoader> loader;
+  std::string assetsDir;
+
+  engine::KvStore& store() { return world->store(); }
+  engine::Log& log() { return world->log(); }
+  engine::Object* Find(std::string_view path) const { return world->Find(path); }
+  // Loads more scene data (JSON text) into the running game, e.g. a test's extra objects.
+  std::vector<engine::Object*> Load(std::string_view text, const std::string& name = "<test>");
+
+  void RunFrames(int n) { world->RunFrames(n); }
+  void RunSeconds(double s) { world->RunSeconds(s); }
+  bool RunUntil(const std::function<bool()>& pred, int maxFrames) { return world->RunUntil(pred, maxFrames); }
+  int64_t frame() const { return world->time().frameCount; }
+};
+
+}  // namespace app

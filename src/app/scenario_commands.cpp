@@ -1,0 +1,9 @@
+// Scenario commands of the subsystems beyond the runner's own: declare the subsystem's
+// function and call it below (one line each).
+#include "app/scenario.h"
+
+namespace app {
+
+void RegisterScenarioCommands(ScenarioRunner& runner) { (void)runner; }
+
+}  // namespace app

@@ -1,0 +1,89 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "platform/store.h"
+
+namespace {
+
+struct FlagCase {
+  std::vector<std::string> args;
+  const char* message;  // part of the error
+};
+
+TEST(CommandLine, BadFlagsNameTheFlagAndExitWithTwo) {
+  const FlagCase cases[] = {
+      {{"--frams", "3"}, "unknown flag \"--frams\""},
+      {{"--frames"}, "--frames needs a number"},
+      {{"--frames", "ten"}, "--frames: \"ten\""},
+      {{"--frames", "-1"}, "--frames: \"-1\""},
+      {{"--frames", "5x"}, "--frames: \"5x\""},
+      {{"--seconds", "nan"}, "--seconds: \"nan\""},
+      {{"--seconds", "-2"}, "--seconds: \"-2\""},
+      {{"--seed", "abc"}, "--seed: \"abc\""},
+      {{"--seed", "-4"}, "--seed: \"-4\""},
+      {{"--save"}, "--save needs a file path"},
+      {{"--save="}, "--save needs a file path"},
+      {{"--scenario"}, "--scenario needs a file path"},
+      {{"--headless=yes"}, "--headless takes no value"},
+      {{"--frames", "2", "--seconds", "1"}, "--frames and --seconds"},
+      {{"stray"}, "unexpected argument \"stray\""},
+  };
+  for (const auto& c : cases) {
+    app::CommandLine cl;
+    std::string error;
+    EXPECT_FALSE(app::ParseCommandLine(c.args, &cl, &error)) << c.message;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    std::ostringstream out, err;
+    EXPECT_EQ(app::RunHeadlessMain(c.args, out, err), 2) << c.message;
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+  }
+}
+
+TEST(CommandLine, ReadsEveryFlag) {
+  app::CommandLine cl;
+  std::string error;
+  ASSERT_TRUE(app::ParseCommandLine({"--headless", "--seconds=2.5", "--seed", "42", "--save", "/tmp/x.db",
+                                     "--scenario", "s.txt", "--window", "100x200", "--screenshot", "a.png"},
+                                    &cl, &error))
+      << error;
+  EXPECT_TRUE(cl.headless);
+  EXPECT_DOUBLE_EQ(cl.seconds, 2.5);
+  EXPECT_EQ(cl.frames, -1);
+  EXPECT_EQ(cl.seed, 42u);
+  EXPECT_EQ(cl.save, "/tmp/x.db");
+  EXPECT_EQ(cl.scenario, "s.txt");
+  EXPECT_EQ(cl.windowArgs.size(), 4u);
+}
+
+TEST(CommandLine, HelpShowsVersionAndWhereSavesLive) {
+  std::ostringstream out, err;
+  EXPECT_EQ(app::RunHeadlessMain({"--help"}, out, err), 0);
+  EXPECT_NE(out.str().find(CASINO_VERSION), std::string::npos);
+  EXPECT_NE(out.str().find(app::DefaultSavePath()), std::string::npos);
+  EXPECT_NE(out.str().find("--scenario"), std::string::npos);
+}
+
+TEST(CommandLine, HeadlessRunOfTheShippedSceneSavesAndSummarises) {
+  auto dir = std::filesystem::temp_directory_path() / ("casino_cli_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::string save = (dir / "nested" / "save.db").string();
+  {
+    std::ostringstream out, err;
+    engine::Log log;
+    auto store = engine::OpenStoreFile(save, log);
+    store->SetInt("ID_CURRENCY_CURRENT", 1234);
+    store->Commit();
+  }
+  std::ostringstream out, err;
+  EXPECT_EQ(app::RunHeadlessMain({"--headless", "--seconds", "0.5", "--save", save, "--seed", "7"}, out, err), 0)
+      << err.str();
+  EXPECT_NE(out.str().find("casino: 30 frames, 0.5 s simulated, "), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("objects, money 1234"), std::string::npos) << out.str();
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+#include "app/game_context.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/physics.h"
+
+namespace {
+
+TEST(GameContext, LoadsTheShippedCasinoAndRunsIt) {
+  app::GameContext game;
+  engine::Object* hall = game.Find("Casino/Hall");
+  ASSERT_NE(hall, nullptr);
+  // The main hall is closed by walls on every side, with the doorway to the lobby left open.
+  auto walls = game.Find("Casino/Hall/Walls")->GetComponentsInChildren<engine::BoxCollider>();
+  ASSERT_EQ(walls.size(), 5u);
+  for (auto* w : walls) {
+    EXPECT_FALSE(w->isTrigger);
+    engine::Bounds b = w->bounds();
+    EXPECT_GE(b.max.x, -0.5f);
+    EXPECT_LE(b.min.x, 30.5f);
+    EXPECT_GE(b.max.z, -15.5f);
+    EXPECT_LE(b.min.z, 15.5f);
+  }
+  EXPECT_EQ(game.Find("Main Camera")->components().size(), 1u);
+  game.RunFrames(120);
+  EXPECT_EQ(game.frame(), 120);
+  EXPECT_EQ(game.Find("Casino/Hall/Player Start")->eulerAngles().y, 90.0f);
+}
+
+// A character walking at the hall's walls stops at them, and walks through the lobby doorway.
+TEST(GameContext, HallWallsStopAWalkerButNotAtTheDoorway) {
+  app::GameContext game;
+  game.Load(R"({"objects": [
+    {"name": "Blocked", "position": [28, 0, 8], "components": [{"type": "CharacterController", "fields": {"radius": 0.4}}]},
+    {"name": "Through", "position": [28, 0, 0], "components": [{"type": "CharacterController", "fields": {"radius": 0.4}}]},
+    {"name": "Side", "position": [15, 0, 13], "components": [{"type": "CharacterController", "fields": {"radius": 0.4}}]}]})");
+  auto walk = [&](const char* name, engine::Vec3 v) {
+    auto* cc = game.Find(name)->GetComponent<engine::CharacterController>();
+    for (int i = 0; i < 240; ++i) {
+      cc->SimpleMove(v);
+      game.RunFrames(1);
+    }
+    return game.Find(name)->position();
+  };
+  EXPECT_LT(walk("Blocked", {4, 0, 0}).x, 30.0f);
+  EXPECT_GT(walk("Through", {4, 0, 0}).x, 31.0f);
+  EXPECT_LT(walk("Side", {0, 0, 4}).z, 15.0f);
+}
+
+TEST(GameContext, RefusedSceneThrowsWithTheFileAndPath) {
+  app::GameOptions o;
+  o.sceneText = R"({"objects": [{"name": "A", "components": [{"type": "BoxCollider", "fields": {"size": 3}}]}]})";
+  try {
+    app::GameContext game(std::move(o));
+    ADD_FAILURE() << "accepted";
+  } catch (const engine::SceneError& e) {
+    EXPECT_EQ(e.jsonPath(), "/objects/0/components/0/fields/size");
+    EXPECT_EQ(e.expected(), "[x, y, z]");
+  }
+}
+
+}  // namespace
