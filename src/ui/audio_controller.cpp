@@ -1,26 +1,6 @@
 #include "ui/audio_controller.h"
 
-#include <algorithm>
-#include <cctype>
-#include <string>
-
-#include "platform/store.h"
-#include "platform/world.h"
-
-namespace {
-
-// The stored sound and vibration switches ("True"/"False", any case; absent reads as on).
-// Anything else written there also reads as on rather than failing.
-bool StoredSwitch(engine::World& w, const char* key) {
-  std::string v = w.store().GetString(key, "true");
-  std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return v != "false";
-}
-
-bool isAudio(engine::World& w) { return StoredSwitch(w, "ID_AUDIO_STATUS"); }
-bool isHaptic(engine::World& w) { return StoredSwitch(w, "ID_HAPTIC_STATUS"); }
-
-}  // namespace
+#include "state/game_database.h"
 
 AudioController* AudioController::Instance = nullptr;
 
@@ -34,7 +14,7 @@ void AudioController::OnDestroy() {
 }
 
 void AudioController::PlayMainTheme() {
-  if (!isAudio(world())) return;
+  if (!GameDatabase::isAudio()) return;
   engine::MusicPlayer* music = MainTheme_AudioSource.get();
   if (!music) return;
   music->SetEnabled(true);
@@ -47,7 +27,7 @@ void AudioController::StopMainTheme() {
 }
 
 void AudioController::AudioPlayer(const engine::AudioClip& audioClip) {
-  if (!isAudio(world())) return;
+  if (!GameDatabase::isAudio()) return;
   if (engine::SfxPlayer* sfx = SFX_AudioSource.get()) sfx->PlayOneShot(audioClip);
 }
 
@@ -68,9 +48,9 @@ void AudioController::PlayLevelVictorySound() { AudioPlayer(LevelVictoryClip); }
 void AudioController::PlayLevelFailSound() { AudioPlayer(LevelFailClip); }
 
 void AudioController::LightHaptic() {
-  if (isHaptic(world())) engine::GetHaptics().LightImpact();
+  if (GameDatabase::isHaptic()) engine::GetHaptics().LightImpact();
 }
 
 void AudioController::MediumHaptic() {
-  if (isHaptic(world())) engine::GetHaptics().MediumImpact();
+  if (GameDatabase::isHaptic()) engine::GetHaptics().MediumImpact();
 }

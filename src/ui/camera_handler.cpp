@@ -78,5 +78,20 @@ engine::Routine CameraHandler::IEHoldDamping(float time) {
   cam->LookaheadSmoothing = 30.0f;
   cam->HorizontalDamping = 20.0f;
   cam->VerticalDamping = 20.0f;
-  (void)time;  // TODO tweens
+  // Then the follow tightens again, each value over `time` with ease-out sine.
+  engine::Object& o = cam->gameObject();
+  engine::Tweens& tweens = world().tweens();
+  CompRef<VirtualCamera> ref = cam;
+  tweens.Value(o, 20.0f, 0.1f, time, [ref](float v) {
+    if (VirtualCamera* c = ref.get()) c->BodyDamping = engine::Vec3(v);
+  }).SetEase(engine::Ease::OutSine);
+  tweens.Value(o, 30.0f, 0.0f, time, [ref](float v) {
+    if (VirtualCamera* c = ref.get()) c->LookaheadSmoothing = v;
+  }).SetEase(engine::Ease::OutSine);
+  tweens.Value(o, 20.0f, 0.5f, time, [ref](float v) {
+    if (VirtualCamera* c = ref.get()) {
+      c->HorizontalDamping = v;
+      c->VerticalDamping = v;
+    }
+  }).SetEase(engine::Ease::OutSine);
 }

@@ -2,6 +2,8 @@
 
 #include "ui/audio_controller.h"
 #include "ui/camera_handler.h"
+#include "ui/coin_animation.h"
+#include "ui/currency_component.h"
 #include "ui/level_bounds.h"
 
 using engine::EventArg;
@@ -57,4 +59,20 @@ void RegisterUiComponents(engine::SceneRegistry& r) {
       g.Ref("downBorder", l.downBorder);
     });
   });
+
+  r.Component<CurrencyComponent>("CurrencyComponent",
+                                 [](CurrencyComponent& c, FieldReader& f) { f.Ref("TMP_Currency", c.TMP_Currency); });
+  r.Component<ChipsComponent>("ChipsComponent",
+                              [](ChipsComponent& c, FieldReader& f) { f.Ref("TMP_Currency", c.TMP_Currency); });
+
+  r.Component<CoinAnimation>("CoinAnimation", [](CoinAnimation& c, FieldReader& f) {
+    f.Read("isRandomPosition", c.isRandomPosition);
+    f.Read("coinCount", c.coinCount);
+    f.Template("coin", c.coin);
+    f.Ref("EndPosition", c.EndPosition);
+    f.Ref("canvas", c.canvas);
+    f.Event("OnCoinAnimationComplete", c.OnCoinAnimationComplete);
+  });
+  r.Operation<CoinAnimation>("CoinAnimation", "CoinAnimate",
+                             [](CoinAnimation& c, const EventArg& a) { c.CoinAnimate(a.Float(1.0f)); });
 }
