@@ -68,16 +68,68 @@ RectTransform* RectTransform::parentRect() const {
   return p ? p->GetComponent<RectTransform>() : nullptr;
 }
 
-Vec2 RectTransform::size() const {
-  if (IsRootCanvasObject(gameObject())) {
-    Canvas* c = canvas();
-    if (c->worldSpace()) return sizeDelta;
-    return c->screen().size() / c->scaleFactor();
-  }
-  RectTransform* p = parentRect();
-  Vec2 parentSize = p ? p->size() : Vec2(0.0f);
-  return parentSize * (anchorMax - anchorMin) + sizeDelta;
+namespace {
+
+// Where a rectangle sits: its size, its map into canvas space and its pivot.
+struct Placement {
+  Vec2 size{0.0f};
+  Affine2 map;
+  Vec2 pivot{0.5f};
+};
+
+Placement PlaceChild(const Placement& parent, const RectTransform& rt) {
+  Vec2 parentMin = -parent.pivot * parent.size;
+  Vec2 anchorRef = parentMin + glm::mix(rt.anchorMin, rt.anchorMax, rt.pivot) * parent.size;
+  Vec2 pivotInParent = anchorRef + rt.anchoredPosition;
+  Vec3 ls = rt.gameObject().localScale();
+  Placement c;
+  c.size = parent.size * (rt.anchorMax - rt.anchorMin) + rt.sizeDelta;
+  c.map = Affine2{parent.map.scale * Vec2(ls.x, ls.y), parent.map.Apply(pivotInParent)};
+  c.pivot = rt.pivot;
+  return c;
 }
+
+Placement PlaceRoot(const Canvas& canvas, const RectTransform* rt) {
+  Placement p;
+  p.pivot = rt ? rt->pivot : Vec2(0.5f);
+  if (canvas.worldSpace()) {
+    p.size = rt ? rt->sizeDelta : Vec2(0.0f);
+  } else {
+    float f = canvas.scaleFactor();
+    Vec2 screen = canvas.screen().size();
+    p.size = screen / f;
+    p.map = Affine2{Vec2(f), p.pivot * screen};
+  }
+  return p;
+}
+
+// Lays a rectangle out from its root canvas down, in one walk up its parents.
+Placement Place(const Object& self) {
+  thread_local std::vector<const Object*> chain;
+  chain.clear();
+  for (const Object* o = &self; o; o = o->parent()) chain.push_back(o);
+  int n = static_cast<int>(chain.size());
+  int root = -1;
+  const Canvas* canvas = nullptr;
+  for (int i = 0; i < n; ++i)
+    if (const Canvas* c = chain[static_cast<size_t>(i)]->GetComponent<Canvas>()) {
+      root = i;
+      canvas = c;
+    }
+  Placement p;
+  int from = n - 1;
+  if (canvas) {
+    p = PlaceRoot(*canvas, chain[static_cast<size_t>(root)]->GetComponent<RectTransform>());
+    from = root - 1;
+  }
+  for (int i = from; i >= 0; --i)
+    if (const RectTransform* rt = chain[static_cast<size_t>(i)]->GetComponent<RectTransform>()) p = PlaceChild(p, *rt);
+  return p;
+}
+
+}  // namespace
+
+Vec2 RectTransform::size() const { return Place(gameObject()).size; }
 
 Rect RectTransform::rect() const {
   Vec2 s = size();
@@ -85,23 +137,13 @@ Rect RectTransform::rect() const {
   return Rect{min, min + s};
 }
 
-Affine2 RectTransform::ToCanvasSpace() const {
-  if (IsRootCanvasObject(gameObject())) {
-    Canvas* c = canvas();
-    if (c->worldSpace()) return Affine2{};
-    float f = c->scaleFactor();
-    return Affine2{Vec2(f), pivot * c->screen().size()};
-  }
-  RectTransform* p = parentRect();
-  Affine2 parentMap = p ? p->ToCanvasSpace() : Affine2{};
-  Rect pr = p ? p->rect() : Rect{};
-  Vec2 anchorRef = pr.min + glm::mix(anchorMin, anchorMax, pivot) * pr.size();
-  Vec2 pivotInParent = anchorRef + anchoredPosition;
-  Vec3 ls = gameObject().localScale();
-  return Affine2{parentMap.scale * Vec2(ls.x, ls.y), parentMap.Apply(pivotInParent)};
-}
+Affine2 RectTransform::ToCanvasSpace() const { return Place(gameObject()).map; }
 
-Rect RectTransform::ScreenRect() const { return MapRect(ToCanvasSpace(), rect()); }
+Rect RectTransform::ScreenRect() const {
+  Placement p = Place(gameObject());
+  Vec2 min = -pivot * p.size;
+  return MapRect(p.map, Rect{min, min + p.size});
+}
 
 std::array<Vec3, 4> RectTransform::WorldCorners() const {
   Affine2 m = ToCanvasSpace();
@@ -468,14 +510,12 @@ Graphic* EventSystem::Raycast(Vec2 px) const {
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     Canvas* c = *it;
     if (c->worldSpace()) continue;
-    std::vector<Graphic*> graphics;
-    VisitCanvas(*c, [&](Graphic& g, float) { graphics.push_back(&g); });
-    for (auto g = graphics.rbegin(); g != graphics.rend(); ++g) {
-      Graphic* gr = *g;
-      if (!gr->raycastTarget || !gr->rectTransform()) continue;
-      if (!GroupsBlockRaycasts(gr->gameObject())) continue;
-      if (gr->rectTransform()->ScreenRect().Contains(px)) return gr;
-    }
+    // The last graphic drawn under the point is on top.
+    Graphic* top = nullptr;
+    VisitCanvasLayout(*c, [&](Graphic& g, const WidgetLayout& l) {
+      if (g.raycastTarget && l.screenRect.Contains(px) && GroupsBlockRaycasts(g.gameObject())) top = &g;
+    });
+    if (top) return top;
   }
   return nullptr;
 }
@@ -555,9 +595,16 @@ void EventSystem::PointerUp(int id, Vec2 px) {
 
 // ---- draw order ----
 
+void Canvas::OnEnable() { EventSystem::Of(world()).canvases_.push_back(this); }
+
+void Canvas::OnDisable() {
+  auto& list = EventSystem::Of(world()).canvases_;
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
 std::vector<Canvas*> CanvasesInDrawOrder(World& w) {
   std::vector<Canvas*> out;
-  for (Canvas* c : w.FindAll<Canvas>(false))
+  for (Canvas* c : EventSystem::Of(w).canvases_)
     if (c->isActiveAndEnabled() && IsRootCanvasObject(c->gameObject())) out.push_back(c);
   std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
     if (a->worldSpace() != b->worldSpace()) return a->worldSpace();
@@ -568,24 +615,56 @@ std::vector<Canvas*> CanvasesInDrawOrder(World& w) {
 }
 
 namespace {
-void VisitObject(Object& o, float groupAlpha, const std::function<void(Graphic&, float)>& fn) {
+void VisitObject(Object& o, const Placement& parent, float groupAlpha,
+                 const std::function<void(Graphic&, const WidgetLayout&)>& fn) {
   if (!o.activeSelf()) return;
+  const RectTransform* rt = nullptr;
+  const Canvas* canvas = nullptr;
+  bool hasGraphic = false;
   for (const auto& c : o.components()) {
-    if (c->removed() || !c->enabled()) continue;
-    if (auto* g = dynamic_cast<const CanvasGroup*>(c.get())) groupAlpha = g->ignoreParentGroups ? g->alpha : groupAlpha * g->alpha;
+    if (c->removed()) continue;
+    Component* comp = c.get();
+    if (auto* r = dynamic_cast<const RectTransform*>(comp)) {
+      if (!rt) rt = r;
+    } else if (auto* cv = dynamic_cast<const Canvas*>(comp)) {
+      if (!canvas) canvas = cv;
+    } else if (auto* g = dynamic_cast<const CanvasGroup*>(comp)) {
+      if (g->enabled()) groupAlpha = g->ignoreParentGroups ? g->alpha : groupAlpha * g->alpha;
+    } else if (dynamic_cast<const Graphic*>(comp)) {
+      hasGraphic = true;
+    }
   }
-  for (const auto& c : o.components()) {
-    if (c->removed() || !c->enabled()) continue;
-    if (auto* g = dynamic_cast<Graphic*>(c.get())) fn(*g, g->color.w * groupAlpha);
+  Placement here = parent;
+  if (canvas && IsRootCanvasObject(o))
+    here = PlaceRoot(*canvas, rt);
+  else if (rt)
+    here = PlaceChild(parent, *rt);
+  if (hasGraphic) {
+    WidgetLayout layout;
+    Vec2 min = -here.pivot * here.size;
+    layout.rect = Rect{min, min + here.size};
+    layout.toCanvas = here.map;
+    layout.screenRect = MapRect(here.map, layout.rect);
+    for (const auto& c : o.components()) {
+      if (c->removed() || !c->enabled()) continue;
+      if (auto* g = dynamic_cast<Graphic*>(c.get())) {
+        layout.alpha = g->color.w * groupAlpha;
+        fn(*g, layout);
+      }
+    }
   }
-  std::vector<Object*> kids = o.children();
-  for (Object* k : kids) VisitObject(*k, groupAlpha, fn);
+  // By index: a visitor that re-parents must not leave a dangling walk.
+  for (size_t i = 0; i < o.children().size(); ++i) VisitObject(*o.children()[i], here, groupAlpha, fn);
 }
 }  // namespace
 
-void VisitCanvas(Canvas& c, const std::function<void(Graphic&, float alpha)>& fn) {
+void VisitCanvasLayout(Canvas& c, const std::function<void(Graphic&, const WidgetLayout&)>& fn) {
   if (!c.gameObject().activeInHierarchy()) return;
-  VisitObject(c.gameObject(), 1.0f, fn);
+  VisitObject(c.gameObject(), Placement{}, 1.0f, fn);
+}
+
+void VisitCanvas(Canvas& c, const std::function<void(Graphic&, float alpha)>& fn) {
+  VisitCanvasLayout(c, [&](Graphic& g, const WidgetLayout& l) { fn(g, l.alpha); });
 }
 
 // ---- world to canvas ----

@@ -100,6 +100,9 @@ class Canvas : public Component {
   Screen& screen() const;
   // The canvas's own rect in canvas space (screen pixels for screen space, local units in world).
   Rect RootRect() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 // Something the renderer draws and presses can hit.
@@ -309,7 +312,10 @@ class EventSystem {
   void SetFocus(InputField* f);
 
  private:
+  friend class Canvas;
+  friend std::vector<Canvas*> CanvasesInDrawOrder(World& w);
   World& world_;
+  std::vector<Canvas*> canvases_;  // enabled canvases, in the order they were enabled
   std::vector<PointerEventData> pointers_;
   CompRef<InputField> focused_;
 };
@@ -317,6 +323,16 @@ class EventSystem {
 // Screen-space and world-space canvases in draw order (world first, then by sortingOrder, then
 // creation order), active ones only.
 std::vector<Canvas*> CanvasesInDrawOrder(World& w);
+// Where a graphic is drawn this frame, for the renderer.
+struct WidgetLayout {
+  Rect rect;          // own local rect (origin at the pivot)
+  Affine2 toCanvas;   // local space into canvas space (screen pixels for a screen-space canvas)
+  Rect screenRect;    // the rect in canvas space; rotation is not part of the layout
+  float alpha = 1.0f;  // colour alpha times the panel groups above
+};
+// Visits the canvas's shown graphics in draw order with their layout, computed once per widget
+// on the way down (cheaper than asking each RectTransform).
+void VisitCanvasLayout(Canvas& c, const std::function<void(Graphic&, const WidgetLayout&)>& fn);
 // Visits the canvas's shown graphics in draw order (parents before children, siblings in order)
 // with their effective alpha (colour alpha times panel groups).
 void VisitCanvas(Canvas& c, const std::function<void(Graphic&, float alpha)>& fn);
