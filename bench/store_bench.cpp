@@ -58,4 +58,12 @@ void BM_StoreFrameCommitNoWrites(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreFrameCommitNoWrites)->Unit(benchmark::kNanosecond);
 
+// The game reads its keys on every access, many times a frame.
+void BM_StoreReadInt(benchmark::State& state) {
+  auto store = engine::MakeMemoryStore();
+  for (int i = 0; i < 150; ++i) store->SetInt("MACHINE_DATA_CARD_TIME_NO_" + std::to_string(i), i);
+  for (auto _ : state) benchmark::DoNotOptimize(store->GetInt("MACHINE_DATA_CARD_TIME_NO_77"));
+}
+BENCHMARK(BM_StoreReadInt)->Unit(benchmark::kNanosecond);
+
 }  // namespace

@@ -23,6 +23,7 @@ class KvStore {
   using Value = std::variant<int, std::string>;
 
   KvStore();
+  // Writes not yet committed are dropped, as in a crash.
   virtual ~KvStore();
   KvStore(const KvStore&) = delete;
   KvStore& operator=(const KvStore&) = delete;
@@ -43,6 +44,9 @@ class KvStore {
   virtual void Commit();
   // The file this store saves to; "" for an in-memory store (also the fallback for a bad file).
   const std::string& Path() const;
+  // Where failures while running are reported; the log given to OpenStoreFile until then.
+  // The log must outlive the store.
+  void SetLog(Log& log);
   // Changes not yet durable (written since the last successful Commit).
   size_t PendingCount() const { return pending_.size(); }
 

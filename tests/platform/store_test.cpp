@@ -330,6 +330,26 @@ TEST(StoreFile, KilledWhileCommittingNeverKeepsHalfAFrame) {
   }
 }
 
+TEST(StoreFile, WriteAheadLogStaysBoundedOverManyFrames) {
+  // Checkpoints run off the frame; the log must still be copied back and restarted, not grow
+  // for as long as the game runs.
+  TempDir dir;
+  std::string path = dir / "save.db";
+  Log log;
+  auto s = OpenStoreFile(path, log);
+  constexpr int kFrames = 6000;  // one page or more each
+  for (int i = 1; i <= kFrames; ++i) {
+    s->SetInt("ID_CURRENCY_CURRENT", i);
+    s->SetString("ID_USER_NAME", std::to_string(i));
+    s->Commit();
+  }
+  EXPECT_LT(fs::file_size(path + "-wal"), 4000u * 4096u);
+  s.reset();
+  EXPECT_EQ(RawRows(path),
+            (std::vector<std::string>{"ID_CURRENCY_CURRENT|integer|6000", "ID_USER_NAME|text|6000"}));
+  EXPECT_TRUE(log.Lines().empty()) << JoinLog(log);
+}
+
 // ---- Bad files ----
 
 struct BadFile {
