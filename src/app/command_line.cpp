@@ -113,6 +113,8 @@ std::unique_ptr<GameContext> MakeGame(const CommandLine& cl, std::ostream& err) 
     auto game = std::make_unique<GameContext>(std::move(o));
     // What the store said while opening (a corrupt file moved aside) belongs in the game's log.
     for (const auto& line : openLog.Lines()) game->log().Write(line);
+    // Failures while running (disk full) go to the game's log too; openLog dies with this call.
+    game->store().SetLog(game->log());
     return game;
   } catch (const engine::SceneError& e) {
     for (const auto& line : openLog.Lines()) err << line << "\n";
