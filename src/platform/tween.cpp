@@ -88,6 +88,12 @@ Tween& Tween::SetDelay(float seconds) {
   return *this;
 }
 
+Tween& Tween::SetRelative(bool relative) {
+  if (owner_)
+    if (auto* s = owner_->Find(slot_, gen_); s && s->phase == Tweens::Phase::Waiting) s->relative = relative;
+  return *this;
+}
+
 Tween& Tween::SetLoops(int loops, LoopType type) {
   if (owner_)
     if (auto* s = owner_->Find(slot_, gen_)) {
@@ -339,6 +345,8 @@ bool Tweens::Capture(uint32_t slot, Object& o) {
       }
       break;
   }
+  State& r = slots_[slot];
+  if (r.relative && r.kind != Kind::MoveToward && r.kind != Kind::Spin) r.to += r.from;
   return true;
 }
 

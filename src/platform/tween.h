@@ -55,6 +55,9 @@ class Tween {
   Tween& SetEase(Ease ease);
   // Seconds before the tween starts; only before it has started.
   Tween& SetDelay(float seconds);
+  // The given end is an offset from the start value (taken when the delay ends); only before it
+  // has started. No effect on MoveToward and Spin (a spin is always by its amount).
+  Tween& SetRelative(bool relative = true);
   // loops: number of cycles, -1 for endless (no completion). A zero-duration tween plays once.
   Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
   Tween& OnComplete(std::function<void()> fn);
@@ -141,6 +144,7 @@ class Tweens {
     LoopType loopType = LoopType::Restart;
     bool stepped = false;    // has taken a step since it was made
     bool hasUpdate = false;  // an OnUpdate callback is set
+    bool relative = false;
     int32_t loops = 1;
     ObjectRef obj;
     int64_t bornFrame = 0;

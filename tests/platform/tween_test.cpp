@@ -89,8 +89,11 @@ TEST_F(TweenTest, LinearOnceAndLandsOnTheSameFrameAsARoutineWait) {
 
 TEST_F(TweenTest, StartValueIsTakenWhenTheDelayEnds) {
   auto t = tw.Move(obj, {10, 0, 0}, 0.1f).SetDelay(0.05f);  // 3 frames of delay, 6 of motion
+  Object& lifted = w.CreateObject("Lifted");
+  tw.MoveY(lifted, 1.0f, 0.1f).SetDelay(0.05f).SetRelative();  // "lift by 1"
   w.Step();
   obj.SetPosition({4, 0, 0});  // moved by someone else during the delay
+  lifted.SetPosition({0, 2, 0});
   w.Step();
   EXPECT_EQ(obj.position().x, 4.0f) << "not touched during the delay";
   w.Step();  // frame 3: the delay ends, start captured here
@@ -102,6 +105,7 @@ TEST_F(TweenTest, StartValueIsTakenWhenTheDelayEnds) {
   w.Step();  // frame 9
   EXPECT_FALSE(t.IsActive());
   EXPECT_EQ(obj.position().x, 10.0f);
+  EXPECT_EQ(lifted.position().y, 3.0f) << "relative to where it was when the delay ended";
 }
 
 TEST_F(TweenTest, PingPong) {
@@ -184,6 +188,28 @@ TEST_F(TweenTest, CompletionsRunInCreationOrderAndMayChangeTweens) {
   EXPECT_EQ(log, (std::vector<std::string>{"a@3", "b@3", "a2@6"}));
   EXPECT_NEAR(a.position().x, 2.0f, 1e-5f);
   EXPECT_EQ(tw.Count(), 0u);
+}
+
+TEST_F(TweenTest, CallbacksMayMakeManyTweens) {
+  // The tween store grows under the running callbacks.
+  int steps = 0, updates = 0;
+  bool completed = false;
+  auto burst = [&] {
+    for (int i = 0; i < 300; ++i) tw.Scale(obj, 2.0f, 1.0f);
+  };
+  tw.Value(obj, 0, 1, 0.05f, [&](float) { ++steps, burst(); })
+      .OnUpdate([&] { ++updates, burst(); })
+      .OnComplete([&] { completed = true, burst(); });
+  w.RunFrames(3);
+  EXPECT_EQ(steps, 3);
+  EXPECT_EQ(updates, 3);
+  EXPECT_TRUE(completed);
+  EXPECT_EQ(tw.Count(), 7u * 300u);
+  tw.KillAll(&obj);
+  EXPECT_EQ(tw.Count(), 0u);
+  const Vec3 scale = obj.localScale();
+  w.Step();
+  EXPECT_EQ(obj.localScale(), scale);
 }
 
 TEST_F(TweenTest, KilledWithTheirObject) {
