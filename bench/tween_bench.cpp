@@ -12,7 +12,10 @@ void BM_Advance10kMoves(benchmark::State& state) {
   World w;
   for (int i = 0; i < 10000; ++i) {
     Object& o = w.CreateObject("Chip");
-    w.tweens().Move(o, Vec3(static_cast<float>(i), 1, 0), 2.0f).SetEase(Ease::OutSine).SetLoops(-1, LoopType::Yoyo);
+    w.tweens()
+        .Move(o, Vec3(static_cast<float>(i), 1, 0), 2.0f)
+        .SetEase(Ease::OutSine)
+        .SetLoops(-1, LoopType::Yoyo);
   }
   w.tweens().Advance(1.0f / 60.0f);
   for (auto _ : state) w.tweens().Advance(1.0f / 60.0f);

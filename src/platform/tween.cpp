@@ -30,14 +30,18 @@ float OutBounce(float t) {
   return n1 * t * t + 0.984375f;
 }
 
-Vec3 LerpVec(Vec3 a, Vec3 b, float e) { return a + (b - a) * e; }
+Vec3 LerpVec(Vec3 a, Vec3 b, float e) {
+  return a + (b - a) * e;
+}
 
 // sin(x) for x in [0, pi/2] to float precision (within 3e-7); libm's general sinf is most of the
 // cost of a step of a sine-eased tween.
 float SinQuarter(float x) {
   const float x2 = x * x;
-  return x * (1.0f + x2 * (-1.0f / 6.0f + x2 * (1.0f / 120.0f + x2 * (-1.0f / 5040.0f +
-                                                                      x2 * (1.0f / 362880.0f + x2 * (-1.0f / 39916800.0f))))));
+  return x *
+         (1.0f + x2 * (-1.0f / 6.0f +
+                       x2 * (1.0f / 120.0f +
+                             x2 * (-1.0f / 5040.0f + x2 * (1.0f / 362880.0f + x2 * (-1.0f / 39916800.0f))))));
 }
 
 }  // namespace
@@ -68,7 +72,8 @@ float Evaluate(Ease ease, float t) {
     case Ease::OutBounce:
       return OutBounce(t);
     case Ease::InOutBounce:
-      return t < 0.5f ? (1.0f - OutBounce(1.0f - 2.0f * t)) * 0.5f : (1.0f + OutBounce(2.0f * t - 1.0f)) * 0.5f;
+      return t < 0.5f ? (1.0f - OutBounce(1.0f - 2.0f * t)) * 0.5f
+                      : (1.0f + OutBounce(2.0f * t - 1.0f)) * 0.5f;
   }
   return t;
 }
@@ -118,7 +123,9 @@ Tween& Tween::OnUpdate(std::function<void()> fn) {
   return *this;
 }
 
-bool Tween::IsActive() const { return owner_ && owner_->Find(slot_, gen_) != nullptr; }
+bool Tween::IsActive() const {
+  return owner_ && owner_->Find(slot_, gen_) != nullptr;
+}
 
 void Tween::Kill() {
   if (owner_ && owner_->Find(slot_, gen_)) owner_->Kill(slot_);
@@ -213,9 +220,15 @@ bool Tweens::HasTweens(const Object* obj) const {
   return idx < heads_.size() && heads_[idx] >= 0;
 }
 
-Tween Tweens::Move(Object& obj, Vec3 to, float duration) { return Make(Kind::Move, obj, duration, to); }
-Tween Tweens::LocalMove(Object& obj, Vec3 to, float duration) { return Make(Kind::LocalMove, obj, duration, to); }
-Tween Tweens::MoveY(Object& obj, float y, float duration) { return Make(Kind::MoveY, obj, duration, Vec3(y, 0, 0)); }
+Tween Tweens::Move(Object& obj, Vec3 to, float duration) {
+  return Make(Kind::Move, obj, duration, to);
+}
+Tween Tweens::LocalMove(Object& obj, Vec3 to, float duration) {
+  return Make(Kind::LocalMove, obj, duration, to);
+}
+Tween Tweens::MoveY(Object& obj, float y, float duration) {
+  return Make(Kind::MoveY, obj, duration, Vec3(y, 0, 0));
+}
 Tween Tweens::LocalMoveY(Object& obj, float y, float duration) {
   return Make(Kind::LocalMoveY, obj, duration, Vec3(y, 0, 0));
 }
@@ -226,7 +239,9 @@ Tween Tweens::MoveToward(Object& obj, const Object& target, float duration) {
   return t;
 }
 
-Tween Tweens::Rotate(Object& obj, Vec3 euler, float duration) { return Make(Kind::Rotate, obj, duration, euler); }
+Tween Tweens::Rotate(Object& obj, Vec3 euler, float duration) {
+  return Make(Kind::Rotate, obj, duration, euler);
+}
 Tween Tweens::LocalRotate(Object& obj, Vec3 euler, float duration) {
   return Make(Kind::LocalRotate, obj, duration, euler);
 }
@@ -240,7 +255,9 @@ Tween Tweens::Spin(Object& obj, Vec3 localAxis, float degrees, float duration) {
   return t;
 }
 
-Tween Tweens::Scale(Object& obj, Vec3 to, float duration) { return Make(Kind::Scale, obj, duration, to); }
+Tween Tweens::Scale(Object& obj, Vec3 to, float duration) {
+  return Make(Kind::Scale, obj, duration, to);
+}
 
 Tween Tweens::Alpha(Object& obj, float to, float duration) {
   if (obj.destroyed()) return {};

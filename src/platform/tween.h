@@ -131,8 +131,20 @@ class Tweens {
  private:
   friend class Tween;
   enum class Kind : uint8_t {
-    Move, LocalMove, MoveY, LocalMoveY, MoveToward, Rotate, LocalRotate, Spin, Scale, Alpha,
-    GroupAlpha, AnchorPos, Value, Custom
+    Move,
+    LocalMove,
+    MoveY,
+    LocalMoveY,
+    MoveToward,
+    Rotate,
+    LocalRotate,
+    Spin,
+    Scale,
+    Alpha,
+    GroupAlpha,
+    AnchorPos,
+    Value,
+    Custom
   };
   enum class Phase : uint8_t { Free, Waiting, Running, Dead };
   // What every step reads, kept small and contiguous; the rest is in Extra.

@@ -1,10 +1,11 @@
+#include "platform/tween.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/fade.h"
-#include "platform/tween.h"
 #include "platform/ui.h"
 #include "platform/world.h"
 
@@ -47,10 +48,14 @@ TEST(TweenEase, EndpointsAndMidpoints) {
     float value;
   };
   const Case cases[] = {
-      {Ease::Linear, 0.5f, 0.5f},          {Ease::InSine, 0.5f, 0.2928932f},
-      {Ease::OutSine, 0.5f, 0.7071068f},   {Ease::InQuint, 0.5f, 0.03125f},
-      {Ease::OutQuint, 0.5f, 0.96875f},    {Ease::OutBack, 0.5f, 1.0876975f},
-      {Ease::OutBounce, 0.5f, 0.765625f},  {Ease::InOutBounce, 0.25f, 0.1171875f},
+      {Ease::Linear, 0.5f, 0.5f},
+      {Ease::InSine, 0.5f, 0.2928932f},
+      {Ease::OutSine, 0.5f, 0.7071068f},
+      {Ease::InQuint, 0.5f, 0.03125f},
+      {Ease::OutQuint, 0.5f, 0.96875f},
+      {Ease::OutBack, 0.5f, 1.0876975f},
+      {Ease::OutBounce, 0.5f, 0.765625f},
+      {Ease::InOutBounce, 0.25f, 0.1171875f},
       {Ease::InOutBounce, 0.75f, 0.8828125f},
   };
   for (const Case& c : cases) {
@@ -161,7 +166,8 @@ TEST_F(TweenTest, CancellingNeverCompletes) {
   // Killed from its own step callback: no completion even on its last step.
   bool completed = false;
   Tween self;
-  self = tw.Value(obj, 0, 1, 0.0f, nullptr).OnUpdate([&] { self.Kill(); }).OnComplete([&] { completed = true; });
+  self =
+      tw.Value(obj, 0, 1, 0.0f, nullptr).OnUpdate([&] { self.Kill(); }).OnComplete([&] { completed = true; });
   w.Step();
   EXPECT_FALSE(completed);
   EXPECT_EQ(tw.Count(), 0u);
@@ -283,7 +289,7 @@ TEST_F(TweenTest, EulerAnglesAreInterpolatedNotTheShortestTurn) {
 TEST_F(TweenTest, SamePropertyRunsSideBySideLaterWrittenLast) {
   auto first = tw.Move(obj, {12, 0, 0}, 0.2f);
   auto second = tw.Move(obj, {-6, 0, 0}, 0.1f);  // starts from where the first put it: x 1
-  tw.MoveY(obj, 3.0f, 0.1f);                      // height only: leaves x to the others
+  tw.MoveY(obj, 3.0f, 0.1f);                     // height only: leaves x to the others
   w.RunFrames(3);
   EXPECT_NEAR(obj.position().x, -2.5f, 1e-4f) << "the later one wins";
   EXPECT_NEAR(obj.position().y, 1.5f, 1e-4f);
@@ -304,7 +310,8 @@ TEST_F(TweenTest, AlphaAnchorsAndCustomValues) {
   tw.Alpha(group, 0.0f, 0.1f);
   tw.AnchorPos(coin, {266, 794}, 0.1f);
   float damping = 20;
-  tw.Float(obj, [&] { return damping; }, [&](float v) { damping = v; }, 0.0f, 0.1f);
+  tw.Float(
+      obj, [&] { return damping; }, [&](float v) { damping = v; }, 0.0f, 0.1f);
   w.RunFrames(3);
   EXPECT_NEAR(OwnAlpha(obj), 1.0f - Evaluate(Ease::InSine, 0.5f), 1e-5f);
   EXPECT_EQ(OwnAlpha(child), 1.0f) << "an object's alpha is its own look only";
@@ -330,7 +337,8 @@ TEST_F(TweenTest, MoveTowardFollowsAMovingTarget) {
   EXPECT_NEAR(glm::length(obj.position() - Vec3(0, 0, 3)), 0.0f, 1e-4f);
   player.SetPosition({6, 0, 6});
   w.Step();
-  EXPECT_NEAR(glm::length(obj.position() - Vec3(4, 0, 4)), 0.0f, 1e-4f) << "2/3 of the way to where it is now";
+  EXPECT_NEAR(glm::length(obj.position() - Vec3(4, 0, 4)), 0.0f, 1e-4f)
+      << "2/3 of the way to where it is now";
   w.RunFrames(2);
   EXPECT_EQ(obj.position(), player.position());
 }
