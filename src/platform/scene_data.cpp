@@ -129,6 +129,12 @@ struct LoadContext {
   Object* parent = nullptr;        // where the load puts its top-level objects
   std::vector<ObjectRef> created;  // top-level objects of this load, destroyed again on failure
   std::list<json> documents;        // included files, alive for the load (overrides point into them)
+  std::vector<std::string> defined;  // templates this load defined
+  // Spawns and trial builds: a reference that does not resolve is left none (and logged when
+  // logRefs) instead of refusing; what it names may exist only when the template is spawned.
+  bool lenientRefs = false;
+  std::set<std::string> placed;  // templates this load built (no trial build needed)
+  bool logRefs = false;
 };
 
 struct LoadState {
@@ -160,6 +166,7 @@ struct LoadState {
   std::vector<Object*> BuildDocument(const json& doc, const std::string& file, Object* parent);
   void ResolvePending();
   Object& Instantiate(const std::string& name, World& world);
+  void TrialBuild(const std::string& name);
 };
 
 static void CheckKeys(const LoadState& st, const json& node, const std::string& file, const std::string& path,
@@ -282,6 +289,7 @@ Object& LoadState::BuildNode(const json& node, const std::string& file, const st
   }
   if (depth > 32) Fail(file, Child(path, "template"), "templates nested at most 32 deep", "template \"" + name + "\" placed inside itself");
   std::shared_ptr<const TemplateDef> tpl = def->second;  // keep alive even if redefined meanwhile
+  if (ctx) ctx->placed.insert(name);
 
   // The placement's own overrides first, the enclosing ones after them (the outer placement wins).
   std::vector<Override> overrides;
@@ -441,9 +449,14 @@ void LoadState::ResolvePending() {
   auto list = std::move(ctx->pending);
   ctx->pending.clear();
   for (auto& p : list) {
-    Object* target = Resolve(p.scope, p.target);
-    if (!target) Fail(p.file, p.path, "a path to an existing object", "\"" + p.target + "\", which names no object");
-    p.apply(target);
+    try {
+      Object* target = Resolve(p.scope, p.target);
+      if (!target) Fail(p.file, p.path, "a path to an existing object", "\"" + p.target + "\", which names no object");
+      p.apply(target);
+    } catch (const SceneError& e) {
+      if (!ctx->lenientRefs) throw;
+      if (ctx->logRefs) world->log().Write(std::string("Spawn: reference left empty: ") + e.what());
+    }
   }
 }
 
@@ -504,6 +517,7 @@ void LoadState::ReadDocument(const json& doc, const std::string& file, std::set<
       def->file = file;
       def->path = tPath;
       templates[it.key()] = std::move(def);
+      if (ctx) ctx->defined.push_back(it.key());
       refs.erase(it.key());
     }
   }
@@ -534,6 +548,8 @@ Object& LoadState::Instantiate(const std::string& name, World& w) {
   auto def = templates.find(name);
   if (def == templates.end()) throw SceneError("<spawn>", "", "a known template", "\"" + name + "\"");
   LoadContext local;
+  local.lenientRefs = true;
+  local.logRefs = true;
   LoadContext* savedCtx = ctx;
   auto savedScope = scope;
   ctx = &local;
@@ -551,6 +567,32 @@ Object& LoadState::Instantiate(const std::string& name, World& w) {
     scope = savedScope;
     throw;
   }
+}
+
+// A template that is only spawned later would show its faults only then, in the middle of play:
+// build each one once at load (inside the load, so no hook runs) and throw the copy away.
+void LoadState::TrialBuild(const std::string& name) {
+  LoadContext trial;
+  trial.lenientRefs = true;
+  LoadContext* savedCtx = ctx;
+  auto savedScope = scope;
+  ctx = &trial;
+  scope = nullptr;
+  auto cleanup = [&] {
+    for (auto& r : trial.created) world->Destroy(r.get());
+    ctx = savedCtx;
+    scope = savedScope;
+  };
+  try {
+    auto def = templates.at(name);
+    json placement = {{"template", name}};
+    BuildNode(placement, def->file, def->path, nullptr, {}, 0);
+    ResolvePending();
+  } catch (...) {
+    cleanup();
+    throw;
+  }
+  cleanup();
 }
 
 // ---- field reader ----
@@ -1039,6 +1081,8 @@ std::vector<Object*> SceneLoader::LoadJson(const json& doc, const std::string& f
   try {
     auto roots = st.BuildDocument(kept, fileName, parent);
     st.ResolvePending();
+    for (const auto& name : ctx.defined)
+      if (st.templates.count(name) && !ctx.placed.count(name)) st.TrialBuild(name);
     st.ctx = savedCtx;
     world_.EndLoad(startNow_);
     return roots;

@@ -200,6 +200,12 @@ TEST_F(SceneFixture, SpawnedTemplatesResolveInsideTheInstanceThenTheScene) {
   EXPECT_TRUE(a.GetComponent<Table>()->PlayPoint.SameAs(world.Find("Floor")));
   EXPECT_EQ(b.parent(), world.Find("Floor"));
   EXPECT_NE(&a, &b);
+  // What a spawn's reference names may be gone by then: the reference stays none, the log says so.
+  world.Destroy(world.Find("Floor"));
+  Object& c = world.Spawn(*holder.Chip, Vec3(0.0f), IdentityQuat());
+  EXPECT_FALSE(c.GetComponent<Table>()->PlayPoint);
+  EXPECT_TRUE(world.log().Contains("reference left empty"));
+  EXPECT_TRUE(world.log().Contains("/templates/Chip/components/0/fields/PlayPoint"));
   EXPECT_EQ(loader.FindTemplate("Roulette")->name, "Roulette");
   EXPECT_EQ(loader.FindTemplate("Nope"), nullptr);
 }
@@ -296,6 +302,8 @@ const BadCase kBadCases[] = {
     {"self-placing template", R"({"templates": {"T": {"children": [{"template": "T"}]}}, "objects": [{"template": "T"}]})",
      "/templates/T/children/0/template", "nested at most 32 deep", "placed inside itself"},
     {"include escape", R"({"include": ["../secret.json"]})", "/include/0", "a path inside the assets folder", "leaves it"},
+    {"template never placed", R"({"templates": {"Chip": {"components": [{"type": "Table", "fields": {"Prise": 1}}]}}})",
+     "/templates/Chip/components/0/fields/Prise", "a field", "unknown field \"Prise\""},
     {"include absolute", R"({"include": ["/etc/passwd"]})", "/include/0", "a path inside the assets folder", "absolute path"},
 };
 
