@@ -1,7 +1,6 @@
 // Scene-data loaders of the platform's own components. Field names are the C++ member names.
 // The widgets (ui_scene.cpp), the camera rig and sound (scene_camera_audio.cpp) and the physics
-// (scene_platform_physics.cpp) register from their own files; physics.h and camera.h both
-// declare a Bounds, so they cannot share one translation unit.
+// (scene_platform_physics.cpp) register from their own files.
 #include "platform/animator.h"
 #include "platform/scene_data.h"
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "platform/scene_data.h"
 #include "platform/world.h"
 
 using namespace engine;
@@ -369,6 +370,45 @@ TEST(PhysicsQueries, RaycastAndOverlapSphereSeeEnabledColliders) {
   EXPECT_TRUE(w.physics().OverlapSphere({2.5f, 0, 0}, 0.5f).empty());
   a.SetActive(true);
   EXPECT_EQ(w.physics().OverlapSphere({7.0f, 0, 0}, 1.6f).size(), 2u);  // box edge at 6, capsule at 8.5
+}
+
+TEST(PhysicsSceneData, CollidersAndBodiesLoadFromTheSceneAndBadSizesAreRefused) {
+  World w;
+  SceneRegistry registry;
+  RegisterPlatformComponents(registry);
+  SceneLoader loader(w, registry);
+  loader.LoadString(R"({"objects": [
+    {"name": "Pad", "position": [3, 0, 0], "rotation": [0, 45, 0],
+     "components": [{"type": "BoxCollider", "fields": {"isTrigger": true, "size": [2, 0.5, 2]}}]},
+    {"name": "Walker", "position": [3, 0, 1.5],
+     "components": [{"type": "Rigidbody"}, {"type": "SphereCollider", "fields": {"radius": 0.3}}]},
+    {"name": "Player", "components": [{"type": "CharacterController",
+                                      "fields": {"center": [0, 0.9, 0], "radius": 0.4, "height": 1.8}}]}
+  ]})");
+  auto* pad = w.Find("Pad")->GetComponent<BoxCollider>();
+  auto* walker = w.Find("Walker")->GetComponent<SphereCollider>();
+  auto* cc = w.Find("Player")->GetComponent<CharacterController>();
+  ASSERT_TRUE(pad && walker && cc);
+  EXPECT_TRUE(pad->isTrigger);
+  EXPECT_FLOAT_EQ(cc->height, 1.8f);
+  w.Step();
+  // Square, the pad would end at z = 1; turned 45 degrees its corner reaches z = 1.41, into the walker.
+  EXPECT_TRUE(w.physics().InContact(*pad, *walker));
+  EXPECT_FALSE(w.physics().InContact(*pad, *cc));
+
+  for (const char* bad : {R"({"objects": [{"name": "B", "components": [{"type": "BoxCollider", "fields": {"size": [1, -1, 1]}}]}]})",
+                          R"({"objects": [{"name": "S", "components": [{"type": "SphereCollider", "fields": {"radius": -2}}]}]})"}) {
+    SCOPED_TRACE(bad);
+    try {
+      loader.LoadString(bad, "bad.json");
+      ADD_FAILURE() << "loaded";
+    } catch (const SceneError& e) {
+      EXPECT_EQ(e.file(), "bad.json");
+      EXPECT_NE(e.jsonPath().find("/fields/"), std::string::npos) << e.jsonPath();
+      EXPECT_NE(e.expected().find("zero or more"), std::string::npos);
+    }
+  }
+  EXPECT_EQ(w.Find("B"), nullptr);
 }
 
 }  // namespace
