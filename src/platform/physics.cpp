@@ -301,6 +301,7 @@ const WorldShape& Collider::worldShape() const {
     cachedFields_ = fields;
     cachedCenter_ = center;
     cacheValid_ = true;
+    ++shapeVersion_;
   }
   return cached_;
 }
@@ -436,6 +437,7 @@ bool CharacterController::SimpleMove(Vec3 v) {
 void Physics::Register(Collider& c) {
   InsertBySerial(live_, &c);
   c.live_ = true;
+  c.onBody_ = HasLiveRigidbody(c.gameObject());
 }
 
 void Physics::Unregister(Collider& c) {
@@ -445,17 +447,25 @@ void Physics::Unregister(Collider& c) {
   DropContacts(c);
 }
 
-void Physics::Register(Rigidbody& rb) { InsertBySerial(rigidbodies_, &rb); }
+void Physics::Register(Rigidbody& rb) {
+  InsertBySerial(rigidbodies_, &rb);
+  const Object& o = rb.gameObject();
+  for (size_t i = 0; i < o.components().size(); ++i)
+    if (auto* c = dynamic_cast<Collider*>(o.components()[i].get())) c->onBody_ = true;
+}
 
 void Physics::Unregister(Rigidbody& rb) {
   EraseBySerial(rigidbodies_, &rb);
-  Object& o = rb.gameObject();
+  const Object& o = rb.gameObject();
   if (HasLiveRigidbody(o)) return;
   // Its colliders stop being a body: their contacts end silently.
   for (size_t i = 0; i < o.components().size(); ++i)
-    if (auto* c = dynamic_cast<Collider*>(o.components()[i].get()); c && c->live_ && !c->isController_) {
-      ++c->epoch_;
-      DropContacts(*c);
+    if (auto* c = dynamic_cast<Collider*>(o.components()[i].get())) {
+      c->onBody_ = false;
+      if (c->live_ && !c->isTrigger && !c->isController_) {
+        ++c->epoch_;
+        DropContacts(*c);
+      }
     }
 }
 
@@ -484,39 +494,135 @@ void Physics::CollectStatics(const Bounds& area, const Collider* self, std::vect
     const WorldShape& s = c->worldShape();
     if (!s.bounds.Intersects(area)) continue;
     if (me && c->object()->IsChildOf(me)) continue;  // what the mover carries
-    if (HasLiveRigidbody(*c->object())) continue;
+    if (c->onBody_) continue;
     out.push_back({c, &s});
   }
 }
 
-void Physics::Step(float /*dt*/) {
-  ++stepNo_;
-  (void)world_;
-  // Which non-trigger colliders belong to a body this step.
-  for (Rigidbody* rb : rigidbodies_) {
-    const auto& comps = rb->gameObject().components();
-    for (const auto& p : comps)
-      if (auto* c = dynamic_cast<Collider*>(p.get()); c && c->live_) c->bodyMark_ = stepNo_;
+int Physics::Grid::Cell(float v, float origin, int n) const {
+  float f = (v - origin) / cell;
+  if (!(f > 0.0f)) return 0;  // also NaN
+  if (f >= static_cast<float>(n)) return n - 1;
+  return static_cast<int>(f);
+}
+
+void Physics::BuildGrid() {
+  Grid& g = grid_;
+  const size_t n = triggers_.size();
+  g.serials.resize(n);
+  g.versions.resize(n);
+  g.bounds.resize(n);
+  g.stamp.assign(n, 0);
+  g.query = 0;
+  g.big.clear();
+  g.items.clear();
+  g.nx = g.nz = 0;
+  if (n == 0) return;
+  Vec3 lo(1e30f), hi(-1e30f);
+  float sumExtent = 0.0f;
+  size_t finite = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const Collider* c = triggers_[i].collider;
+    const Bounds& b = triggers_[i].shape->bounds;
+    g.serials[i] = c->serial();
+    g.versions[i] = c->shapeVersion_;
+    g.bounds[i] = b;
+    if (!std::isfinite(b.min.x + b.max.x + b.min.z + b.max.z)) continue;
+    lo = glm::min(lo, b.min);
+    hi = glm::max(hi, b.max);
+    sumExtent += (b.max.x - b.min.x + b.max.z - b.min.z) * 0.5f;
+    ++finite;
   }
+  if (finite == 0) {
+    for (size_t i = 0; i < n; ++i) g.big.push_back(static_cast<uint32_t>(i));
+    return;
+  }
+  // Cells about the size of a typical volume, at most 64 a side.
+  constexpr int kMaxCells = 64;
+  float ex = hi.x - lo.x, ez = hi.z - lo.z;
+  g.cell = std::max({sumExtent / static_cast<float>(finite), ex / kMaxCells, ez / kMaxCells, 1e-3f});
+  g.x0 = lo.x;
+  g.z0 = lo.z;
+  g.nx = std::min(kMaxCells, static_cast<int>(ex / g.cell) + 1);
+  g.nz = std::min(kMaxCells, static_cast<int>(ez / g.cell) + 1);
+  const size_t cells = static_cast<size_t>(g.nx) * static_cast<size_t>(g.nz);
+  g.start.assign(cells + 1, 0);
+  // Counting pass, then fill: the cells' lists sit in one array.
+  constexpr int kMaxSpan = 16;  // volumes over more cells than this are tested against every body
+  auto span = [&](size_t i, int& ix0, int& ix1, int& iz0, int& iz1) {
+    const Bounds& b = g.bounds[i];
+    if (!std::isfinite(b.min.x + b.max.x + b.min.z + b.max.z)) return false;
+    ix0 = g.CellX(b.min.x);
+    ix1 = g.CellX(b.max.x);
+    iz0 = g.CellZ(b.min.z);
+    iz1 = g.CellZ(b.max.z);
+    return (ix1 - ix0 + 1) * (iz1 - iz0 + 1) <= kMaxSpan;
+  };
+  int ix0, ix1, iz0, iz1;
+  for (size_t i = 0; i < n; ++i) {
+    if (!span(i, ix0, ix1, iz0, iz1)) {
+      g.big.push_back(static_cast<uint32_t>(i));
+      continue;
+    }
+    for (int iz = iz0; iz <= iz1; ++iz)
+      for (int ix = ix0; ix <= ix1; ++ix) ++g.start[static_cast<size_t>(iz * g.nx + ix) + 1];
+  }
+  for (size_t c = 0; c < cells; ++c) g.start[c + 1] += g.start[c];
+  g.items.resize(g.start[cells]);
+  std::vector<uint32_t>& fill = g.fill;
+  fill.assign(g.start.begin(), g.start.end() - 1);
+  for (size_t i = 0; i < n; ++i) {
+    if (!span(i, ix0, ix1, iz0, iz1)) continue;
+    for (int iz = iz0; iz <= iz1; ++iz)
+      for (int ix = ix0; ix <= ix1; ++ix) g.items[fill[static_cast<size_t>(iz * g.nx + ix)]++] = static_cast<uint32_t>(i);
+  }
+}
+
+void Physics::Step(float /*dt*/) {
+  (void)world_;
   triggers_.clear();
   bodies_.clear();
+  bool gridValid = true;
   for (Collider* c : live_) {
-    if (c->isController_ || (!c->isTrigger && c->bodyMark_ == stepNo_))
+    if (c->isController_ || (!c->isTrigger && c->onBody_)) {
       bodies_.push_back({c, &c->worldShape()});
-    else if (c->isTrigger)
-      triggers_.push_back({c, &c->worldShape()});
+    } else if (c->isTrigger) {
+      const WorldShape* s = &c->worldShape();
+      size_t i = triggers_.size();
+      gridValid = gridValid && i < grid_.serials.size() && grid_.serials[i] == c->serial() &&
+                  grid_.versions[i] == c->shapeVersion_;
+      triggers_.push_back({c, s});
+    }
   }
+  // Volumes mostly stand still: the grid is rebuilt only when one moved, changed or came or went.
+  if (!gridValid || grid_.serials.size() != triggers_.size()) BuildGrid();
 
   // Overlaps now; the pairs go in (trigger, body) creation order afterwards.
   current_.clear();
   for (const Entry& b : bodies_) {
     const Bounds bb = b.shape->bounds;
-    for (const Entry& t : triggers_) {
-      if (!t.shape->bounds.Intersects(bb)) continue;
-      if (t.collider->object() == b.collider->object()) continue;
-      if (!Overlap(*t.shape, *b.shape)) continue;
+    auto test = [&](uint32_t ti) {
+      if (grid_.stamp[ti] == grid_.query) return;
+      grid_.stamp[ti] = grid_.query;
+      if (!grid_.bounds[ti].Intersects(bb)) return;
+      const Entry& t = triggers_[ti];
+      if (t.collider->object() == b.collider->object()) return;
+      if (!Overlap(*t.shape, *b.shape)) return;
       current_.push_back({t.collider, b.collider, t.collider->serial(), b.collider->serial(), false});
+    };
+    if (++grid_.query == 0) {  // wrapped: old stamps could pass for this query
+      std::fill(grid_.stamp.begin(), grid_.stamp.end(), 0u);
+      grid_.query = 1;
     }
+    for (uint32_t ti : grid_.big) test(ti);
+    if (grid_.nx == 0) continue;
+    int ix0 = grid_.CellX(bb.min.x), ix1 = grid_.CellX(bb.max.x);
+    int iz0 = grid_.CellZ(bb.min.z), iz1 = grid_.CellZ(bb.max.z);
+    for (int iz = iz0; iz <= iz1; ++iz)
+      for (int ix = ix0; ix <= ix1; ++ix) {
+        size_t cell = static_cast<size_t>(iz) * static_cast<size_t>(grid_.nx) + static_cast<size_t>(ix);
+        for (uint32_t k = grid_.start[cell]; k < grid_.start[cell + 1]; ++k) test(grid_.items[k]);
+      }
   }
   auto less = [](const Contact& x, const Contact& y) {
     return x.triggerSerial != y.triggerSerial ? x.triggerSerial < y.triggerSerial : x.bodySerial < y.bodySerial;

@@ -88,9 +88,10 @@ class Collider : public Component {
   mutable Vec4 cachedFields_{0.0f};
   mutable Vec3 cachedCenter_{0.0f};
   mutable bool cacheValid_ = false;
+  mutable uint32_t shapeVersion_ = 0;  // counts the rebuilds of the cached shape
   bool live_ = false;     // registered with the physics (enabled, object shown)
   uint32_t epoch_ = 0;    // bumped when a contact of this collider must end silently
-  int64_t bodyMark_ = -1; // the step at which the object was last seen carrying a Rigidbody
+  bool onBody_ = false;    // its object carries an enabled Rigidbody
 };
 
 // A box of `size` around `center`, turned and scaled with the object (an oriented box).
@@ -232,11 +233,11 @@ class Physics {
   void DropContacts(const Collider& c);
   bool HasLiveRigidbody(const Object& o) const;
   void Dispatch(const Event& e);
+  void BuildGrid();
   // The static colliders a mover meets within `area`.
   void CollectStatics(const Bounds& area, const Collider* self, std::vector<Entry>& out) const;
 
   World& world_;
-  int64_t stepNo_ = 0;
   std::vector<Collider*> live_;        // creation order
   std::vector<Rigidbody*> rigidbodies_;  // creation order
   std::vector<Contact> contacts_;      // ordered by (trigger, body) creation
@@ -245,6 +246,25 @@ class Physics {
   std::vector<Contact> current_;
   std::vector<Event> events_;
   std::vector<Entry> moveScratch_;
+
+  // Broad phase: the trigger volumes on a uniform grid over x and z, indexed like triggers_.
+  struct Grid {
+    float cell = 1.0f, x0 = 0.0f, z0 = 0.0f;
+    int nx = 0, nz = 0;
+    std::vector<uint32_t> start;  // per cell, into items; one past the end last
+    std::vector<uint32_t> items;
+    std::vector<uint32_t> big;    // volumes spanning many cells: tested against every body
+    std::vector<uint64_t> serials;
+    std::vector<uint32_t> versions;  // of each volume's shape when the grid was built
+    std::vector<Bounds> bounds;
+    std::vector<uint32_t> stamp;     // the last query that tested each volume
+    std::vector<uint32_t> fill;
+    uint32_t query = 0;
+    int Cell(float v, float origin, int n) const;
+    int CellX(float x) const { return Cell(x, x0, nx); }
+    int CellZ(float z) const { return Cell(z, z0, nz); }
+  };
+  Grid grid_;
 };
 
 }  // namespace engine

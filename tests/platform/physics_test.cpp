@@ -164,12 +164,12 @@ TEST(PhysicsTriggers, ContactsEndedByDisablingHidingOrDestroyingEndSilently) {
       Object& b = s.Body("B", {0, 0, 0});
       s.w.Step();
       ASSERT_EQ(s.Take(), (Lines{"T>Enter:B@1", "B>Enter:T@1"}));
+      bool done = false;  // outlives the callback's component
       if (betweenFrames) {
         c.end(t, b);
       } else {
         // A later volume's report ends the contact while the step is still dispatching.
         Object& other = s.Trigger("Other", {0, 0, 0});
-        bool done = false;
         other.AddComponent<OnEnter>([&](Object&) {
           if (!done) c.end(t, b);
           done = true;
@@ -235,6 +235,68 @@ TEST(PhysicsTriggers, CallbacksMayDestroyEitherObjectSafely) {
   s.w.RunFrames(2);
   EXPECT_TRUE(s.log.empty());
   EXPECT_EQ(s.w.physics().contactCount(), 0u);
+}
+
+// The broad phase must find exactly what a direct test finds: many volumes of mixed sizes (some
+// spanning the whole floor), bodies roaming and volumes moved now and then.
+TEST(PhysicsTriggers, BroadPhaseFindsWhatADirectTestFinds) {
+  World w;
+  uint32_t seed = 12345;
+  auto rnd = [&](float lo, float hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+  };
+  std::vector<Object*> volumes;
+  for (int i = 0; i < 300; ++i) {
+    Object& o = w.CreateObject("T" + std::to_string(i));
+    o.SetPosition({rnd(-40, 40), rnd(-1, 2), rnd(-40, 40)});
+    o.SetLocalEulerAngles({0, rnd(0, 360), 0});
+    float size = i % 50 == 0 ? 60.0f : rnd(0.2f, 3.0f);
+    if (i % 3 == 0) {
+      auto& c = o.AddComponent<SphereCollider>();
+      c.isTrigger = true;
+      c.radius = size * 0.5f;
+    } else {
+      auto& c = o.AddComponent<BoxCollider>();
+      c.isTrigger = true;
+      c.size = {size, rnd(0.2f, 2.0f), rnd(0.2f, 3.0f)};
+    }
+    volumes.push_back(&o);
+  }
+  std::vector<SphereCollider*> bodies;
+  for (int i = 0; i < 20; ++i) {
+    Object& o = w.CreateObject("B" + std::to_string(i));
+    o.AddComponent<Rigidbody>();
+    auto& c = o.AddComponent<SphereCollider>();
+    c.radius = rnd(0.2f, 1.0f);
+    bodies.push_back(&c);
+  }
+  size_t contacts = 0;
+  for (int frame = 0; frame < 120; ++frame) {
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      float a = static_cast<float>(frame) * 0.05f + static_cast<float>(i);
+      float r = 2.0f * static_cast<float>(i) + 1.0f;
+      bodies[i]->gameObject().SetPosition({r * std::cos(a), 0.5f, r * std::sin(a)});
+    }
+    if (frame % 10 == 5) volumes[static_cast<size_t>(frame)]->SetPosition({rnd(-40, 40), 0, rnd(-40, 40)});
+    w.Step();
+    for (SphereCollider* b : bodies) {
+      const WorldShape& s = b->worldShape();
+      for (Collider* c : w.physics().OverlapSphere(s.center, s.radius, QueryTriggers::Collide)) {
+        if (!c->isTrigger) continue;
+        ASSERT_TRUE(w.physics().InContact(*c, *b)) << c->gameObject().name() << " " << b->gameObject().name();
+        ++contacts;
+      }
+    }
+    size_t expected = 0;
+    for (SphereCollider* b : bodies) {
+      const WorldShape& s = b->worldShape();
+      for (Collider* c : w.physics().OverlapSphere(s.center, s.radius, QueryTriggers::Collide))
+        expected += c->isTrigger ? 1 : 0;
+    }
+    ASSERT_EQ(w.physics().contactCount(), expected) << "frame " << frame;
+  }
+  EXPECT_GT(contacts, 500u);  // the layout really exercises it
 }
 
 // ---- the character mover ----
