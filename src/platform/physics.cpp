@@ -363,7 +363,7 @@ uint8_t CharacterController::Move(Vec3 motion) {
   const Vec3 toA = cap.a - cap.center, toB = cap.b - cap.center;
   const float below = cap.center.y - cap.a.y + r;  // centre to feet
 
-  Bounds area = cap.bounds;
+  Aabb area = cap.bounds;
   area.min = glm::min(area.min, area.min + motion) - Vec3(skinWidth + 0.01f);
   area.max = glm::max(area.max, area.max + motion) + Vec3(skinWidth + 0.01f);
   std::vector<Physics::Entry>& statics = ph.moveScratch_;
@@ -487,7 +487,7 @@ bool Physics::InContact(const Collider& trigger, const Collider& body) const {
   return false;
 }
 
-void Physics::CollectStatics(const Bounds& area, const Collider* self, std::vector<Entry>& out) const {
+void Physics::CollectStatics(const Aabb& area, const Collider* self, std::vector<Entry>& out) const {
   const Object* me = self ? self->object() : nullptr;
   for (Collider* c : live_) {
     if (c == self || c->isTrigger || c->isController_) continue;
@@ -523,7 +523,7 @@ void Physics::BuildGrid() {
   size_t finite = 0;
   for (size_t i = 0; i < n; ++i) {
     const Collider* c = triggers_[i].collider;
-    const Bounds& b = triggers_[i].shape->bounds;
+    const Aabb& b = triggers_[i].shape->bounds;
     g.serials[i] = c->serial();
     g.versions[i] = c->shapeVersion_;
     g.bounds[i] = b;
@@ -550,7 +550,7 @@ void Physics::BuildGrid() {
   // Counting pass, then fill: the cells' lists sit in one array.
   constexpr int kMaxSpan = 16;  // volumes over more cells than this are tested against every body
   auto span = [&](size_t i, int& ix0, int& ix1, int& iz0, int& iz1) {
-    const Bounds& b = g.bounds[i];
+    const Aabb& b = g.bounds[i];
     if (!std::isfinite(b.min.x + b.max.x + b.min.z + b.max.z)) return false;
     ix0 = g.CellX(b.min.x);
     ix1 = g.CellX(b.max.x);
@@ -600,7 +600,7 @@ void Physics::Step(float /*dt*/) {
   // Overlaps now; the pairs go in (trigger, body) creation order afterwards.
   current_.clear();
   for (const Entry& b : bodies_) {
-    const Bounds bb = b.shape->bounds;
+    const Aabb bb = b.shape->bounds;
     auto test = [&](uint32_t ti) {
       if (grid_.stamp[ti] == grid_.query) return;
       grid_.stamp[ti] = grid_.query;

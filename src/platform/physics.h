@@ -31,13 +31,13 @@ class World;
 class Physics;
 class Rigidbody;
 
-// Axis-aligned bounds in world space.
-struct Bounds {
+// Axis-aligned bounds in world space (the camera rig has its own centre-and-extents Bounds).
+struct Aabb {
   Vec3 min{0.0f};
   Vec3 max{0.0f};
   Vec3 center() const { return (min + max) * 0.5f; }
   Vec3 size() const { return max - min; }
-  bool Intersects(const Bounds& o) const {
+  bool Intersects(const Aabb& o) const {
     return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y &&
            min.z <= o.max.z && o.min.z <= max.z;
   }
@@ -55,7 +55,7 @@ struct WorldShape {
   Vec3 half{0.0f};                                    // box: half extents along the axes
   float radius = 0.0f;                                // sphere and capsule
   Vec3 a{0.0f}, b{0.0f};                              // capsule: ends of the core segment
-  Bounds bounds;
+  Aabb bounds;
 };
 
 // Base of the collider components. `center` is in the object's local space; the object's world
@@ -68,7 +68,7 @@ class Collider : public Component {
   virtual WorldShape ComputeWorldShape() const = 0;
   // ComputeWorldShape, kept until the object's world matrix or the shape's fields change.
   const WorldShape& worldShape() const;
-  Bounds bounds() const { return worldShape().bounds; }
+  Aabb bounds() const { return worldShape().bounds; }
   // The point of the shape nearest to p (p itself when inside).
   Vec3 ClosestPoint(Vec3 p) const;
 
@@ -235,7 +235,7 @@ class Physics {
   void Dispatch(const Event& e);
   void BuildGrid();
   // The static colliders a mover meets within `area`.
-  void CollectStatics(const Bounds& area, const Collider* self, std::vector<Entry>& out) const;
+  void CollectStatics(const Aabb& area, const Collider* self, std::vector<Entry>& out) const;
 
   World& world_;
   std::vector<Collider*> live_;        // creation order
@@ -256,7 +256,7 @@ class Physics {
     std::vector<uint32_t> big;    // volumes spanning many cells: tested against every body
     std::vector<uint64_t> serials;
     std::vector<uint32_t> versions;  // of each volume's shape when the grid was built
-    std::vector<Bounds> bounds;
+    std::vector<Aabb> bounds;
     std::vector<uint32_t> stamp;     // the last query that tested each volume
     std::vector<uint32_t> fill;
     uint32_t query = 0;

@@ -15,7 +15,7 @@ TEST(GameContext, LoadsTheShippedCasinoAndRunsIt) {
   ASSERT_EQ(walls.size(), 5u);
   for (auto* w : walls) {
     EXPECT_FALSE(w->isTrigger);
-    engine::Bounds b = w->bounds();
+    engine::Aabb b = w->bounds();
     EXPECT_GE(b.max.x, -0.5f);
     EXPECT_LE(b.min.x, 30.5f);
     EXPECT_GE(b.max.z, -15.5f);
