@@ -73,7 +73,9 @@ void RegisterUiComponents(SceneRegistry& r) {
     f.Read("bold", c.bold);
     f.Read("autoSize", c.autoSize);
   });
-  r.Operation<Text>("Text", "SetText", [](Text& c, const EventArg& a) { c.SetText(a.Text()); });
+  r.Operation<Text>("Text", "SetText", [](Text& c, const EventArg& a) {
+    c.SetText(a.HasConstant() ? a.Text() : std::to_string(a.Int()));
+  });
   r.Component<CanvasGroup>("CanvasGroup", [](CanvasGroup& c, FieldReader& f) {
     f.Read("alpha", c.alpha);
     f.Read("interactable", c.interactable);
