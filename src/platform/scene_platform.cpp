@@ -2,6 +2,7 @@
 // The widgets (ui_scene.cpp), the camera rig and sound (scene_camera_audio.cpp) and the physics
 // (scene_platform_physics.cpp) register from their own files.
 #include "platform/animator.h"
+#include "platform/look.h"
 #include "platform/scene_data.h"
 
 namespace engine {
@@ -11,6 +12,7 @@ void RegisterPhysicsSceneTypes(SceneRegistry& r);
 void RegisterPlatformComponents(SceneRegistry& r) {
   RegisterUiComponents(r);
   RegisterCameraAndAudioComponents(r);
+  RegisterLookComponents(r);
   RegisterPhysicsSceneTypes(r);
   r.Component<Animator>("Animator", [](Animator& c, FieldReader& f) { f.Read("speed", c.speed); });
   r.Operation<Animator>("Animator", "SetTrigger", [](Animator& c, const EventArg& a) { c.SetTrigger(a.Text()); });

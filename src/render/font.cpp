@@ -223,7 +223,7 @@ TextLayout LayoutText(Font& font, std::string_view text, glm::vec4 box, const Te
         pg.uv0 = g->uv0;
         pg.uv1 = g->uv1;
         pg.color = it.run->color;
-        pg.threshold = Font::EdgeValue() - (it.run->bold ? 1.2f * Font::ValuePerPixel() : 0.0f);
+        pg.threshold = Font::EdgeValue() - (it.run->bold || style.bold ? 1.2f * Font::ValuePerPixel() : 0.0f);
         pg.slant = it.run->italic ? 0.2f * (pg.p1.y - pg.p0.y) : 0.0f;
         pg.pxPerBase = s;
         out.glyphs.push_back(pg);

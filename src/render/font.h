@@ -76,6 +76,7 @@ struct TextStyle {
   VAlign valign = VAlign::Middle;
   bool wrap = true;
   bool rich = true;
+  bool bold = false;  // the whole label bold (rich text can also bold parts)
   bool autoSize = false;  // shrink (down to minSize) until the text fits the box
   float minSize = 10.0f;
   float lineSpacing = 1.0f;

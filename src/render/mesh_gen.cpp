@@ -73,6 +73,29 @@ MeshData MakeBox() {
   return m;
 }
 
+MeshData MakeBoxPart(int part) {
+  MeshData box = MakeBox(), m;
+  // MakeBox writes top, bottom, then the four sides, four vertices and six indices each.
+  auto take = [&](int face) {
+    auto base = static_cast<uint32_t>(m.vertices.size());
+    for (int k = 0; k < 4; ++k) m.vertices.push_back(box.vertices[static_cast<size_t>(face * 4 + k)]);
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) m.indices.push_back(base + i);
+  };
+  if (part == 0) take(0);
+  if (part == 2) take(1);
+  if (part == 1)
+    for (int f = 2; f < 6; ++f) take(f);
+  return m;
+}
+
+MeshData MakeCylinderPart(int part, int segments) {
+  MeshData m;
+  if (part == 0) AddDisc(m, 0.5f, 1, segments);
+  if (part == 1) AddLathe(m, {{0.5f, -0.5f, 1, 0, 0}, {0.5f, 0.5f, 1, 0, 1}}, segments);
+  if (part == 2) AddDisc(m, -0.5f, -1, segments);
+  return m;
+}
+
 MeshData MakeCylinder(int segments) {
   MeshData m;
   AddLathe(m, {{0.5f, -0.5f, 1, 0, 0}, {0.5f, 0.5f, 1, 0, 1}}, segments);
@@ -142,6 +165,12 @@ MeshData MakeShape(MeshShape shape, float capsuleRatio) {
     case MeshShape::Plane: return MakePlane();
     case MeshShape::Quad: return MakeQuad();
     case MeshShape::Cone: return MakeCone();
+    case MeshShape::BoxTop: return MakeBoxPart(0);
+    case MeshShape::BoxSides: return MakeBoxPart(1);
+    case MeshShape::BoxBottom: return MakeBoxPart(2);
+    case MeshShape::CylinderTop: return MakeCylinderPart(0);
+    case MeshShape::CylinderSides: return MakeCylinderPart(1);
+    case MeshShape::CylinderBottom: return MakeCylinderPart(2);
     case MeshShape::Count: break;
   }
   return MakeBox();

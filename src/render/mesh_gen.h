@@ -9,7 +9,13 @@
 
 namespace render {
 
-enum class MeshShape : uint8_t { Box, Cylinder, Sphere, Capsule, Plane, Quad, Cone, Count };
+// The *Top/*Sides/*Bottom parts are the pieces of a box or cylinder, for looks that give each
+// its own material (a card's face, a chip's top); they follow each other in that order.
+enum class MeshShape : uint8_t {
+  Box, Cylinder, Sphere, Capsule, Plane, Quad, Cone,
+  BoxTop, BoxSides, BoxBottom, CylinderTop, CylinderSides, CylinderBottom,
+  Count
+};
 
 struct Vertex {
   glm::vec3 pos;
@@ -23,6 +29,9 @@ struct MeshData {
 };
 
 MeshData MakeBox();
+// One part: 0 top, 1 sides, 2 bottom.
+MeshData MakeBoxPart(int part);
+MeshData MakeCylinderPart(int part, int segments = 24);
 // Axis along y, radius 0.5, height 1.
 MeshData MakeCylinder(int segments = 24);
 MeshData MakeCone(int segments = 24);

@@ -60,7 +60,8 @@ float Smooth(float e0, float e1, float x) {
 }  // namespace
 
 std::vector<std::string> PatternNames() {
-  return {"carpet", "felt", "wood", "gold", "chip", "money", "checker", "marble", "circle", "ring", "soft", "tiles"};
+  return {"carpet", "felt", "wood", "gold", "chip", "money", "checker", "marble", "circle", "ring", "soft", "tiles",
+          "cards_red", "cards_black", "coin", "star", "arrow"};
 }
 
 Image MakePattern(std::string_view name) {
@@ -140,6 +141,83 @@ Image MakePattern(std::string_view name) {
       float gu = std::fabs(std::fmod(u * 2, 1.0f) - 0.5f), gv = std::fabs(std::fmod(v * 2, 1.0f) - 0.5f);
       float grout = Smooth(0.46f, 0.48f, std::max(gu, gv));
       return Mix(Rgb{0.92f, 0.88f, 0.80f}, Rgb{0.55f, 0.5f, 0.45f}, grout);
+    });
+  }
+  if (name == "cards_red" || name == "cards_black") {
+    // A sheet of 5 x 3 card faces (offsets of 0.2 across, 0.33 down pick one): white cards with
+    // a border and suit pips, red hearts and diamonds or black spades and clubs.
+    const bool red = name == "cards_red";
+    return Generate(512, [&](float u, float v, int, int, float&) {
+      int col = static_cast<int>(u * 5), row = static_cast<int>(v * 3);
+      float cu = u * 5 - static_cast<float>(col), cv = v * 3 - static_cast<float>(row);
+      float x = (cu - 0.5f) * 2, y = (cv - 0.5f) * 2;  // -1..1 over the cell, y down
+      Rgb ink = red ? Rgb{0.85f, 0.08f, 0.12f} : Rgb{0.08f, 0.08f, 0.1f};
+      Rgb paper{0.98f, 0.97f, 0.93f};
+      float edge = std::max(std::fabs(x), std::fabs(y));
+      if (edge > 0.93f) return Rgb{0.35f, 0.3f, 0.3f};
+      if (edge > 0.86f) return Mix(paper, ink, 0.5f);
+      bool alt = (col + row) % 2 == 1;
+      auto suit = [&](float px, float py, float r) {
+        px /= r;
+        py /= r;
+        float d;
+        if (red && !alt) {
+          d = std::fabs(px) * 0.8f + std::fabs(py) - 0.9f;  // diamond
+        } else if (red) {
+          float c = std::min(std::hypot(px - 0.4f, py + 0.25f), std::hypot(px + 0.4f, py + 0.25f)) - 0.45f;
+          float tri = (py > -0.25f) ? (std::fabs(px) - (0.85f - (py + 0.25f) * 0.95f)) : 1.0f;
+          d = std::min(c, tri);  // heart
+        } else if (!alt) {
+          float c = std::min(std::hypot(px - 0.4f, py - 0.15f), std::hypot(px + 0.4f, py - 0.15f)) - 0.42f;
+          float tri = (py < 0.15f) ? (std::fabs(px) - (0.8f + (py - 0.15f) * 0.95f)) : 1.0f;
+          float stem = (py > 0.2f && py < 0.95f) ? std::fabs(px) - 0.08f - (py - 0.2f) * 0.3f : 1.0f;
+          d = std::min({c, tri, stem});  // spade
+        } else {
+          float c = std::min({std::hypot(px, py + 0.38f), std::hypot(px - 0.42f, py + 0.05f),
+                              std::hypot(px + 0.42f, py + 0.05f)}) - 0.36f;
+          float stem = (py > 0.0f && py < 0.95f) ? std::fabs(px) - 0.08f - py * 0.3f : 1.0f;
+          d = std::min(c, stem);  // club
+        }
+        return d < 0;
+      };
+      bool pip = suit(x, y * 0.8f, 0.5f) || suit(x + 0.62f, y * 0.8f + 0.6f, 0.14f) || suit(x - 0.62f, y * 0.8f - 0.6f, 0.14f);
+      // Rank marks: as many small bars in the corner as the card's place in the sheet.
+      int rank = row * 5 + col + 1;
+      bool bar = false;
+      for (int k = 0; k < std::min(rank, 7); ++k)
+        bar = bar || (std::fabs(x + 0.7f) < 0.08f && std::fabs(y - (-0.72f + 0.2f * static_cast<float>(k) + 0.7f)) < 0.05f &&
+                      y > -0.1f);
+      return pip || bar ? ink : paper;
+    });
+  }
+  if (name == "coin") {
+    return Generate(128, [&](float u, float v, int, int, float& a) {
+      float r = std::hypot(u - 0.5f, v - 0.5f) * 2;
+      a = 1.0f - Smooth(0.95f, 1.0f, r);
+      Rgb rim{0.85f, 0.55f, 0.08f}, face{1.0f, 0.82f, 0.25f}, hi{1.0f, 0.95f, 0.6f};
+      Rgb c = r > 0.78f ? rim : Mix(face, hi, Smooth(0.5f, 0.0f, std::hypot(u - 0.4f, v - 0.38f) * 2));
+      float ring = 1.0f - Smooth(0.02f, 0.04f, std::fabs(r - 0.62f));
+      return Mix(c, rim, ring);
+    });
+  }
+  if (name == "star") {
+    return Generate(128, [&](float u, float v, int, int, float& a) {
+      float x = u - 0.5f, y = v - 0.5f;
+      float ang = std::atan2(x, -y), r = std::hypot(x, y) * 2;
+      float k = std::fmod(ang + 2 * pi + pi / 5, 2 * pi / 5) - pi / 5;  // angle to the nearest point
+      float edge = 0.95f * (0.5f / std::cos(k * 1.0f)) * (0.55f + 0.45f * std::pow(std::cos(k * 2.5f), 6.0f));
+      a = 1.0f - Smooth(edge - 0.03f, edge, r);
+      return Rgb{1.0f, 0.85f, 0.2f};
+    });
+  }
+  if (name == "arrow") {
+    // Pointing down: the tutorial's bouncing arrow over its target.
+    return Generate(128, [&](float u, float v, int, int, float& a) {
+      float x = std::fabs(u - 0.5f);
+      bool shaft = x < 0.14f && v > 0.05f && v < 0.55f;
+      bool head = v >= 0.5f && v < 0.95f && x < (0.95f - v) * 0.95f;
+      a = shaft || head ? 1.0f : 0.0f;
+      return Rgb{1, 1, 1};
     });
   }
   if (name == "circle" || name == "ring" || name == "soft") {

@@ -123,6 +123,8 @@ void UiDrawer::PopClip() {
 
 UiDrawer::V UiDrawer::Make(glm::vec2 p, glm::vec2 uv, glm::vec4 c, glm::vec4 params) const {
   glm::vec3 t = xf_ * glm::vec3(p, 1.0f);
+  // A projective transform (world-space canvases seen in perspective) divides through.
+  if (t.z != 1.0f && t.z > 1e-6f) t /= t.z;
   return V{t.x, t.y, uv.x, uv.y, ToByte(c.x), ToByte(c.y), ToByte(c.z), ToByte(c.w), params.x, params.y, params.z,
            params.w};
 }
@@ -231,18 +233,18 @@ void UiDrawer::Image(UiRect r, const ImageStyle& s) {
   Quad(p0, p1, p2, p3, uv, s.color, params, s.texture);
 }
 
-glm::vec2 UiDrawer::Text(UiRect r, std::string_view text, const TextStyle& style) {
+glm::vec2 UiDrawer::Text(UiRect r, std::string_view text, const TextStyle& style, float pxPerUnit) {
   if (!font_ || !font_->loaded() || text.empty() || style.color.w <= 0.002f) return {0, 0};
   TextLayout layout = LayoutText(*font_, text, {r.x, r.y, r.w, r.h}, style);
   auto emit = [&](const PlacedGlyph& g, float threshold, glm::vec4 color) {
-    float soft = 0.5f * Font::ValuePerPixel() / std::max(0.05f, g.pxPerBase);
+    float soft = 0.5f * Font::ValuePerPixel() / std::max(0.01f, g.pxPerBase * pxPerUnit);
     glm::vec4 params(kModeText, threshold, soft, 0);
     Quad({g.p0.x + g.slant, g.p0.y}, {g.p1.x + g.slant, g.p0.y}, {g.p1.x, g.p1.y}, {g.p0.x, g.p1.y},
          {g.uv0.x, g.uv0.y, g.uv1.x, g.uv1.y}, color, params, 0);
   };
   if (style.outline > 0.0f)
     for (const auto& g : layout.glyphs) {
-      float th = g.threshold - style.outline / std::max(0.05f, g.pxPerBase) * Font::ValuePerPixel();
+      float th = g.threshold - style.outline / std::max(0.01f, g.pxPerBase * pxPerUnit) * Font::ValuePerPixel();
       glm::vec4 oc = style.outlineColor;
       oc.w *= g.color.w;
       emit(g, std::max(0.02f, th), oc);

@@ -39,7 +39,8 @@ class UiDrawer {
   void Shutdown();
 
   void Begin(glm::ivec2 screen);
-  // Every vertex passes through this 2D affine transform (pixels to pixels); identity by default.
+  // Every vertex passes through this transform (homogeneous 2D: affine, or projective for a
+  // world-space canvas in perspective) into screen pixels; identity by default.
   void SetTransform(const glm::mat3& m) { xf_ = m; }
   const glm::mat3& transform() const { return xf_; }
   void PushClip(UiRect r);
@@ -47,8 +48,9 @@ class UiDrawer {
 
   void Rect(UiRect r, glm::vec4 color, float cornerRadius = 0.0f);
   void Image(UiRect r, const ImageStyle& style);
-  // Returns the laid-out extent (after auto-size).
-  glm::vec2 Text(UiRect r, std::string_view text, const TextStyle& style);
+  // Returns the laid-out extent (after auto-size). pxPerUnit: screen pixels per unit of the
+  // rect when the transform scales (world-space labels), for crisp edges and outline widths.
+  glm::vec2 Text(UiRect r, std::string_view text, const TextStyle& style, float pxPerUnit = 1.0f);
   void End();
 
   int drawCalls() const { return drawCalls_; }

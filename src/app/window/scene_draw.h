@@ -1,6 +1,7 @@
 #pragma once
-// Draws what the world holds: every shown object with a look, the effects, the figures and the
-// UI widgets, from the live camera.
+// Draws what the world holds, from the drawn camera: every shown object's look (meshes with
+// their materials and blob shadows, capsule figures, effect particles), then the world-space
+// and screen-space canvases in their draw order.
 #include <glm/glm.hpp>
 
 #include "render/renderer.h"
@@ -8,7 +9,8 @@
 
 namespace engine {
 class World;
-}
+class Canvas;
+}  // namespace engine
 
 namespace app {
 
@@ -20,6 +22,16 @@ class SceneDrawer {
  public:
   void Draw(engine::World& world, render::Renderer& r, render::UiDrawer& ui, glm::ivec2 screen,
             const SceneDrawOptions& options);
+  // The camera used for the last frame (what a screenshot shows).
+  const render::Camera& camera() const { return camera_; }
+
+ private:
+  void DrawLooks(engine::World& world, render::Renderer& r);
+  void DrawCanvas(engine::Canvas& canvas, render::Renderer& r, render::UiDrawer& ui, glm::ivec2 screen,
+                  glm::vec2 screenScale);
+
+  render::Camera camera_;
+  glm::mat4 viewProj_{1.0f};
 };
 
 }  // namespace app

@@ -1,0 +1,117 @@
+#include "platform/look.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/animator.h"
+#include "platform/scene_data.h"
+#include "platform/world.h"
+
+namespace engine {
+
+Material& MeshRenderer::material() {
+  if (materials.empty()) materials.emplace_back();
+  return materials.front();
+}
+
+const Material* MeshRenderer::slot(size_t i) const {
+  if (materials.empty()) return nullptr;
+  return i < materials.size() ? &materials[i] : &materials.front();
+}
+
+void MeshRenderer::SetAlpha(float a) {
+  for (auto& m : materials) m.alpha = a;
+}
+
+void ParticleEffect::Play() {
+  startTime_ = world().time().time;
+  playing_ = true;
+  ++plays_;
+}
+
+bool ParticleEffect::playing() const { return playing_ && (loop || elapsed() < duration); }
+
+double ParticleEffect::elapsed() const { return plays_ == 0 ? -1.0 : world().time().time - startTime_; }
+
+void ParticleEffect::OnEnable() {
+  if (playOnEnable) Play();
+}
+
+void FigureLook::Start() { lastPosition_ = gameObject().position(); }
+
+void FigureLook::Update() {
+  const float dt = world().time().deltaTime;
+  Animator* a = FindAnimator(gameObject());
+  Vec3 pos = gameObject().position();
+  float speed = -1.0f;
+  if (a) {
+    float run = a->GetFloat("PlayerRunValue"), blend = a->GetFloat("Blend");
+    if (run > 0.0f || blend > 0.0f) speed = std::max(run, blend);
+    holding = a->GetInteger("HasChipHand") != 0;
+    cheer = std::clamp(a->GetFloat("Cheer"), 0.0f, 1.0f);
+    sit = std::clamp(a->GetFloat("Sit"), 0.0f, 1.0f);
+  }
+  if (speed < 0.0f) {
+    // No speed parameter: the figure walks as fast as it really moves over the floor.
+    Vec3 d = pos - lastPosition_;
+    d.y = 0;
+    float metresPerSecond = dt > 0 ? glm::length(d) / dt : 0.0f;
+    speed = fullSpeed > 0 ? metresPerSecond / fullSpeed : 0.0f;
+  }
+  walk = std::clamp(speed, 0.0f, 1.0f);
+  // About two steps a second at a stroll, three at a run.
+  walkPhase = std::fmod(walkPhase + dt * (6.0f + 5.0f * walk) * (walk > 0.02f ? 1.0f : 0.0f), 2.0f * kPi * 8.0f);
+  lastPosition_ = pos;
+}
+
+void RegisterLookComponents(SceneRegistry& r) {
+  auto readMaterial = [](Material& m, FieldReader& f) {
+    f.Read("color", m.color);
+    f.Read("texture", m.texture);
+    f.Read("mainTextureOffset", m.mainTextureOffset);
+    f.Read("mainTextureScale", m.mainTextureScale);
+    f.Read("alpha", m.alpha);
+    f.Read("unlit", m.unlit);
+  };
+  r.Component<MeshRenderer>("MeshRenderer", [readMaterial](MeshRenderer& c, FieldReader& f) {
+    f.ReadEnum("mesh", c.mesh,
+               {{"Box", MeshKind::Box}, {"Cylinder", MeshKind::Cylinder}, {"Sphere", MeshKind::Sphere},
+                {"Capsule", MeshKind::Capsule}, {"Plane", MeshKind::Plane}, {"Quad", MeshKind::Quad},
+                {"Cone", MeshKind::Cone}});
+    f.Read("size", c.size);
+    f.Read("center", c.center);
+    f.Read("castShadow", c.castShadow);
+    // The common one-material case may be written flat on the renderer.
+    readMaterial(c.material(), f);
+    f.Array<Material>("materials", c.materials, readMaterial);
+  });
+  r.Component<ParticleEffect>("ParticleEffect", [](ParticleEffect& c, FieldReader& f) {
+    f.ReadEnum("kind", c.kind,
+               {{"Sparkles", ParticleEffect::Kind::Sparkles}, {"Confetti", ParticleEffect::Kind::Confetti},
+                {"Burst", ParticleEffect::Kind::Burst}});
+    f.Read("count", c.count);
+    f.Read("duration", c.duration);
+    f.Read("size", c.size);
+    f.Read("color", c.color);
+    f.Read("loop", c.loop);
+    f.Read("playOnEnable", c.playOnEnable);
+    int seed = static_cast<int>(c.seed);
+    f.Read("seed", seed);
+    c.seed = static_cast<uint32_t>(seed);
+    if (c.count < 0 || c.count > 5000) f.Fail("count", "a particle count from 0 to 5000", std::to_string(c.count));
+    if (!(c.duration > 0)) f.Fail("duration", "a duration above 0 seconds", std::to_string(c.duration));
+  });
+  r.Component<FigureLook>("FigureLook", [](FigureLook& c, FieldReader& f) {
+    f.Read("bodyColor", c.bodyColor);
+    f.Read("legColor", c.legColor);
+    f.Read("skinColor", c.skinColor);
+    f.Read("hairColor", c.hairColor);
+    f.Read("height", c.height);
+    f.Read("alpha", c.alpha);
+    f.Read("fullSpeed", c.fullSpeed);
+    f.Read("castShadow", c.castShadow);
+  });
+  r.Operation<ParticleEffect>("ParticleEffect", "Play", [](ParticleEffect& c, const EventArg&) { c.Play(); });
+}
+
+}  // namespace engine
