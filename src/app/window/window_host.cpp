@@ -14,6 +14,8 @@
 #include "app/window/audio_output.h"
 #include "app/window/overlay.h"
 #include "app/window/scene_draw.h"
+#include "game_registry.h"
+#include "platform/scene_data.h"
 #include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/world.h"
@@ -529,6 +531,9 @@ bool ParseWindowArgs(std::vector<std::string>& args, WindowOptions& o, std::stri
       o.overlay = true;
     } else if (flag == "--render-demo") {
       o.demo = true;
+    } else if (flag == "--render-scene") {
+      if (!take("FILE") || value.empty()) return fail("--render-scene needs a scene file");
+      o.sceneFile = value;
     } else {
       rest.push_back(args[i]);
     }
@@ -548,10 +553,22 @@ std::string WindowArgsHelp() {
          "  --font PATH         TrueType font for labels (default DejaVu Sans)\n"
          "  --no-audio          no sound\n"
          "  --overlay           show the developer overlay (F1 toggles)\n"
-         "  --render-demo       draw the renderer's test scene\n";
+         "  --render-demo       draw the renderer's test scene\n"
+         "  --render-scene FILE load a scene file and show it (checking looks)\n";
 }
 
 int RunWindowHost(engine::World& world, const WindowOptions& options) {
+  if (!options.sceneFile.empty()) {
+    engine::SceneRegistry registry;
+    RegisterAllComponents(registry);
+    try {
+      engine::SceneLoader loader(world, registry);
+      loader.LoadFile(options.sceneFile);
+    } catch (const engine::SceneError& e) {
+      std::fprintf(stderr, "casino: %s\n", e.what());
+      return 2;
+    }
+  }
   Host host(world, options);
   return host.Run();
 }

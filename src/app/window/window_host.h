@@ -21,6 +21,7 @@ struct WindowOptions {
   bool audio = true;
   bool overlay = false;  // the developer overlay (F1) shown from the start
   bool demo = false;     // draw the renderer's own test scene instead of the world
+  std::string sceneFile;  // a scene file loaded into the world before the first frame (previews)
   std::string title = "Casino Floor";
   // First readable font wins.
   std::vector<std::string> fonts = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
@@ -31,7 +32,7 @@ struct WindowOptions {
 
 // Reads the window's flags out of args, leaving the others (in order) for the caller:
 // --window WxH, --fullscreen, --screenshot PATH, --frames N (read, and also left in place),
-// --bench-frames N, --font PATH, --no-audio, --overlay, --render-demo.
+// --bench-frames N, --font PATH, --no-audio, --overlay, --render-demo, --render-scene FILE.
 // False with a message saying which flag and what was wrong.
 bool ParseWindowArgs(std::vector<std::string>& args, WindowOptions& out, std::string* error);
 std::string WindowArgsHelp();
