@@ -41,14 +41,26 @@ run --render-demo --window 320x480 --frames 30 --screenshot "$TMP/demo.png" --no
 n=$(colours "$TMP/demo.out")
 [ -n "$n" ] && [ "$n" -gt 500 ] || { cat "$TMP/demo.out"; fail "demo frame has ${n:-no} colours; expected a drawn scene"; }
 
-# 3. Sound: the demo plays music and coins; the disk driver records them.
+# 3. A scene's looks through the components the game writes: meshes with materials, figures,
+#    effects, a world-space price label and the screen HUD.
+run --render-scene "$SRC/tests/e2e/data/look_scene.json" --frames 30 --screenshot "$TMP/scene.png" --no-audio \
+  >"$TMP/scene.out" 2>&1 || { cat "$TMP/scene.out"; fail "the look scene did not run"; }
+s=$(colours "$TMP/scene.out")
+[ -n "$s" ] && [ "$s" -gt 500 ] || { cat "$TMP/scene.out"; fail "scene frame has ${s:-no} colours; expected a drawn scene"; }
+set +e
+run --render-scene "$SRC/tests/e2e/data/missing.json" --frames 2 >"$TMP/missing.out" 2>&1
+rc=$?
+set -e
+[ "$rc" -ne 0 ] && grep -q "missing.json" "$TMP/missing.out" || { cat "$TMP/missing.out"; fail "a missing scene file was not refused by name"; }
+
+# 4. Sound: the demo plays music and coins; the disk driver records them.
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$TMP/audio.raw" run --render-demo --frames 40 >"$TMP/audio.out" 2>&1 || {
   cat "$TMP/audio.out"; fail "the demo with disk audio did not run"; }
 [ -s "$TMP/audio.raw" ] || fail "no audio written by the disk driver"
 peak=$(od -A n -t f4 -v "$TMP/audio.raw" | awk '{for(i=1;i<=NF;i++){v=$i<0?-$i:$i; if(v>m)m=v}} END{print m+0}')
 awk -v p="$peak" 'BEGIN{exit !(p > 0.05)}' || fail "recorded audio is silent (peak $peak)"
 
-# 4. A bad flag is refused with a message naming it.
+# 5. A bad flag is refused with a message naming it.
 set +e
 run --window big >"$TMP/bad.out" 2>&1
 rc=$?

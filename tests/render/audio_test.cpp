@@ -50,6 +50,10 @@ TEST(Synth, SceneClipNamesMapToSounds) {
       {"CoinClip", Sound::Coin},           {"ButtonClickClip", Sound::Click},  {"CasinoUpgradeClip", Sound::Upgrade},
       {"YayClip", Sound::Yay},             {"AudienceCheeringClip", Sound::Cheer},
       {"LevelVictoryClip", Sound::Victory}, {"LevelFailClip", Sound::Fail},    {"MainThemeClip", Sound::Music},
+      // The platform's clip identifiers.
+      {"main_theme", Sound::Music}, {"coin", Sound::Coin}, {"button_click", Sound::Click},
+      {"casino_upgrade", Sound::Upgrade}, {"yay", Sound::Yay}, {"audience_cheering", Sound::Cheer},
+      {"level_victory", Sound::Victory}, {"level_fail", Sound::Fail},
   };
   for (const auto& [name, sound] : cases) {
     Sound got;
