@@ -535,9 +535,9 @@ bool MoveAside(const std::string& path, const std::string& keptLog, std::string&
 std::string KeepLog(const std::string& path) {
   std::error_code ec;
   std::string wal = path + "-wal";
-  if (!fs::is_regular_file(wal, ec) || fs::file_size(wal, ec) == 0) return "";
   std::string keep = path + ".wal-kept";
-  fs::remove(keep, ec);
+  fs::remove(keep, ec);  // left by a crash during an earlier start
+  if (!fs::is_regular_file(wal, ec) || fs::file_size(wal, ec) == 0) return "";
   return link(wal.c_str(), keep.c_str()) == 0 ? keep : "";
 }
 
