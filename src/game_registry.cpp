@@ -5,10 +5,14 @@
 void RegisterPlayerComponents(engine::SceneRegistry& registry);
 // The presentation components of src/ui (not engine::RegisterUiComponents, the widgets).
 void RegisterUiComponents(engine::SceneRegistry& registry);
+void RegisterStateComponents(engine::SceneRegistry& registry);
+void RegisterAnalyticsComponents(engine::SceneRegistry& registry);
 
 void RegisterGameComponents(engine::SceneRegistry& registry) {
   RegisterPlayerComponents(registry);
   ::RegisterUiComponents(registry);
+  RegisterStateComponents(registry);
+  RegisterAnalyticsComponents(registry);
 }
 
 void RegisterAllComponents(engine::SceneRegistry& registry) {

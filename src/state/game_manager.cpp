@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/routine.h"
+#include "platform/tween.h"
 #include "platform/world.h"
 #include "player/nav_mesh_player.h"
 #include "player/player_joystick_controller.h"
@@ -19,20 +19,6 @@ const engine::Vec3 kAgentOffset(2.0f, 0.0f, 2.0f);
 
 int BundleCount(const engine::CompRef<NavMeshPlayer>& agent) {
   return agent ? static_cast<int>(agent->CollectedMoneyBundle.size()) : 0;
-}
-
-// Temporary until the tween service lands: shrink to scale 0 linearly over the duration, then
-// destroy. Replace with a scale tween plus completion callback.
-engine::Routine ShrinkRoutine(engine::ObjectRef obj, float duration) {
-  engine::Vec3 from = obj ? obj->localScale() : engine::Vec3(0.0f);
-  float t = 0.0f;
-  while (t < duration) {
-    co_await engine::NextFrame{};
-    if (!obj) co_return;
-    t += engine::World::Get().time().deltaTime;
-    obj->SetLocalScale(from * std::max(0.0f, 1.0f - t / duration));
-  }
-  engine::World::Get().Destroy(obj.get());
 }
 
 }  // namespace
@@ -99,8 +85,12 @@ engine::Object* GameManager::SpwnRandomChip(engine::Object* target, MiniGameType
 }
 
 void GameManager::ShrinkAndDestroy(engine::ObjectRef bundle) {
-  if (!bundle) return;
-  StartCoroutine(ShrinkRoutine(bundle, kShrinkSeconds));
+  engine::Object* o = bundle.get();
+  if (!o) return;
+  engine::World* w = &world();
+  w->tweens().Scale(*o, 0.0f, kShrinkSeconds).OnComplete([w, bundle] {
+    if (engine::Object* b = bundle.get()) w->Destroy(b);
+  });
 }
 
 void GameManager::RemoveMoneyBundle(engine::Object* /*target*/) {
