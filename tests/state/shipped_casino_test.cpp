@@ -1,0 +1,124 @@
+// The shipped casino's game manager: its level tables and a first start on a real save file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "analytics/firebase_handler.h"
+#include "analytics/local_adapters.h"
+#include "app/game_context.h"
+#include "state/game_database.h"
+#include "state/game_manager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using GD = GameDatabase;
+
+struct ShippedCasino : ::testing::Test {
+  void SetUp() override { analytics::SetServices({}); }
+  void TearDown() override {
+    analytics::SetServices({});
+    FirebaseHandler::isInit = false;
+  }
+};
+
+TEST_F(ShippedCasino, LevelTablesKeepTheUpgradeRulesWorking) {
+  app::GameContext game;
+  GameManager* gm = GameManager::Instance;
+  ASSERT_NE(gm, nullptr);
+  EXPECT_EQ(gm->CasinoStarDatas.size(), 5u);
+  ASSERT_EQ(gm->ClothingDatas.size(), 20u);
+  ASSERT_GE(gm->LuckFactorDatas.size(), 2u);
+  ASSERT_GE(gm->MoneyValueDatas.size(), 2u);
+
+  // Luck rises, stays below 100 (the roll wraps there) and ends in the streak breaker's range.
+  for (size_t i = 1; i < gm->LuckFactorDatas.size(); ++i)
+    EXPECT_GT(gm->LuckFactorDatas[i].LuckPercentage, gm->LuckFactorDatas[i - 1].LuckPercentage) << i;
+  EXPECT_LT(gm->LuckFactorDatas.back().LuckPercentage, 100.0f);
+  EXPECT_GE(gm->LuckFactorDatas.back().LuckPercentage, 75.0f);
+  for (const auto& row : gm->MoneyValueDatas) EXPECT_GE(row.ReturnMoneyTimes, 1.0f);
+  // The money value pad pays nothing at level 0, so level 0 must complete for free.
+  EXPECT_EQ(gm->MoneyValueDatas[0].MaxValue, 0);
+
+  // Prices grow, each step a little more than the one before. The price of leaving level i:
+  // row i (luck, money value from level 1, star) or row i + 1 (clothing).
+  auto growing = [](std::vector<int> prices, const char* what) {
+    for (size_t i = 1; i < prices.size(); ++i) EXPECT_GT(prices[i], prices[i - 1]) << what << " " << i;
+    for (size_t i = 2; i < prices.size(); ++i)
+      EXPECT_GE(prices[i] - prices[i - 1], prices[i - 1] - prices[i - 2]) << what << " " << i;
+  };
+  std::vector<int> luck, cloth, money, star;
+  for (const auto& r : gm->LuckFactorDatas) luck.push_back(r.MaxValue);
+  for (size_t i = 1; i < gm->ClothingDatas.size(); ++i) cloth.push_back(gm->ClothingDatas[i].MaxValue);
+  for (size_t i = 1; i < gm->MoneyValueDatas.size(); ++i) money.push_back(gm->MoneyValueDatas[i].MaxValue);
+  for (const auto& r : gm->CasinoStarDatas) star.push_back(r.MaxValue);
+  growing(luck, "luck");
+  growing(cloth, "clothing");
+  growing(money, "money value");
+  growing(star, "star");
+
+  // The shop shows clothing as MAX above level 18: exactly when the pad takes no more money.
+  for (int level = 0; level < 20; ++level) {
+    game.store().SetInt(GD::DATA_CLOTHINGLEVEL_VALUE, level);
+    EXPECT_EQ(GD::IsClothingMaxed(), level > 18) << level;
+  }
+  // And the star above level 4.
+  game.store().SetInt(GD::DATA_CASINOSTARLEVEL_VALUE, 1);
+  game.store().SetInt(GD::DATA_CASINOSTARLEVELINT_VALUE, 1);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(GD::IsCasinoStarMaxed(), GD::CasinoStarLevel() > 4);
+    GD::IncreaseCasinoStarLevel();
+  }
+  EXPECT_EQ(GD::CasinoStarLevel(), 5);
+  EXPECT_EQ(GD::CasinoStarLevelINT(), 5);
+}
+
+// A fresh save: the grant, its milestone and the marker in the file, the milestone in
+// analytics.jsonl beside it; a second start grants nothing.
+TEST_F(ShippedCasino, FirstStartOnAFreshSaveFile) {
+  fs::path dir = fs::temp_directory_path() / ("casino_first_start_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::string save = (dir / "save.db").string();
+  auto start = [&](int frames) {
+    engine::Log log;
+    app::GameOptions o;
+    o.store = engine::OpenStoreFile(save, log);
+    analytics::UseLocalAdapters(dir.string(), true, 30);
+    app::GameContext game(std::move(o));
+    game.RunFrames(frames);
+  };
+  start(60);
+  {
+    engine::Log log;
+    auto store = engine::OpenStoreFile(save, log);
+    EXPECT_EQ(store->GetInt("ID_CURRENCY_CURRENT"), 1000);
+    EXPECT_EQ(store->GetInt("IS_FIRST_TIME"), 1);
+    EXPECT_EQ(store->GetInt("Collection_LifeTime_Money"), 1000);
+    EXPECT_EQ(store->GetInt("Collection_LifeTime_Money_Last"), 2500);
+  }
+  auto milestoneLines = [&] {
+    std::ifstream in(dir / "analytics.jsonl");
+    int n = 0;
+    for (std::string line; std::getline(in, line);) {
+      auto j = nlohmann::json::parse(line);
+      if (j["kind"] == "progression" && j["status"] == "Start" && j["names"] == nlohmann::json({"Cash_Collected_1000"}))
+        ++n;
+    }
+    return n;
+  };
+  EXPECT_EQ(milestoneLines(), 1);
+
+  start(5);
+  engine::Log log;
+  auto store = engine::OpenStoreFile(save, log);
+  EXPECT_EQ(store->GetInt("ID_CURRENCY_CURRENT"), 1000);
+  EXPECT_EQ(store->GetInt("Collection_LifeTime_Money"), 1000);
+  EXPECT_EQ(milestoneLines(), 1);
+  analytics::SetServices({});
+  fs::remove_all(dir);
+}
+
+}  // namespace
