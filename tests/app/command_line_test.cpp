@@ -76,6 +76,7 @@ TEST(CommandLine, HeadlessRunOfTheShippedSceneSavesAndSummarises) {
     engine::Log log;
     auto store = engine::OpenStoreFile(save, log);
     store->SetInt("ID_CURRENCY_CURRENT", 1234);
+    store->SetInt("IS_FIRST_TIME", 1);  // not a first start: no 1000 granted on top
     store->Commit();
   }
   std::ostringstream out, err;
