@@ -1,6 +1,7 @@
 #include "platform/camera.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -32,7 +33,7 @@ struct Plane {
 };
 
 // The six planes of a perspective view, normals pointing inward.
-std::vector<Plane> FrustumPlanes(const CameraPose& pose, float aspect, float nearClip, float farClip) {
+std::array<Plane, 6> FrustumPlanes(const CameraPose& pose, float aspect, float nearClip, float farClip) {
   Vec3 f = pose.rotation * Vec3(0, 0, 1);
   Vec3 r = pose.rotation * Vec3(1, 0, 0);
   Vec3 u = pose.rotation * Vec3(0, 1, 0);
@@ -44,14 +45,8 @@ std::vector<Plane> FrustumPlanes(const CameraPose& pose, float aspect, float nea
     Vec3 n = glm::normalize(f * t - axis * sign);
     return Plane{n, -glm::dot(n, pose.position)};
   };
-  std::vector<Plane> planes;
-  planes.push_back({f, -glm::dot(f, pose.position) - nearClip});
-  planes.push_back({-f, glm::dot(f, pose.position) + farClip});
-  planes.push_back(side(r, th, 1.0f));
-  planes.push_back(side(r, th, -1.0f));
-  planes.push_back(side(u, tv, 1.0f));
-  planes.push_back(side(u, tv, -1.0f));
-  return planes;
+  return {Plane{f, -glm::dot(f, pose.position) - nearClip}, Plane{-f, glm::dot(f, pose.position) + farClip},
+          side(r, th, 1.0f), side(r, th, -1.0f), side(u, tv, 1.0f), side(u, tv, -1.0f)};
 }
 
 }  // namespace
