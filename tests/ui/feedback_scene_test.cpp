@@ -1,6 +1,7 @@
 // The presentation components and the rig load from scene data and work together.
 #include <gtest/gtest.h>
 
+#include "app/game_context.h"
 #include "game_registry.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
@@ -59,4 +60,34 @@ TEST(FeedbackScene, RigSoundAndBoundsLoadFromSceneData) {
   auto* bounds = w.Find("Bounds")->GetComponent<LevelBounds>();
   EXPECT_EQ(bounds->GivePosition({40, 0, 0}), Vec3(30, 0, 0));
   EXPECT_EQ(bounds->GetCenterPos(), Vec3(13.5f, 0, 0));
+}
+
+// The shipped casino: the player's camera looks along +x pitched about 50 degrees down from
+// behind and above, the camera switcher has its five cameras, and the music plays.
+TEST(FeedbackScene, ShippedCasinoHasTheRigAndTheSound) {
+  app::GameContext game;
+  game.RunFrames(1);
+  engine::World& w = *game.world;
+  CameraBrain* brain = CameraBrain::Main(w);
+  ASSERT_NE(brain, nullptr);
+  ASSERT_NE(CameraHandler::Instance, nullptr);
+  VirtualCamera* player = CameraHandler::Instance->virtualCamera.get();
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(brain->ActiveVirtualCamera(), player);
+  for (auto* cam : {CameraHandler::Instance->virtualCamera2.get(), CameraHandler::Instance->virtualCamera3.get(),
+                    CameraHandler::Instance->virtualCamera4.get(), CameraHandler::Instance->virtualCameraUnlock.get()}) {
+    ASSERT_NE(cam, nullptr);
+    EXPECT_LT(cam->Priority, player->Priority);
+  }
+  Vec3 fwd = brain->Pose().rotation * Vec3(0, 0, 1);
+  EXPECT_NEAR(fwd.z, 0.0f, 1e-3f);
+  EXPECT_GT(fwd.x, 0.0f);
+  EXPECT_NEAR(std::atan2(-fwd.y, fwd.x) * kRad2Deg, 50.0f, 2.0f);
+
+  ASSERT_NE(AudioController::Instance, nullptr);
+  EXPECT_TRUE(AudioController::Instance->MainTheme_AudioSource->isPlaying());
+  AudioController::Instance->PlayCoinSound();
+  AudioController::Instance->PlayCasinoUpgrade();
+  EXPECT_EQ(Sounds(w).CountOf(clips::Coin), 1);
+  EXPECT_EQ(Sounds(w).CountOf(clips::CasinoUpgrade), 1);
 }
