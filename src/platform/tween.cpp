@@ -37,11 +37,14 @@ Vec3 LerpVec(Vec3 a, Vec3 b, float e) {
 // sin(x) for x in [0, pi/2] to float precision (within 3e-7); libm's general sinf is most of the
 // cost of a step of a sine-eased tween.
 float SinQuarter(float x) {
+  // Taylor terms to x^11, grouped in pairs so the products do not wait on each other.
   const float x2 = x * x;
-  return x *
-         (1.0f + x2 * (-1.0f / 6.0f +
-                       x2 * (1.0f / 120.0f +
-                             x2 * (-1.0f / 5040.0f + x2 * (1.0f / 362880.0f + x2 * (-1.0f / 39916800.0f))))));
+  const float x4 = x2 * x2;
+  const float x8 = x4 * x4;
+  const float p0 = 1.0f - x2 * (1.0f / 6.0f);
+  const float p1 = 1.0f / 120.0f - x2 * (1.0f / 5040.0f);
+  const float p2 = 1.0f / 362880.0f - x2 * (1.0f / 39916800.0f);
+  return x * (p0 + x4 * p1 + x8 * p2);
 }
 
 }  // namespace
@@ -284,29 +287,27 @@ Tween Tweens::Value(Object& owner, float from, float to, float duration, std::fu
   Tween t = Make(Kind::Value, owner, duration, Vec3(to, 0, 0));
   if (State* s = Find(t.slot_, t.gen_)) {
     s->from = Vec3(from, 0, 0);
-    if (onStep) extra_[t.slot_].set = [f = std::move(onStep)](Vec3 v) { f(v.x); };
+    extra_[t.slot_].setFloat = std::move(onStep);
   }
   return t;
 }
 
 Tween Tweens::Float(Object& owner, std::function<float()> get, std::function<void(float)> set, float to,
                     float duration) {
-  Tween t = Make(Kind::Custom, owner, duration, Vec3(to, 0, 0));
+  Tween t = Make(Kind::Float, owner, duration, Vec3(to, 0, 0));
   if (Find(t.slot_, t.gen_)) {
-    Extra& x = extra_[t.slot_];
-    if (get) x.get = [g = std::move(get)] { return Vec3(g(), 0, 0); };
-    if (set) x.set = [f = std::move(set)](Vec3 v) { f(v.x); };
+    extra_[t.slot_].getFloat = std::move(get);
+    extra_[t.slot_].setFloat = std::move(set);
   }
   return t;
 }
 
 Tween Tweens::Vector2(Object& owner, std::function<Vec2()> get, std::function<void(Vec2)> set, Vec2 to,
                       float duration) {
-  Tween t = Make(Kind::Custom, owner, duration, Vec3(to, 0));
+  Tween t = Make(Kind::Vector2, owner, duration, Vec3(to, 0));
   if (Find(t.slot_, t.gen_)) {
-    Extra& x = extra_[t.slot_];
-    if (get) x.get = [g = std::move(get)] { return Vec3(g(), 0); };
-    if (set) x.set = [f = std::move(set)](Vec3 v) { f(Vec2(v)); };
+    extra_[t.slot_].getVec2 = std::move(get);
+    extra_[t.slot_].setVec2 = std::move(set);
   }
   return t;
 }
@@ -355,10 +356,16 @@ bool Tweens::Capture(uint32_t slot, Object& o) {
       break;
     case Kind::Value:
       break;
-    case Kind::Custom:
-      if (x.get) {
-        Vec3 v = x.get();  // user code: may make tweens and move the states
-        slots_[slot].from = v;
+    case Kind::Float:
+      if (x.getFloat) {
+        float v = x.getFloat();  // user code: may make tweens and move the states
+        slots_[slot].from = Vec3(v, 0, 0);
+      }
+      break;
+    case Kind::Vector2:
+      if (x.getVec2) {
+        Vec2 v = x.getVec2();
+        slots_[slot].from = Vec3(v, 0);
       }
       break;
   }
@@ -418,9 +425,13 @@ bool Tweens::Apply(uint32_t slot, Object& o, float e) {
       if (!attached()) return false;
       static_cast<RectTransform*>(x.comp)->anchoredPosition = Vec2(LerpVec(s.from, s.to, e));
       break;
+    // User code from here: s may move.
     case Kind::Value:
-    case Kind::Custom:
-      if (x.set) x.set(LerpVec(s.from, s.to, e));  // user code: s may move from here on
+    case Kind::Float:
+      if (x.setFloat) x.setFloat(Lerp(s.from.x, s.to.x, e));
+      break;
+    case Kind::Vector2:
+      if (x.setVec2) x.setVec2(Vec2(LerpVec(s.from, s.to, e)));
       break;
   }
   return true;

@@ -144,7 +144,8 @@ class Tweens {
     GroupAlpha,
     AnchorPos,
     Value,
-    Custom
+    Float,
+    Vector2
   };
   enum class Phase : uint8_t { Free, Waiting, Running, Dead };
   // What every step reads, kept small and contiguous; the rest is in Extra.
@@ -167,13 +168,16 @@ class Tweens {
     Vec3 from{0.0f}, to{0.0f};  // Spin: to.x is the angle
   };
   struct Extra {
-    ObjectRef other;            // MoveToward: the target
+    std::function<void(float)> setFloat;  // Value / Float
+    std::function<void()> onUpdate;
     Component* comp = nullptr;  // Alpha / GroupAlpha / AnchorPos: checked through obj each step
+    ObjectRef other;            // MoveToward: the target
     Vec3 axis{0.0f};            // Spin
     Quat startRot = IdentityQuat();
-    std::function<void(Vec3)> set;  // Value / Custom
-    std::function<Vec3()> get;      // Custom
-    std::function<void()> onUpdate, onComplete;
+    std::function<float()> getFloat;  // Float
+    std::function<void(Vec2)> setVec2;
+    std::function<Vec2()> getVec2;
+    std::function<void()> onComplete;
     uint32_t objIndex = 0;  // obj's id, also once it reads as destroyed
     int32_t prevOnObj = -1, nextOnObj = -1;
   };

@@ -312,17 +312,21 @@ TEST_F(TweenTest, AlphaAnchorsAndCustomValues) {
   float damping = 20;
   tw.Float(
       obj, [&] { return damping; }, [&](float v) { damping = v; }, 0.0f, 0.1f);
+  Vec2 lookahead{2, 2};
+  tw.Vector2(
+      obj, [&] { return lookahead; }, [&](Vec2 v) { lookahead = v; }, {8, -4}, 0.1f);
   w.RunFrames(3);
   EXPECT_NEAR(OwnAlpha(obj), 1.0f - Evaluate(Ease::InSine, 0.5f), 1e-5f);
   EXPECT_EQ(OwnAlpha(child), 1.0f) << "an object's alpha is its own look only";
   EXPECT_NEAR(GroupAlpha(coin.gameObject()), 0.5f, 1e-5f) << "a group's alpha covers its subtree";
   EXPECT_NEAR(coin.anchoredPosition.x, 133.0f, 1e-3f);
   EXPECT_NEAR(damping, 10.0f, 1e-4f);
+  EXPECT_NEAR(glm::length(lookahead - Vec2(5, -1)), 0.0f, 1e-4f);
 
   // A removed component ends its tween quietly.
   w.Destroy(&group);
   w.Step();
-  EXPECT_EQ(tw.Count(), 3u);
+  EXPECT_EQ(tw.Count(), 4u);
   w.RunFrames(3);
   EXPECT_EQ(OwnAlpha(obj), 0.0f);
   EXPECT_EQ(coin.anchoredPosition, Vec2(266, 794));
