@@ -355,6 +355,8 @@ void Rigidbody::OnDisable() { world().physics().Unregister(*this); }
 uint8_t CharacterController::Move(Vec3 motion) {
   flags_ = kCollidedNone;
   if (!isActiveAndEnabled()) return flags_;
+  // A NaN from a bad velocity would stick to the body for good: such a move stands still.
+  if (!std::isfinite(motion.x) || !std::isfinite(motion.y) || !std::isfinite(motion.z)) motion = Vec3(0.0f);
   Physics& ph = world().physics();
   Object& obj = gameObject();
   WorldShape cap = worldShape();  // from wherever the object stands now

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 #include "platform/scene_data.h"
 #include "platform/world.h"
@@ -389,6 +391,10 @@ TEST(PhysicsMover, NextMoveStartsWhereCodePutTheBody) {
   EXPECT_NEAR(glm::distance(s.player.position(), Vec3(10, 0, 6)), 0.0f, 1e-5f);
   // The velocity is that of the move, not of the placement.
   EXPECT_NEAR(glm::distance(s.cc.velocity(), Vec3(0, 0, 60)), 0.0f, 1e-2f);
+  // A broken velocity (a division by a zero length upstream) does not carry the body off.
+  s.cc.Move({std::nanf(""), 0, 1});
+  s.cc.SimpleMove({std::numeric_limits<float>::infinity(), 0, 0});
+  EXPECT_NEAR(glm::distance(s.player.position(), Vec3(10, 0, 6)), 0.0f, 1e-5f);
   // Placed inside a box, it is pushed out by the next move.
   s.Box({20, 1, 0}, {2, 2, 2});
   s.player.SetPosition({20.8f, 0, 0});
