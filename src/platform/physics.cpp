@@ -366,8 +366,9 @@ uint8_t CharacterController::Move(Vec3 motion) {
   const float below = cap.center.y - cap.a.y + r;  // centre to feet
 
   Aabb area = cap.bounds;
-  area.min = glm::min(area.min, area.min + motion) - Vec3(skinWidth + 0.01f);
-  area.max = glm::max(area.max, area.max + motion) + Vec3(skinWidth + 0.01f);
+  // Pushes may carry it up to about a radius off the straight path.
+  area.min = glm::min(area.min, area.min + motion) - Vec3(skinWidth + r);
+  area.max = glm::max(area.max, area.max + motion) + Vec3(skinWidth + r);
   std::vector<Physics::Entry>& statics = ph.moveScratch_;
   statics.clear();
   ph.CollectStatics(area, this, statics);

@@ -9,7 +9,7 @@
 // pairs on the same object report nothing.
 //
 // Within a step: first every leave, then every enter, then every stay; each group in creation
-// order of the trigger's collider, then of the body's collider. On enter and stay the trigger's
+// order of the trigger's collider, then of the body's collider. In every report the trigger's
 // object hears first. Enter comes on the first step a pair overlaps, stay on each later step,
 // leave on the first step it no longer does. Leaves go first so that walking from one volume
 // straight into the next never sees the old volume's leave undo the new one's enter.
@@ -20,6 +20,10 @@
 // anything: a pending report whose contact was ended that way is dropped; a report goes to every
 // not-removed component of an object that is still alive and shown (disabled components too, as
 // scene scripts expect), and never names an object that has been destroyed.
+//
+// Cost: each collider keeps its world shape until its object's world matrix or its fields
+// change, and the volumes sit on a grid over x and z that is rebuilt only when one of them
+// moved, so volumes that stand still cost one cache check each per step.
 #include <cstdint>
 #include <vector>
 
@@ -127,7 +131,8 @@ enum CollisionFlags : uint8_t { kCollidedNone = 0, kCollidedSides = 1, kCollided
 
 // The character mover: an upright capsule (`radius`, `height` scaled with the object) around
 // `center`, a body for the trigger volumes. It collides with static colliders (enabled,
-// non-trigger, on objects without a Rigidbody) and with the physics floor, sliding along them.
+// non-trigger, on objects without a Rigidbody, not carried below the mover itself) and with the
+// physics floor, sliding along them; other movers and bodies do not block it.
 // Every call reads the object's current position, so code and tweens may place the body freely;
 // the next move starts from wherever it was put. Moves act at once.
 class CharacterController : public Collider {
