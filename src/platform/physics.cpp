@@ -12,16 +12,22 @@ namespace {
 
 constexpr float kEps = 1e-6f;
 
-Vec3 Column(const Mat4& m, int i) { return Vec3(m[i]); }
+Vec3 Column(const Mat4& m, int i) {
+  return Vec3(m[i]);
+}
 
 Vec3 ToLocal(const WorldShape& box, Vec3 p) {
   Vec3 d = p - box.center;
   return Vec3(glm::dot(d, box.axis[0]), glm::dot(d, box.axis[1]), glm::dot(d, box.axis[2]));
 }
 
-Vec3 ToWorldDir(const WorldShape& box, Vec3 v) { return box.axis[0] * v.x + box.axis[1] * v.y + box.axis[2] * v.z; }
+Vec3 ToWorldDir(const WorldShape& box, Vec3 v) {
+  return box.axis[0] * v.x + box.axis[1] * v.y + box.axis[2] * v.z;
+}
 
-Vec3 ClampToBox(Vec3 p, Vec3 h) { return glm::clamp(p, -h, h); }
+Vec3 ClampToBox(Vec3 p, Vec3 h) {
+  return glm::clamp(p, -h, h);
+}
 
 float Dist2(Vec3 a, Vec3 b) {
   Vec3 d = a - b;
@@ -176,7 +182,8 @@ bool Penetration(const WorldShape& cap, const WorldShape& s, Vec3& normal, float
     return true;
   }
   // Sphere or capsule obstacle.
-  Vec3 q = s.kind == WorldShape::Kind::Capsule ? ClosestOnSegment(s.a, s.b, (cap.a + cap.b) * 0.5f) : s.center;
+  Vec3 q =
+      s.kind == WorldShape::Kind::Capsule ? ClosestOnSegment(s.a, s.b, (cap.a + cap.b) * 0.5f) : s.center;
   Vec3 p = ClosestOnSegment(cap.a, cap.b, q);
   if (s.kind == WorldShape::Kind::Capsule) q = ClosestOnSegment(s.a, s.b, p);
   float rr = r + s.radius;
@@ -270,14 +277,16 @@ void SetBoxBounds(WorldShape& s) {
 
 template <class T>
 void InsertBySerial(std::vector<T*>& v, T* c) {
-  auto it = std::lower_bound(v.begin(), v.end(), c, [](const T* x, const T* y) { return x->serial() < y->serial(); });
+  auto it = std::lower_bound(v.begin(), v.end(), c,
+                             [](const T* x, const T* y) { return x->serial() < y->serial(); });
   if (it != v.end() && *it == c) return;
   v.insert(it, c);
 }
 
 template <class T>
 void EraseBySerial(std::vector<T*>& v, T* c) {
-  auto it = std::lower_bound(v.begin(), v.end(), c, [](const T* x, const T* y) { return x->serial() < y->serial(); });
+  auto it = std::lower_bound(v.begin(), v.end(), c,
+                             [](const T* x, const T* y) { return x->serial() < y->serial(); });
   if (it != v.end() && *it == c) v.erase(it);
 }
 
@@ -285,10 +294,16 @@ void EraseBySerial(std::vector<T*>& v, T* c) {
 
 // ---- colliders ----
 
-void Collider::OnEnable() { world().physics().Register(*this); }
-void Collider::OnDisable() { world().physics().Unregister(*this); }
+void Collider::OnEnable() {
+  world().physics().Register(*this);
+}
+void Collider::OnDisable() {
+  world().physics().Unregister(*this);
+}
 
-Vec3 Collider::ClosestPoint(Vec3 p) const { return ClosestPointOnShape(worldShape(), p); }
+Vec3 Collider::ClosestPoint(Vec3 p) const {
+  return ClosestPointOnShape(worldShape(), p);
+}
 
 const WorldShape& Collider::worldShape() const {
   const Mat4& m = gameObject().localToWorld();
@@ -349,8 +364,12 @@ WorldShape CharacterController::ComputeWorldShape() const {
 
 // ---- bodies ----
 
-void Rigidbody::OnEnable() { world().physics().Register(*this); }
-void Rigidbody::OnDisable() { world().physics().Unregister(*this); }
+void Rigidbody::OnEnable() {
+  world().physics().Register(*this);
+}
+void Rigidbody::OnDisable() {
+  world().physics().Unregister(*this);
+}
 
 uint8_t CharacterController::Move(Vec3 motion) {
   flags_ = kCollidedNone;
@@ -577,7 +596,8 @@ void Physics::BuildGrid() {
   for (size_t i = 0; i < n; ++i) {
     if (!span(i, ix0, ix1, iz0, iz1)) continue;
     for (int iz = iz0; iz <= iz1; ++iz)
-      for (int ix = ix0; ix <= ix1; ++ix) g.items[fill[static_cast<size_t>(iz * g.nx + ix)]++] = static_cast<uint32_t>(i);
+      for (int ix = ix0; ix <= ix1; ++ix)
+        g.items[fill[static_cast<size_t>(iz * g.nx + ix)]++] = static_cast<uint32_t>(i);
   }
 }
 
@@ -628,7 +648,8 @@ void Physics::Step(float /*dt*/) {
       }
   }
   auto less = [](const Contact& x, const Contact& y) {
-    return x.triggerSerial != y.triggerSerial ? x.triggerSerial < y.triggerSerial : x.bodySerial < y.bodySerial;
+    return x.triggerSerial != y.triggerSerial ? x.triggerSerial < y.triggerSerial
+                                              : x.bodySerial < y.bodySerial;
   };
   std::sort(current_.begin(), current_.end(), less);
 
@@ -663,7 +684,8 @@ void Physics::Step(float /*dt*/) {
 }
 
 void Physics::Dispatch(const Event& e) {
-  if (!e.trigger->live_ || !e.body->live_ || e.trigger->epoch_ != e.triggerEpoch || e.body->epoch_ != e.bodyEpoch)
+  if (!e.trigger->live_ || !e.body->live_ || e.trigger->epoch_ != e.triggerEpoch ||
+      e.body->epoch_ != e.bodyEpoch)
     return;
   Object& to = e.trigger->gameObject();
   Object& bo = e.body->gameObject();

@@ -42,8 +42,8 @@ struct Aabb {
   Vec3 center() const { return (min + max) * 0.5f; }
   Vec3 size() const { return max - min; }
   bool Intersects(const Aabb& o) const {
-    return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y &&
-           min.z <= o.max.z && o.min.z <= max.z;
+    return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y && min.z <= o.max.z &&
+           o.min.z <= max.z;
   }
   bool Contains(Vec3 p) const {
     return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y && p.z >= min.z && p.z <= max.z;
@@ -54,11 +54,11 @@ struct Aabb {
 struct WorldShape {
   enum class Kind : uint8_t { Box, Sphere, Capsule };
   Kind kind = Kind::Box;
-  Vec3 center{0.0f};                                  // box and sphere centre, capsule midpoint
+  Vec3 center{0.0f};                                 // box and sphere centre, capsule midpoint
   Vec3 axis[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  // box: unit axes
-  Vec3 half{0.0f};                                    // box: half extents along the axes
-  float radius = 0.0f;                                // sphere and capsule
-  Vec3 a{0.0f}, b{0.0f};                              // capsule: ends of the core segment
+  Vec3 half{0.0f};                                   // box: half extents along the axes
+  float radius = 0.0f;                               // sphere and capsule
+  Vec3 a{0.0f}, b{0.0f};                             // capsule: ends of the core segment
   Aabb bounds;
 };
 
@@ -93,9 +93,9 @@ class Collider : public Component {
   mutable Vec3 cachedCenter_{0.0f};
   mutable bool cacheValid_ = false;
   mutable uint32_t shapeVersion_ = 0;  // counts the rebuilds of the cached shape
-  bool live_ = false;     // registered with the physics (enabled, object shown)
-  uint32_t epoch_ = 0;    // bumped when a contact of this collider must end silently
-  bool onBody_ = false;    // its object carries an enabled Rigidbody
+  bool live_ = false;                  // registered with the physics (enabled, object shown)
+  uint32_t epoch_ = 0;                 // bumped when a contact of this collider must end silently
+  bool onBody_ = false;                // its object carries an enabled Rigidbody
 };
 
 // A box of `size` around `center`, turned and scaled with the object (an oriented box).
@@ -127,7 +127,12 @@ class Rigidbody : public Component {
   void OnDisable() final;
 };
 
-enum CollisionFlags : uint8_t { kCollidedNone = 0, kCollidedSides = 1, kCollidedAbove = 2, kCollidedBelow = 4 };
+enum CollisionFlags : uint8_t {
+  kCollidedNone = 0,
+  kCollidedSides = 1,
+  kCollidedAbove = 2,
+  kCollidedBelow = 4
+};
 
 // The character mover: an upright capsule (`radius`, `height` scaled with the object) around
 // `center`, a body for the trigger volumes. It collides with static colliders (enabled,
@@ -243,9 +248,9 @@ class Physics {
   void CollectStatics(const Aabb& area, const Collider* self, std::vector<Entry>& out) const;
 
   World& world_;
-  std::vector<Collider*> live_;        // creation order
+  std::vector<Collider*> live_;          // creation order
   std::vector<Rigidbody*> rigidbodies_;  // creation order
-  std::vector<Contact> contacts_;      // ordered by (trigger, body) creation
+  std::vector<Contact> contacts_;        // ordered by (trigger, body) creation
   // Scratch, kept to spare allocations each step.
   std::vector<Entry> triggers_, bodies_;
   std::vector<Contact> current_;
@@ -258,11 +263,11 @@ class Physics {
     int nx = 0, nz = 0;
     std::vector<uint32_t> start;  // per cell, into items; one past the end last
     std::vector<uint32_t> items;
-    std::vector<uint32_t> big;    // volumes spanning many cells: tested against every body
+    std::vector<uint32_t> big;  // volumes spanning many cells: tested against every body
     std::vector<uint64_t> serials;
     std::vector<uint32_t> versions;  // of each volume's shape when the grid was built
     std::vector<Aabb> bounds;
-    std::vector<uint32_t> stamp;     // the last query that tested each volume
+    std::vector<uint32_t> stamp;  // the last query that tested each volume
     std::vector<uint32_t> fill;
     uint32_t query = 0;
     int Cell(float v, float origin, int n) const;

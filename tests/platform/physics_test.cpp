@@ -60,8 +60,8 @@ struct Scene {
     return r;
   }
   size_t Count(const std::string& part) const {
-    return static_cast<size_t>(
-        std::count_if(log.begin(), log.end(), [&](const std::string& s) { return s.find(part) != std::string::npos; }));
+    return static_cast<size_t>(std::count_if(
+        log.begin(), log.end(), [&](const std::string& s) { return s.find(part) != std::string::npos; }));
   }
 };
 
@@ -118,7 +118,7 @@ TEST(PhysicsTriggers, WalkingThroughReportsEnterStayLeaveOnceToBothSides) {
 TEST(PhysicsTriggers, ReportsOnlyTriggerAgainstBody) {
   Scene s;
   s.Trigger("T", {0, 0, 0});
-  s.Trigger("T2", {0.5f, 0, 0});  // trigger-trigger: silent
+  s.Trigger("T2", {0.5f, 0, 0});            // trigger-trigger: silent
   Object& wall = s.w.CreateObject("Wall");  // static collider, no body
   wall.AddComponent<BoxCollider>();
   wall.AddComponent<Recorder>(&s.log);
@@ -141,18 +141,22 @@ TEST(PhysicsTriggers, ContactsEndedByDisablingHidingOrDestroyingEndSilently) {
     std::function<void(Object& t, Object& b)> undo;  // null when it cannot be undone
   };
   const Case cases[] = {
-      {"trigger collider disabled", [](Object& t, Object&) { t.GetComponent<BoxCollider>()->SetEnabled(false); },
+      {"trigger collider disabled",
+       [](Object& t, Object&) { t.GetComponent<BoxCollider>()->SetEnabled(false); },
        [](Object& t, Object&) { t.GetComponent<BoxCollider>()->SetEnabled(true); }},
-      {"body collider disabled", [](Object&, Object& b) { b.GetComponent<SphereCollider>()->SetEnabled(false); },
+      {"body collider disabled",
+       [](Object&, Object& b) { b.GetComponent<SphereCollider>()->SetEnabled(false); },
        [](Object&, Object& b) { b.GetComponent<SphereCollider>()->SetEnabled(true); }},
       {"rigidbody disabled", [](Object&, Object& b) { b.GetComponent<Rigidbody>()->SetEnabled(false); },
        [](Object&, Object& b) { b.GetComponent<Rigidbody>()->SetEnabled(true); }},
-      {"trigger hidden", [](Object& t, Object&) { t.SetActive(false); }, [](Object& t, Object&) { t.SetActive(true); }},
-      {"body hidden", [](Object&, Object& b) { b.SetActive(false); }, [](Object&, Object& b) { b.SetActive(true); }},
+      {"trigger hidden", [](Object& t, Object&) { t.SetActive(false); },
+       [](Object& t, Object&) { t.SetActive(true); }},
+      {"body hidden", [](Object&, Object& b) { b.SetActive(false); },
+       [](Object&, Object& b) { b.SetActive(true); }},
       {"trigger parent hidden", [](Object& t, Object&) { t.parent()->SetActive(false); },
        [](Object& t, Object&) { t.parent()->SetActive(true); }},
-      {"trigger collider removed", [](Object& t, Object&) { t.world().Destroy(t.GetComponent<BoxCollider>()); },
-       nullptr},
+      {"trigger collider removed",
+       [](Object& t, Object&) { t.world().Destroy(t.GetComponent<BoxCollider>()); }, nullptr},
       {"trigger destroyed", [](Object& t, Object&) { t.world().Destroy(&t); }, nullptr},
       {"body destroyed", [](Object&, Object& b) { b.world().Destroy(&b); }, nullptr},
   };
@@ -372,7 +376,7 @@ TEST(PhysicsMover, SlidesAlongWallsAndDoesNotPassThem) {
       lastZ = s.player.position().z;
     }
     EXPECT_NEAR(glm::dot(s.player.position(), normal) - face, 0.5f, 1e-3f);  // resting on it
-    EXPECT_GT(lastZ, 8.0f);                                                 // slid along it
+    EXPECT_GT(lastZ, 8.0f);                                                  // slid along it
     EXPECT_TRUE(s.cc.collisionFlags() & kCollidedSides);
     EXPECT_TRUE(s.cc.isGrounded());
     // A fast step, several radii long, still stops at the wall.
@@ -434,7 +438,8 @@ TEST(PhysicsQueries, RaycastAndOverlapSphereSeeEnabledColliders) {
   a.SetActive(false);
   EXPECT_FALSE(w.physics().Raycast({0, 0, 0}, {1, 0, 0}, 8.0f));
 
-  EXPECT_EQ(w.physics().OverlapSphere({2.5f, 0, 0}, 0.5f, QueryTriggers::Collide), (std::vector<Collider*>{&tv}));
+  EXPECT_EQ(w.physics().OverlapSphere({2.5f, 0, 0}, 0.5f, QueryTriggers::Collide),
+            (std::vector<Collider*>{&tv}));
   EXPECT_TRUE(w.physics().OverlapSphere({2.5f, 0, 0}, 0.5f).empty());
   a.SetActive(true);
   EXPECT_EQ(w.physics().OverlapSphere({7.0f, 0, 0}, 1.6f).size(), 2u);  // box edge at 6, capsule at 8.5
@@ -464,8 +469,10 @@ TEST(PhysicsSceneData, CollidersAndBodiesLoadFromTheSceneAndBadSizesAreRefused) 
   EXPECT_TRUE(w.physics().InContact(*pad, *walker));
   EXPECT_FALSE(w.physics().InContact(*pad, *cc));
 
-  for (const char* bad : {R"({"objects": [{"name": "B", "components": [{"type": "BoxCollider", "fields": {"size": [1, -1, 1]}}]}]})",
-                          R"({"objects": [{"name": "S", "components": [{"type": "SphereCollider", "fields": {"radius": -2}}]}]})"}) {
+  for (
+      const char* bad :
+      {R"({"objects": [{"name": "B", "components": [{"type": "BoxCollider", "fields": {"size": [1, -1, 1]}}]}]})",
+       R"({"objects": [{"name": "S", "components": [{"type": "SphereCollider", "fields": {"radius": -2}}]}]})"}) {
     SCOPED_TRACE(bad);
     try {
       loader.LoadString(bad, "bad.json");
