@@ -5,7 +5,7 @@
 set -euo pipefail
 BIN=$1
 SRC=$2
-for tool in xvfb-run od awk; do
+for tool in xvfb-run xdotool od awk; do
   command -v "$tool" >/dev/null || { echo "window test: $tool missing (scripts/deps.sh installs it)"; exit 1; }
 done
 TMP=$(mktemp -d)
@@ -31,6 +31,11 @@ run --frames 20 --screenshot "$TMP/game.png" >"$TMP/game.out" 2>"$TMP/game.err" 
   cat "$TMP/game.err"; fail "the game's window did not run"; }
 [ -s "$TMP/game.png" ] || fail "no screenshot written"
 [ "$(png_size "$TMP/game.png")" = "540x960" ] || fail "default window is $(png_size "$TMP/game.png"), not 540x960"
+# Once the casino has looks, its first frames must show them.
+if grep -rq '"MeshRenderer"' "$SRC/assets"; then
+  g=$(colours "$TMP/game.out")
+  [ -n "$g" ] && [ "$g" -gt 50 ] || { cat "$TMP/game.out"; fail "the casino's frame has ${g:-no} colours"; }
+fi
 # Without a sound card the audio falls back silently: no ALSA complaints.
 if grep -q "ALSA" "$TMP/game.err"; then cat "$TMP/game.err"; fail "ALSA errors on stderr"; fi
 
@@ -53,14 +58,34 @@ rc=$?
 set -e
 [ "$rc" -ne 0 ] && grep -q "missing.json" "$TMP/missing.out" || { cat "$TMP/missing.out"; fail "a missing scene file was not refused by name"; }
 
-# 4. Sound: the demo plays music and coins; the disk driver records them.
+# 4. A real drag: xdotool presses the mouse low on the screen and pulls it up, the floating
+#    joystick steers, and the player walks away from the camera (+x) for as long as it is held.
+cat >"$TMP/drag.sh" <<'DRAG'
+"$1" --render-scene "$2" --frames 300 --no-audio >"$3" 2>&1 &
+pid=$!
+wid=$(xdotool search --sync --onlyvisible --name "Casino Floor" | head -1)
+sleep 0.5
+xdotool mousemove --window "$wid" 270 760 mousedown 1
+for y in 740 720 700 680 660 640 620 600; do xdotool mousemove --window "$wid" 270 "$y"; sleep 0.03; done
+sleep 1.5
+xdotool mouseup 1
+wait "$pid"
+DRAG
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$TMP/drag.sh" "$BIN" "$SRC/tests/e2e/data/drag_scene.json" "$TMP/drag.out" || {
+  cat "$TMP/drag.out"; fail "the drag scene did not run"; }
+read -r px py pz < <(sed -n 's/^window: player at //p' "$TMP/drag.out")
+[ -n "${px:-}" ] || { cat "$TMP/drag.out"; fail "no player position reported"; }
+awk -v x="$px" -v z="$pz" 'BEGIN{exit !(x > 3 && z > -1 && z < 1)}' || {
+  cat "$TMP/drag.out"; fail "an upward drag left the player at $px $py $pz; expected it well along +x"; }
+
+# 5. Sound: the demo plays music and coins; the disk driver records them.
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$TMP/audio.raw" run --render-demo --frames 40 >"$TMP/audio.out" 2>&1 || {
   cat "$TMP/audio.out"; fail "the demo with disk audio did not run"; }
 [ -s "$TMP/audio.raw" ] || fail "no audio written by the disk driver"
 peak=$(od -A n -t f4 -v "$TMP/audio.raw" | awk '{for(i=1;i<=NF;i++){v=$i<0?-$i:$i; if(v>m)m=v}} END{print m+0}')
 awk -v p="$peak" 'BEGIN{exit !(p > 0.05)}' || fail "recorded audio is silent (peak $peak)"
 
-# 5. A bad flag is refused with a message naming it.
+# 6. A bad flag is refused with a message naming it.
 set +e
 run --window big >"$TMP/bad.out" 2>&1
 rc=$?
@@ -68,4 +93,4 @@ set -e
 [ "$rc" -ne 0 ] || fail "--window big was accepted"
 grep -q -- "--window" "$TMP/bad.out" || { cat "$TMP/bad.out"; fail "the error does not name --window"; }
 
-echo "window test: ok (demo $n colours, audio peak $peak)"
+echo "window test: ok (demo $n colours, scene $s colours, player dragged to x $px, audio peak $peak)"

@@ -463,6 +463,25 @@ int Host::Run() {
     last = now;
     figures_.frameMs = dt * 1000.0f;
   }
+  // Where the player ended up, for scripts that steer it (the window test's drag).
+  for (engine::Object* root : world_.Roots()) {
+    std::vector<engine::Object*> todo{root};
+    while (!todo.empty()) {
+      engine::Object* o = todo.back();
+      todo.pop_back();
+      if (o->destroyed()) continue;
+      if (o->CompareTag("Player")) {
+        engine::Vec3 p = o->position();
+        std::printf("window: player at %.3f %.3f %.3f\n", static_cast<double>(p.x), static_cast<double>(p.y),
+                    static_cast<double>(p.z));
+        todo.clear();
+        root = nullptr;
+        break;
+      }
+      for (engine::Object* c : o->children()) todo.push_back(c);
+    }
+    if (!root) break;
+  }
   if (o_.benchFrames > 0 && !benchMs_.empty()) {
     std::vector<double> sorted = benchMs_;
     std::sort(sorted.begin(), sorted.end());
@@ -561,6 +580,8 @@ int RunWindowHost(engine::World& world, const WindowOptions& options) {
   if (!options.sceneFile.empty()) {
     engine::SceneRegistry registry;
     RegisterAllComponents(registry);
+    // A preview shows that scene alone: whatever the world held is taken away first.
+    for (engine::Object* root : world.Roots()) world.Destroy(root);
     try {
       engine::SceneLoader loader(world, registry);
       loader.LoadFile(options.sceneFile);
