@@ -206,7 +206,16 @@ void CameraBrain::Evaluate(float dt) {
   }
 
   VirtualCamera* live = live_.get();
-  if (!live) return;
+  if (!live) {
+    // No virtual camera yet: a plain camera where its object stands. Once one was live, the
+    // last pose holds.
+    if (!hasShown_) {
+      pose_.position = gameObject().position();
+      pose_.rotation = gameObject().rotation();
+    }
+    return;
+  }
+  hasShown_ = true;
   if (!blending_) {
     pose_ = live->State();
     gameObject().SetPositionAndRotation(pose_.position, pose_.rotation);

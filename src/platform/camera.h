@@ -88,7 +88,7 @@ class VirtualCamera : public Component {
 
 // The drawn camera. Put it on the camera object the renderer draws from; each late update it
 // updates the virtual cameras, picks the live one, blends, and writes the result to Pose() and
-// to its own object's transform.
+// to its own object's transform. With no virtual camera at all it shows its own transform.
 class CameraBrain : public Component {
  public:
   float DefaultBlendTime = 2.0f;
@@ -127,6 +127,7 @@ class CameraBrain : public Component {
   CameraPose pose_;
   bool blending_ = false;
   bool hasLive_ = false;
+  bool hasShown_ = false;
   float elapsed_ = 0.0f;
   float weight_ = 1.0f;
 };

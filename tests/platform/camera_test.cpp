@@ -139,6 +139,13 @@ TEST_F(CameraRig, VisibilityFollowsTheDrawnPose) {
 
   World empty;
   EXPECT_FALSE(IsVisibleToCamera(empty, Vec3(0.0f), 1.0f));
+  // A brain with no virtual camera shows what its own object looks at.
+  Object& plain = empty.CreateObject("Camera");
+  plain.SetEulerAngles({0, 180, 0});
+  plain.AddComponent<CameraBrain>();
+  empty.Step();
+  EXPECT_TRUE(IsVisibleToCamera(empty, Vec3(0, 0, -10), 1.0f));
+  EXPECT_FALSE(IsVisibleToCamera(empty, Vec3(0, 0, 10), 1.0f));
 }
 
 }  // namespace
