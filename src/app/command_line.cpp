@@ -120,6 +120,10 @@ std::unique_ptr<GameContext> MakeGame(const CommandLine& cl, std::ostream& err) 
     for (const auto& line : openLog.Lines()) err << line << "\n";
     err << "casino: the scene was refused: " << e.what() << "\n";
     return nullptr;
+  } catch (const std::exception& e) {
+    // A component loader that failed in its own way: still a refused scene, not a crash.
+    err << "casino: the scene could not be built: " << e.what() << "\n";
+    return nullptr;
   }
 }
 
