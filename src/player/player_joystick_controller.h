@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/scene.h"
+#include "state/shared_types.h"
 
 namespace engine {
 class CharacterController;
@@ -36,5 +37,11 @@ class PlayerJoyStickController : public engine::Component {
   void PlayerPause();
   void PlayerPlay();
 
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
+
+ private:
+  void OnGameTrigger(MiniGameType type);
 };

@@ -3,6 +3,7 @@
 #include "platform/scene_data.h"
 #include "player/custom_joystick.h"
 #include "player/player_animation.h"
+#include "player/player_controller.h"
 #include "player/player_controls.h"
 #include "player/player_joystick_controller.h"
 #include "ui/level_bounds.h"
@@ -33,6 +34,16 @@ void RegisterPlayerComponents(engine::SceneRegistry& r) {
                                         [](PlayerJoyStickController& c, const engine::EventArg&) { c.PlayerPause(); });
   r.Operation<PlayerJoyStickController>("PlayerJoyStickController", "PlayerPlay",
                                         [](PlayerJoyStickController& c, const engine::EventArg&) { c.PlayerPlay(); });
+  r.Component<PlayerController>("PlayerController", [](PlayerController& c, engine::FieldReader& f) {
+    f.Read("Clamp", c.Clamp);
+    f.Read("isTouch", c.isTouch);
+    f.Read("Magnitude", c.Magnitude);
+    f.Read("Speed", c.Speed);
+    f.Read("LefRightSpeed", c.LefRightSpeed);
+    f.Read("blendSmoothValue", c.blendSmoothValue);
+  });
+  r.Operation<PlayerController>("PlayerController", "Stop",
+                                [](PlayerController& c, const engine::EventArg&) { c.Stop(); });
   r.Component<PlayerControls>("PlayerControls", [](PlayerControls& c, engine::FieldReader& f) {
     f.Ref("boundLevel", c.boundLevel);
     f.Ref("rotatingObject", c.rotatingObject);

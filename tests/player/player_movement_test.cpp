@@ -5,6 +5,7 @@
 #include "player/joystick_fixture.h"
 #include "player/player_animation.h"
 #include "player/player_joystick_controller.h"
+#include "state/event_manager.h"
 
 using namespace engine;
 
@@ -105,6 +106,23 @@ TEST_F(Movement, PausedPlayerStandsAndResumes) {
   controller->PlayerPlay();
   w.Step();
   EXPECT_NEAR(player->position().x, x + 10.0f / 60.0f, 1e-5f);
+}
+
+TEST_F(Movement, ATableRoundPausesThePlayerUntilItEnds) {
+  Hold(Vec2(0, 1));
+  w.Step();
+  EventManager::Event_OnGameTrigger(MiniGameType::DiceGame);
+  float x = player->position().x;
+  w.RunFrames(5);
+  EXPECT_EQ(player->position().x, x);
+  EXPECT_FALSE(controller->isPlayerPlay);
+  EventManager::Event_OnMiniGameComplete();
+  w.Step();
+  EXPECT_GT(player->position().x, x);
+  // Hidden, the player hears no more rounds.
+  player->SetActive(false);
+  EventManager::Event_OnGameTrigger(MiniGameType::CardGame);
+  EXPECT_TRUE(controller->isPlayerPlay);
 }
 
 TEST_F(Movement, KeysWalkTheSameWay) {
