@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/fade.h"
+#include "platform/look.h"
 #include "platform/ui.h"
 #include "platform/world.h"
 
@@ -32,6 +32,30 @@ float OutBounce(float t) {
 
 Vec3 LerpVec(Vec3 a, Vec3 b, float e) {
   return a + (b - a) * e;
+}
+
+// The alpha of an object's own look: its first mesh material, figure or UI graphic.
+float LookAlpha(const Object& o) {
+  for (const auto& c : o.components()) {
+    if (c->removed()) continue;
+    if (auto* m = dynamic_cast<const MeshRenderer*>(c.get()))
+      return m->materials.empty() ? 1.0f : m->materials.front().alpha;
+    if (auto* f = dynamic_cast<const FigureLook*>(c.get())) return f->alpha;
+    if (auto* g = dynamic_cast<const Graphic*>(c.get())) return g->color.w;
+  }
+  return 1.0f;
+}
+
+void SetLookAlpha(Object& o, float a) {
+  for (const auto& c : o.components()) {
+    if (c->removed()) continue;
+    if (auto* m = dynamic_cast<MeshRenderer*>(c.get()))
+      m->SetAlpha(a);
+    else if (auto* f = dynamic_cast<FigureLook*>(c.get()))
+      f->alpha = a;
+    else if (auto* g = dynamic_cast<Graphic*>(c.get()))
+      g->color.w = a;
+  }
 }
 
 // sin(x) for x in [0, pi/2] to float precision (within 3e-7); libm's general sinf is most of the
@@ -263,12 +287,7 @@ Tween Tweens::Scale(Object& obj, Vec3 to, float duration) {
 }
 
 Tween Tweens::Alpha(Object& obj, float to, float duration) {
-  if (obj.destroyed()) return {};
-  Fade* fade = obj.GetComponent<Fade>();
-  if (!fade) fade = &obj.AddComponent<Fade>();
-  Tween t = Make(Kind::Alpha, obj, duration, Vec3(to, 0, 0));
-  if (Find(t.slot_, t.gen_)) extra_[t.slot_].comp = fade;
-  return t;
+  return Make(Kind::Alpha, obj, duration, Vec3(to, 0, 0));
 }
 
 Tween Tweens::Alpha(CanvasGroup& group, float to, float duration) {
@@ -343,8 +362,7 @@ bool Tweens::Capture(uint32_t slot, Object& o) {
       s.from = o.localScale();
       break;
     case Kind::Alpha:
-      if (!attached()) return false;
-      s.from = Vec3(static_cast<Fade*>(x.comp)->alpha, 0, 0);
+      s.from = Vec3(LookAlpha(o), 0, 0);
       break;
     case Kind::GroupAlpha:
       if (!attached()) return false;
@@ -414,8 +432,7 @@ bool Tweens::Apply(uint32_t slot, Object& o, float e) {
       o.SetLocalScale(LerpVec(s.from, s.to, e));
       break;
     case Kind::Alpha:
-      if (!attached()) return false;
-      static_cast<Fade*>(x.comp)->alpha = Lerp(s.from.x, s.to.x, e);
+      SetLookAlpha(o, Lerp(s.from.x, s.to.x, e));
       break;
     case Kind::GroupAlpha:
       if (!attached()) return false;

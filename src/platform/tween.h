@@ -104,7 +104,9 @@ class Tweens {
   Tween Scale(Object& obj, Vec3 to, float duration);
   Tween Scale(Object& obj, float to, float duration) { return Scale(obj, Vec3(to), duration); }
 
-  // The object's own alpha (its Fade component, added when missing; children unaffected).
+  // The object's own look: the alpha of every material of its MeshRenderer, of its FigureLook
+  // and of its UI graphic's colour; children are not affected (a panel group fades a subtree).
+  // Starts from the first of these it has; an object without a look still runs the tween.
   Tween Alpha(Object& obj, float to, float duration);
   // A panel group's alpha (multiplies its whole subtree). Bound to the group's object.
   Tween Alpha(CanvasGroup& group, float to, float duration);
@@ -170,7 +172,7 @@ class Tweens {
   struct Extra {
     std::function<void(float)> setFloat;  // Value / Float
     std::function<void()> onUpdate;
-    Component* comp = nullptr;  // Alpha / GroupAlpha / AnchorPos: checked through obj each step
+    Component* comp = nullptr;  // GroupAlpha / AnchorPos: checked through obj each step
     ObjectRef other;            // MoveToward: the target
     Vec3 axis{0.0f};            // Spin
     Quat startRot = IdentityQuat();

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fade.h"
+#include "platform/look.h"
 #include "platform/ui.h"
 #include "platform/world.h"
 
@@ -302,7 +302,11 @@ TEST_F(TweenTest, SamePropertyRunsSideBySideLaterWrittenLast) {
 }
 
 TEST_F(TweenTest, AlphaAnchorsAndCustomValues) {
+  // The lock sign and its second part.
+  auto& sign = obj.AddComponent<MeshRenderer>();
+  sign.materials.resize(2);
   Object& child = w.CreateObject("Part", &obj);
+  auto& part = child.AddComponent<MeshRenderer>();
   auto& panel = w.CreateObject("Panel");
   auto& group = panel.AddComponent<CanvasGroup>();
   auto& coin = MakeRect(panel, "Coin", {0, 0}, {50, 50});
@@ -316,8 +320,9 @@ TEST_F(TweenTest, AlphaAnchorsAndCustomValues) {
   tw.Vector2(
       obj, [&] { return lookahead; }, [&](Vec2 v) { lookahead = v; }, {8, -4}, 0.1f);
   w.RunFrames(3);
-  EXPECT_NEAR(OwnAlpha(obj), 1.0f - Evaluate(Ease::InSine, 0.5f), 1e-5f);
-  EXPECT_EQ(OwnAlpha(child), 1.0f) << "an object's alpha is its own look only";
+  EXPECT_NEAR(sign.materials[0].alpha, 1.0f - Evaluate(Ease::InSine, 0.5f), 1e-5f);
+  EXPECT_EQ(sign.materials[1].alpha, sign.materials[0].alpha);
+  EXPECT_EQ(part.material().alpha, 1.0f) << "an object's alpha is its own look only";
   EXPECT_NEAR(GroupAlpha(coin.gameObject()), 0.5f, 1e-5f) << "a group's alpha covers its subtree";
   EXPECT_NEAR(coin.anchoredPosition.x, 133.0f, 1e-3f);
   EXPECT_NEAR(damping, 10.0f, 1e-4f);
@@ -328,7 +333,7 @@ TEST_F(TweenTest, AlphaAnchorsAndCustomValues) {
   w.Step();
   EXPECT_EQ(tw.Count(), 4u);
   w.RunFrames(3);
-  EXPECT_EQ(OwnAlpha(obj), 0.0f);
+  EXPECT_EQ(sign.materials[1].alpha, 0.0f);
   EXPECT_EQ(coin.anchoredPosition, Vec2(266, 794));
   EXPECT_EQ(damping, 0.0f);
 }
