@@ -27,29 +27,38 @@ void Unregister(VirtualCamera* c) {
   r.erase(std::remove(r.begin(), r.end(), c), r.end());
 }
 
-struct Plane {
-  Vec3 n;
-  float d;  // inside when dot(n, p) + d >= 0
+// The world's brain, remembered between look-ups.
+struct MainBrain {
+  CompRef<CameraBrain> brain;
 };
 
-// The six planes of a perspective view, normals pointing inward.
-std::array<Plane, 6> FrustumPlanes(const CameraPose& pose, float aspect, float nearClip, float farClip) {
+}  // namespace
+
+// The six planes of the view, normals pointing inward.
+const std::array<CameraBrain::Plane, 6>& CameraBrain::Planes() const {
+  Vec3 projection(aspect(), NearClip, FarClip);
+  if (projection == planesProjection_ && pose_.position == planesPose_.position &&
+      pose_.rotation == planesPose_.rotation && pose_.fieldOfView == planesPose_.fieldOfView)
+    return planes_;
+  planesProjection_ = projection;
+  planesPose_ = pose_;
+  const CameraPose& pose = pose_;
+  float nearClip = NearClip, farClip = FarClip;
   Vec3 f = pose.rotation * Vec3(0, 0, 1);
   Vec3 r = pose.rotation * Vec3(1, 0, 0);
   Vec3 u = pose.rotation * Vec3(0, 1, 0);
   float half = pose.fieldOfView * 0.5f * kDeg2Rad;
   float tv = std::tan(half);
-  float th = tv * aspect;
+  float th = tv * projection.x;
   auto side = [&](Vec3 axis, float t, float sign) {
     // Normal of the plane through the eye holding f + sign * t * axis, pointing inward.
     Vec3 n = glm::normalize(f * t - axis * sign);
     return Plane{n, -glm::dot(n, pose.position)};
   };
-  return {Plane{f, -glm::dot(f, pose.position) - nearClip}, Plane{-f, glm::dot(f, pose.position) + farClip},
-          side(r, th, 1.0f), side(r, th, -1.0f), side(u, tv, 1.0f), side(u, tv, -1.0f)};
+  planes_ = {Plane{f, -glm::dot(f, pose.position) - nearClip}, Plane{-f, glm::dot(f, pose.position) + farClip},
+             side(r, th, 1.0f), side(r, th, -1.0f), side(u, tv, 1.0f), side(u, tv, -1.0f)};
+  return planes_;
 }
-
-}  // namespace
 
 float CameraDamp(float gap, float dampTime, float dt) {
   if (dampTime <= 1e-4f) return gap;  // no damping: snap
@@ -164,8 +173,14 @@ float CameraBrain::aspect() const {
 }
 
 CameraBrain* CameraBrain::Main(World& world) {
+  auto& cache = world.Service<MainBrain>();
+  if (CameraBrain* b = cache.brain.get(); b && b->isActiveAndEnabled()) return b;
+  cache.brain = nullptr;
   for (CameraBrain* b : world.FindAll<CameraBrain>(false))
-    if (b->isActiveAndEnabled()) return b;
+    if (b->isActiveAndEnabled()) {
+      cache.brain = b;
+      return b;
+    }
   return nullptr;
 }
 
@@ -235,13 +250,13 @@ void CameraBrain::Evaluate(float dt) {
 }
 
 bool CameraBrain::IsVisible(Vec3 center, float radius) const {
-  for (const Plane& p : FrustumPlanes(pose_, aspect(), NearClip, FarClip))
+  for (const Plane& p : Planes())
     if (glm::dot(p.n, center) + p.d < -radius) return false;
   return true;
 }
 
 bool CameraBrain::IsVisible(const Bounds& b) const {
-  for (const Plane& p : FrustumPlanes(pose_, aspect(), NearClip, FarClip)) {
+  for (const Plane& p : Planes()) {
     float r = std::fabs(p.n.x) * b.extents.x + std::fabs(p.n.y) * b.extents.y + std::fabs(p.n.z) * b.extents.z;
     if (glm::dot(p.n, b.center) + p.d < -r) return false;
   }

@@ -25,6 +25,7 @@
 // rotation. A new Follow or LookAt target (or Warp()) snaps that part once instead of damping.
 // Every enabled virtual camera updates each late update, live or not, so a camera is already
 // in place when it becomes live; each writes its pose to its own object's transform.
+#include <array>
 #include <cstdint>
 
 #include "platform/math.h"
@@ -121,6 +122,12 @@ class CameraBrain : public Component {
   void LateUpdate() override;
 
  private:
+  struct Plane {
+    Vec3 n;
+    float d;  // inside when dot(n, p) + d >= 0
+  };
+  const std::array<Plane, 6>& Planes() const;
+
   CompRef<VirtualCamera> live_;
   CompRef<VirtualCamera> from_;
   CameraPose fromPose_;  // the outgoing pose; kept when the outgoing camera goes away
@@ -130,6 +137,10 @@ class CameraBrain : public Component {
   bool hasShown_ = false;
   float elapsed_ = 0.0f;
   float weight_ = 1.0f;
+  // The view's planes, rebuilt when the pose or the projection changed.
+  mutable std::array<Plane, 6> planes_{};
+  mutable CameraPose planesPose_;
+  mutable Vec3 planesProjection_{-1.0f};  // aspect, near, far
 };
 
 // Whether bounds are seen by the world's drawn camera; false when the world has no camera.
