@@ -1,9 +1,35 @@
 #include "player/nav_mesh_player.h"
 
 #include "platform/animator.h"
+#include "platform/tween.h"
+#include "platform/world.h"
 
 namespace {
 constexpr const char* kHasChipHand = "HasChipHand";
+}
+
+engine::Vec3 NavMeshPlayer::MoneySlot(int n) {
+  if (n < 50) return {0.0f, n * 0.15f, 0.0f};
+  return {0.0f, n * 0.15f - 50 * 0.15f, -0.425f};
+}
+
+engine::Vec3 NavMeshPlayer::ChipSlot(int n) { return {0.0f, n * 0.12f, 0.0f}; }
+
+void NavMeshPlayer::AddMoneyOBJ(engine::Object* moneyBundle) {
+  if (!moneyBundle) return;
+  moneyBundle->SetParent(SpawnPoint.get(), true);
+  world().tweens().LocalMove(*moneyBundle, MoneySlot(static_cast<int>(CollectedMoneyBundle.size())), 0.2f)
+      .SetEase(engine::Ease::OutSine);
+  CollectedMoneyBundle.push_back(moneyBundle);
+}
+
+void NavMeshPlayer::AddChipOBJ(engine::Object* chipTrans) {
+  if (!chipTrans) return;
+  chipTrans->SetParent(ChipPoint.get(), true);
+  world().tweens().LocalMove(*chipTrans, ChipSlot(static_cast<int>(CollectedChip.size())), 0.15f)
+      .SetEase(engine::Ease::OutSine);
+  CollectedChip.push_back(chipTrans);
+  EnableHandChip();
 }
 
 void NavMeshPlayer::Awake() { animator = engine::FindAnimator(gameObject()); }

@@ -25,6 +25,16 @@ class NavMeshPlayer : public engine::Component {
   bool IsMoneyBundleFull() const { return static_cast<int>(CollectedMoneyBundle.size()) == Capacity; }
   bool IsChipFull() const { return static_cast<int>(CollectedChip.size()) == ChipCapacity; }
 
+  // Stack slots under the anchors: two money columns of 50 like the player's, chips a little
+  // lower per chip (0.12) than the player's.
+  static engine::Vec3 MoneySlot(int n);
+  static engine::Vec3 ChipSlot(int n);
+
+  // Puts a bundle on the money stack: parented to SpawnPoint, moved to its slot.
+  void AddMoneyOBJ(engine::Object* moneyBundle);
+  // Puts a chip on the chip stack: parented to ChipPoint, moved to its slot; the hand pose shows.
+  void AddChipOBJ(engine::Object* chipTrans);
+
   // Takes the top bundle off (detached); the agent leaves play once it carries nothing.
   engine::ObjectRef GetLastMoneyBundle();
   // Takes the top chip off (detached); with no chip left the hand pose drops, or the agent leaves

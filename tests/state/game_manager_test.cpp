@@ -203,3 +203,30 @@ TEST(NavMeshPlayerStacks, TakingTheLastItemLeavesPlayOnlyWhenEmpty) {
   EXPECT_FALSE(a.activeSelf());
   EXPECT_FALSE(agent.GetLastMoneyBundle());
 }
+
+TEST(NavMeshPlayerStacks, ItemsFlyToTheirSlots) {
+  engine::World w;
+  engine::Object& a = w.CreateObject("Agent");
+  a.AddComponent<engine::Animator>();
+  auto& agent = a.AddComponent<NavMeshPlayer>();
+  agent.ChipPoint = &w.CreateObject("ChipPoint", &a);
+  agent.SpawnPoint = &w.CreateObject("SpawnPoint", &a);
+  for (int i = 0; i < 60; ++i) agent.AddMoneyOBJ(&w.CreateObject("Bundle"));
+  engine::Object& b61 = w.CreateObject("Bundle 61");
+  b61.SetPosition({4, 4, 4});
+  agent.AddMoneyOBJ(&b61);
+  engine::Object& chip = w.CreateObject("Chip");
+  agent.AddChipOBJ(&chip);
+  agent.AddChipOBJ(&w.CreateObject("Chip 2"));
+  EXPECT_EQ(b61.parent(), agent.SpawnPoint.get());
+  EXPECT_EQ(agent.CollectedMoneyBundle.size(), 61u);
+  EXPECT_EQ(a.GetComponent<engine::Animator>()->GetInteger("HasChipHand"), 1);
+  w.RunSeconds(0.25);
+  // The 61st bundle stands in the second column, ten up.
+  engine::Vec3 p = b61.localPosition();
+  EXPECT_NEAR(p.y, 10 * 0.15f, 1e-4f);
+  EXPECT_NEAR(p.z, -0.425f, 1e-4f);
+  EXPECT_NEAR(agent.CollectedChip[1]->localPosition().y, 0.12f, 1e-5f);
+  EXPECT_FALSE(agent.IsMoneyBundleFull());
+  EXPECT_FALSE(agent.IsChipFull());
+}
