@@ -4,6 +4,8 @@
 
 namespace app {
 
-void RegisterScenarioCommands(ScenarioRunner& runner) { (void)runner; }
+void RegisterInputCommands(ScenarioRunner& runner);
+
+void RegisterScenarioCommands(ScenarioRunner& runner) { RegisterInputCommands(runner); }
 
 }  // namespace app
