@@ -68,6 +68,32 @@ void CameraHandler::SetUp_UnlockCamera(engine::Object* target) {
   SetPriority(virtualCamera, kOff);
 }
 
+engine::Object* CameraHandler::Marker(engine::ObjectRef& marker, const char* name, engine::Vec3 at,
+                                      const CompRef<VirtualCamera>& cam) {
+  engine::Object* m = marker.get();
+  if (!m) {
+    m = &world().CreateObject(name, &gameObject());
+    marker = m;
+  }
+  m->SetPosition(at);
+  // A new place is framed at once, as a new target object would be.
+  if (VirtualCamera* c = cam.get()) c->Warp();
+  return m;
+}
+
+void CameraHandler::SetUp_RolleteGameCamera(engine::Vec3 target) {
+  SetUp_RolleteGameCamera(Marker(tableMarker_, "Table Camera Target", target, virtualCamera2));
+}
+void CameraHandler::SetUp_CardGameCamera(engine::Vec3 target) {
+  SetUp_CardGameCamera(Marker(tableMarker_, "Table Camera Target", target, virtualCamera2));
+}
+void CameraHandler::SetUp_DiceGameCamera(engine::Vec3 target) {
+  SetUp_DiceGameCamera(Marker(tableMarker_, "Table Camera Target", target, virtualCamera2));
+}
+void CameraHandler::SetUp_UnlockCamera(engine::Vec3 target) {
+  SetUp_UnlockCamera(Marker(unlockMarker_, "Unlock Camera Target", target, virtualCameraUnlock));
+}
+
 void CameraHandler::HoldDamping(float time) { StartCoroutine("IEHoldDamping", IEHoldDamping(time)); }
 
 engine::Routine CameraHandler::IEHoldDamping(float time) {

@@ -23,6 +23,11 @@ class CameraHandler : public engine::Component {
   void SetUp_HorseGameCamera(engine::Object* target);
   void SetUp_RaceGameCamera(engine::Object* target);
   void SetUp_UnlockCamera(engine::Object* target);
+  // The same for a bare position: the camera frames a marker placed there.
+  void SetUp_RolleteGameCamera(engine::Vec3 target);
+  void SetUp_CardGameCamera(engine::Vec3 target);
+  void SetUp_DiceGameCamera(engine::Vec3 target);
+  void SetUp_UnlockCamera(engine::Vec3 target);
   // Loosens the player camera's follow at once and tightens it again over `time` seconds.
   void HoldDamping(float time);
 
@@ -31,5 +36,9 @@ class CameraHandler : public engine::Component {
 
  private:
   void SetUpTableCamera(engine::Object* target, engine::Vec3 offset);
+  engine::Object* Marker(engine::ObjectRef& marker, const char* name, engine::Vec3 at,
+                         const engine::CompRef<engine::VirtualCamera>& cam);
+  engine::ObjectRef tableMarker_;
+  engine::ObjectRef unlockMarker_;
   engine::Routine IEHoldDamping(float time);
 };

@@ -143,6 +143,27 @@ TEST(CameraHandlerTest, EachSetUpMakesItsCameraLive) {
   }
 }
 
+TEST(CameraHandlerTest, APositionIsFramedLikeAnObject) {
+  World w;
+  w.BeginLoad();
+  w.CreateObject("Main Camera").AddComponent<CameraBrain>();
+  auto& h = w.CreateObject("CameraHandler").AddComponent<CameraHandler>();
+  auto& player = w.CreateObject("CM Player").AddComponent<VirtualCamera>();
+  auto& table = w.CreateObject("CM Table").AddComponent<VirtualCamera>();
+  table.Priority = 0;
+  h.virtualCamera = &player;
+  h.virtualCamera2 = &table;
+  w.EndLoad();
+  w.Step();
+  for (Vec3 at : {Vec3(20, 0, 5), Vec3(50, 0, -8)}) {
+    h.SetUp_DiceGameCamera(at);
+    w.Step();
+    EXPECT_EQ(table.State().position, at + Vec3(0, 10.45f, -6.49f));
+    EXPECT_EQ(CameraBrain::Main(w)->ActiveVirtualCamera(), &table);
+    h.ActivePlayerCam();
+  }
+}
+
 TEST(LevelBoundsTest, ClampsIntoTheBordersAndCentresTheLimiters) {
   World w;
   w.BeginLoad();
