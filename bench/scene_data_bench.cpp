@@ -52,9 +52,10 @@ std::string Scene(int tables) {
   std::string s = std::string("{") + kTemplates + R"(, "objects": [{"name": "Hall", "children": [)";
   for (int i = 0; i < tables; ++i) {
     if (i) s += ",";
-    s += R"({"template": "Table", "name": "T)" + std::to_string(i) + R"(", "position": [)" + std::to_string(i % 10 * 4) +
-         ", 0, " + std::to_string(i / 10 * 5) + R"(], "overrides": [{"component": "Table", "fields": {"Number": )" +
-         std::to_string(i) + R"(, "Price": )" + std::to_string(100 * i) + "}}]}";
+    s += R"({"template": "Table", "name": "T)" + std::to_string(i) + R"(", "position": [)" +
+         std::to_string(i % 10 * 4) + ", 0, " + std::to_string(i / 10 * 5) +
+         R"(], "overrides": [{"component": "Table", "fields": {"Number": )" + std::to_string(i) +
+         R"(, "Price": )" + std::to_string(100 * i) + "}}]}";
   }
   return s + "]}]}";
 }

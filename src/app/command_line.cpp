@@ -21,7 +21,9 @@ bool ParseWhole(const std::string& s, T* out) {
 
 }  // namespace
 
-std::string DefaultSavePath() { return engine::DefaultSaveDir("casino-floor") + "save.db"; }
+std::string DefaultSavePath() {
+  return engine::DefaultSaveDir("casino-floor") + "save.db";
+}
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, std::string* error) {
   CommandLine cl;
@@ -60,7 +62,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
         return fail("--seconds: \"" + value + "\" is not a number of seconds (0 to 10000000)");
     } else if (flag == "--seed") {
       if (!take()) return fail("--seed needs a number");
-      if (!ParseWhole(value, &cl.seed)) return fail("--seed: \"" + value + "\" is not a whole number of 0 or more");
+      if (!ParseWhole(value, &cl.seed))
+        return fail("--seed: \"" + value + "\" is not a whole number of 0 or more");
     } else if (flag == "--save") {
       if (!take() || value.empty()) return fail("--save needs a file path");
       cl.save = value;

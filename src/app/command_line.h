@@ -13,10 +13,10 @@ namespace app {
 struct CommandLine {
   bool help = false;
   bool headless = false;
-  int frames = -1;       // -1: not given
-  double seconds = -1;   // -1: not given
+  int frames = -1;      // -1: not given
+  double seconds = -1;  // -1: not given
   uint64_t seed = 1;
-  std::string save;      // "" : the default save file
+  std::string save;  // "" : the default save file
   std::string scenario;
   std::vector<std::string> windowArgs;  // --window / --screenshot seen by a build without a window
 };

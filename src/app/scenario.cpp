@@ -4,16 +4,17 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
 
 namespace app {
 
 namespace {
 
-std::string Where(const ScenarioRunner::Line& l) { return l.file + ":" + std::to_string(l.number); }
+std::string Where(const ScenarioRunner::Line& l) {
+  return l.file + ":" + std::to_string(l.number);
+}
 
 bool ParseInt(const std::string& s, int* out) {
   const char* end = s.data() + s.size();
@@ -44,8 +45,7 @@ std::string After(const std::string& s, size_t n) {
 }  // namespace
 
 void ScenarioRunner::NeedArgs(const Line& line, size_t count, const char* usage) {
-  if (line.args.size() < count)
-    throw ScenarioError(Where(line) + ": " + line.command + " needs " + usage);
+  if (line.args.size() < count) throw ScenarioError(Where(line) + ": " + line.command + " needs " + usage);
 }
 
 int ScenarioRunner::IntArg(const Line& line, size_t index) {
@@ -114,7 +114,9 @@ ScenarioRunner::ScenarioRunner(GameContext& game, std::ostream& out, std::ostrea
   RegisterScenarioCommands(*this);
 }
 
-void ScenarioRunner::AddCommand(const std::string& name, Handler handler) { commands_[name] = std::move(handler); }
+void ScenarioRunner::AddCommand(const std::string& name, Handler handler) {
+  commands_[name] = std::move(handler);
+}
 
 void ScenarioRunner::ExpectFailed(const Line& line, const std::string& expected, const std::string& actual) {
   ++failures_;
@@ -152,7 +154,8 @@ int ScenarioRunner::RunText(const std::string& text, const std::string& fileName
       if (it == commands_.end()) {
         std::string known;
         for (const auto& [n, h] : commands_) known += (known.empty() ? "" : ", ") + n;
-        throw ScenarioError(Where(line) + ": unknown command \"" + line.command + "\" (known: " + known + ")");
+        throw ScenarioError(Where(line) + ": unknown command \"" + line.command + "\" (known: " + known +
+                            ")");
       }
       it->second(*this, line);
     }
@@ -180,7 +183,8 @@ std::string ScenarioRunner::DumpJson() const {
   ordered_json objects = ordered_json::array();
   std::function<void(const engine::Object&)> walk = [&](const engine::Object& o) {
     engine::Vec3 p = o.position();
-    objects.push_back(ordered_json{{"path", o.Path()}, {"position", {p.x, p.y, p.z}}, {"shown", o.activeInHierarchy()}});
+    objects.push_back(
+        ordered_json{{"path", o.Path()}, {"position", {p.x, p.y, p.z}}, {"shown", o.activeInHierarchy()}});
     for (const engine::Object* c : o.children()) walk(*c);
   };
   for (const engine::Object* r : w.Roots()) walk(*r);

@@ -1,15 +1,14 @@
 #include "platform/scene_data.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <cctype>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <list>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/world.h"
 
@@ -49,24 +48,35 @@ std::string Escape(std::string_view key) {
   return out;
 }
 
-std::string Child(const std::string& path, std::string_view key) { return path + "/" + Escape(key); }
-std::string Child(const std::string& path, size_t index) { return path + "/" + std::to_string(index); }
+std::string Child(const std::string& path, std::string_view key) {
+  return path + "/" + Escape(key);
+}
+std::string Child(const std::string& path, size_t index) {
+  return path + "/" + std::to_string(index);
+}
 
 std::string Describe(const json& v) {
   std::string text;
   switch (v.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return std::string("boolean ") + (v.get<bool>() ? "true" : "false");
+    case json::value_t::null:
+      return "null";
+    case json::value_t::boolean:
+      return std::string("boolean ") + (v.get<bool>() ? "true" : "false");
     case json::value_t::number_integer:
-    case json::value_t::number_unsigned: return "integer " + v.dump();
-    case json::value_t::number_float: return "number " + v.dump();
+    case json::value_t::number_unsigned:
+      return "integer " + v.dump();
+    case json::value_t::number_float:
+      return "number " + v.dump();
     case json::value_t::string:
       text = v.dump();
       if (text.size() > 60) text = text.substr(0, 57) + "...\"";
       return "text " + text;
-    case json::value_t::array: return "array of " + std::to_string(v.size());
-    case json::value_t::object: return "object";
-    default: return "a value of another kind";
+    case json::value_t::array:
+      return "array of " + std::to_string(v.size());
+    case json::value_t::object:
+      return "object";
+    default:
+      return "a value of another kind";
   }
 }
 
@@ -88,7 +98,9 @@ std::vector<std::string> SplitPath(std::string_view path) {
   return out;
 }
 
-bool IsInt(const json& v) { return v.is_number_integer(); }
+bool IsInt(const json& v) {
+  return v.is_number_integer();
+}
 
 }  // namespace
 
@@ -96,8 +108,8 @@ bool IsInt(const json& v) { return v.is_number_integer(); }
 
 // Where reference paths resolve: a template instance's root, or a file's roots; then outward.
 struct Scope {
-  ObjectRef root;                 // a template instance
-  std::vector<ObjectRef> roots;   // a file (when root is none)
+  ObjectRef root;                // a template instance
+  std::vector<ObjectRef> roots;  // a file (when root is none)
   std::shared_ptr<Scope> outer;
 };
 
@@ -126,9 +138,9 @@ struct Pending {
 
 struct LoadContext {
   std::vector<Pending> pending;
-  Object* parent = nullptr;        // where the load puts its top-level objects
-  std::vector<ObjectRef> created;  // top-level objects of this load, destroyed again on failure
-  std::list<json> documents;        // included files, alive for the load (overrides point into them)
+  Object* parent = nullptr;          // where the load puts its top-level objects
+  std::vector<ObjectRef> created;    // top-level objects of this load, destroyed again on failure
+  std::list<json> documents;         // included files, alive for the load (overrides point into them)
   std::vector<std::string> defined;  // templates this load defined
   // Spawns and trial builds: a reference that does not resolve is left none (and logged when
   // logRefs) instead of refusing; what it names may exist only when the template is spawned.
@@ -234,8 +246,8 @@ Object* LoadState::Resolve(const std::shared_ptr<Scope>& start, const std::strin
   return world->Find(joined);
 }
 
-void LoadState::ApplyObjectProps(Object& o, const json& node, const std::string& file, const std::string& path,
-                                 bool isOverride) {
+void LoadState::ApplyObjectProps(Object& o, const json& node, const std::string& file,
+                                 const std::string& path, bool isOverride) {
   if (auto it = node.find("name"); it != node.end()) {
     if (!it->is_string()) Fail(file, Child(path, "name"), "text", Describe(*it));
     if (isOverride || !it->get<std::string>().empty()) o.SetName(it->get<std::string>());
@@ -271,13 +283,15 @@ static std::string NodeName(const LoadState& st, const json& node) {
   return "Object";
 }
 
-Object& LoadState::BuildNode(const json& node, const std::string& file, const std::string& path, Object* parent,
-                             std::vector<Override> incoming, int depth) {
-  if (!node.is_object()) Fail(file, path, "an object (an object with \"name\" or \"template\")", Describe(node));
+Object& LoadState::BuildNode(const json& node, const std::string& file, const std::string& path,
+                             Object* parent, std::vector<Override> incoming, int depth) {
+  if (!node.is_object())
+    Fail(file, path, "an object (an object with \"name\" or \"template\")", Describe(node));
   auto tplIt = node.find("template");
   if (tplIt == node.end()) return BuildPlain(node, file, path, parent, incoming, depth);
 
-  CheckKeys(*this, node, file, path, {"template", "name", "tag", "active", "layer", "position", "rotation", "scale", "overrides"},
+  CheckKeys(*this, node, file, path,
+            {"template", "name", "tag", "active", "layer", "position", "rotation", "scale", "overrides"},
             "a placed template");
   if (!tplIt->is_string()) Fail(file, Child(path, "template"), "a template name", Describe(*tplIt));
   const std::string& name = tplIt->get_ref<const std::string&>();
@@ -287,7 +301,9 @@ Object& LoadState::BuildNode(const json& node, const std::string& file, const st
     for (const auto& [n, d] : templates) known.push_back(n);
     Fail(file, Child(path, "template"), "a known template (" + Join(known) + ")", "\"" + name + "\"");
   }
-  if (depth > 32) Fail(file, Child(path, "template"), "templates nested at most 32 deep", "template \"" + name + "\" placed inside itself");
+  if (depth > 32)
+    Fail(file, Child(path, "template"), "templates nested at most 32 deep",
+         "template \"" + name + "\" placed inside itself");
   std::shared_ptr<const TemplateDef> tpl = def->second;  // keep alive even if redefined meanwhile
   if (ctx) ctx->placed.insert(name);
 
@@ -300,15 +316,19 @@ Object& LoadState::BuildNode(const json& node, const std::string& file, const st
       const json& e = (*ov)[i];
       std::string ePath = Child(ovPath, i);
       if (!e.is_object()) Fail(file, ePath, "an override object", Describe(e));
-      CheckKeys(*this, e, file, ePath, {"path", "component", "fields", "name", "tag", "active", "layer", "position", "rotation", "scale"},
-                "an override");
+      CheckKeys(
+          *this, e, file, ePath,
+          {"path", "component", "fields", "name", "tag", "active", "layer", "position", "rotation", "scale"},
+          "an override");
       std::string target;
       if (auto p = e.find("path"); p != e.end()) {
-        if (!p->is_string()) Fail(file, Child(ePath, "path"), "an object path inside the template", Describe(*p));
+        if (!p->is_string())
+          Fail(file, Child(ePath, "path"), "an object path inside the template", Describe(*p));
         target = p->get<std::string>();
       }
       if (e.contains("fields") != e.contains("component"))
-        Fail(file, ePath, "\"component\" and \"fields\" together", e.contains("fields") ? "\"fields\" alone" : "\"component\" alone");
+        Fail(file, ePath, "\"component\" and \"fields\" together",
+             e.contains("fields") ? "\"fields\" alone" : "\"component\" alone");
       if (auto c = e.find("component"); c != e.end() && !c->is_string())
         Fail(file, Child(ePath, "component"), "a component type name", Describe(*c));
       if (auto f = e.find("fields"); f != e.end() && !f->is_object())
@@ -332,14 +352,15 @@ Object& LoadState::BuildNode(const json& node, const std::string& file, const st
   return root;
 }
 
-Object& LoadState::BuildPlain(const json& node, const std::string& file, const std::string& path, Object* parent,
-                              std::vector<Override>& overrides, int depth) {
+Object& LoadState::BuildPlain(const json& node, const std::string& file, const std::string& path,
+                              Object* parent, std::vector<Override>& overrides, int depth) {
   if (!node.is_object()) Fail(file, path, "an object", Describe(node));
   if (node.contains("template")) {
     // A template whose root is itself a placed template.
     return BuildNode(node, file, path, parent, overrides, depth);
   }
-  CheckKeys(*this, node, file, path, {"name", "tag", "active", "layer", "position", "rotation", "scale", "components", "children"},
+  CheckKeys(*this, node, file, path,
+            {"name", "tag", "active", "layer", "position", "rotation", "scale", "components", "children"},
             "an object");
   std::string name = "Object";
   if (auto it = node.find("name"); it != node.end()) {
@@ -366,14 +387,17 @@ Object& LoadState::BuildPlain(const json& node, const std::string& file, const s
     for (size_t i = 0; i < comps->size(); ++i) {
       const json& c = (*comps)[i];
       std::string ePath = Child(cPath, i);
-      if (!c.is_object()) Fail(file, ePath, "a component object {\"type\": ..., \"fields\": {...}}", Describe(c));
+      if (!c.is_object())
+        Fail(file, ePath, "a component object {\"type\": ..., \"fields\": {...}}", Describe(c));
       CheckKeys(*this, c, file, ePath, {"type", "enabled", "fields"}, "a component");
       auto type = c.find("type");
       if (type == c.end()) Fail(file, ePath, "a \"type\"", "none");
       if (!type->is_string()) Fail(file, Child(ePath, "type"), "a component type name", Describe(*type));
       const std::string& typeName = type->get_ref<const std::string&>();
       const SceneRegistry::TypeInfo* info = registry->Find(typeName);
-      if (!info || !info->create) Fail(file, Child(ePath, "type"), "a known component type (" + Join(registry->TypeNames()) + ")", "\"" + typeName + "\"");
+      if (!info || !info->create)
+        Fail(file, Child(ePath, "type"), "a known component type (" + Join(registry->TypeNames()) + ")",
+             "\"" + typeName + "\"");
       static const json kEmpty = json::object();
       const json* fields = &kEmpty;
       std::string fPath = Child(ePath, "fields");
@@ -439,7 +463,8 @@ Object& LoadState::BuildPlain(const json& node, const std::string& file, const s
         for (const auto& k : *kids)
           if (k.is_object() && NodeName(*this, k) == o.rest[0]) matched = true;
       if (!matched)
-        Fail(o.file, Child(o.path, "path"), "an object inside the template", "no object \"" + o.rest[0] + "\" under \"" + name + "\"");
+        Fail(o.file, Child(o.path, "path"), "an object inside the template",
+             "no object \"" + o.rest[0] + "\" under \"" + name + "\"");
     }
   return obj;
 }
@@ -451,7 +476,8 @@ void LoadState::ResolvePending() {
   for (auto& p : list) {
     try {
       Object* target = Resolve(p.scope, p.target);
-      if (!target) Fail(p.file, p.path, "a path to an existing object", "\"" + p.target + "\", which names no object");
+      if (!target)
+        Fail(p.file, p.path, "a path to an existing object", "\"" + p.target + "\", which names no object");
       p.apply(target);
     } catch (const SceneError& e) {
       if (!ctx->lenientRefs) throw;
@@ -461,7 +487,8 @@ void LoadState::ResolvePending() {
 }
 
 void LoadState::ReadDocument(const json& doc, const std::string& file, std::set<std::string>& including) {
-  if (!doc.is_object()) Fail(file, "", "a scene object {\"templates\": ..., \"objects\": [...]}", Describe(doc));
+  if (!doc.is_object())
+    Fail(file, "", "a scene object {\"templates\": ..., \"objects\": [...]}", Describe(doc));
   CheckKeys(*this, doc, file, "", {"include", "templates", "objects"}, "a scene file");
   if (auto inc = doc.find("include"); inc != doc.end()) {
     if (!inc->is_array()) Fail(file, "/include", "an array of file paths", Describe(*inc));
@@ -472,11 +499,14 @@ void LoadState::ReadDocument(const json& doc, const std::string& file, std::set<
       std::string resolved = p.get<std::string>();
       // Includes come from data: keep them inside the assets folder.
       fs::path rel(resolved);
-      if (rel.is_absolute()) Fail(file, iPath, "a path inside the assets folder", "absolute path \"" + resolved + "\"");
+      if (rel.is_absolute())
+        Fail(file, iPath, "a path inside the assets folder", "absolute path \"" + resolved + "\"");
       for (const auto& part : rel)
-        if (part == "..") Fail(file, iPath, "a path inside the assets folder", "\"" + resolved + "\", which leaves it");
+        if (part == "..")
+          Fail(file, iPath, "a path inside the assets folder", "\"" + resolved + "\", which leaves it");
       std::string full = (fs::path(assetsDir) / rel).lexically_normal().string();
-      if (including.count(full)) Fail(file, iPath, "a file not already being included", "\"" + resolved + "\" includes itself");
+      if (including.count(full))
+        Fail(file, iPath, "a file not already being included", "\"" + resolved + "\" includes itself");
       std::ifstream in(full, std::ios::binary);
       if (!in) Fail(file, iPath, "a readable file", "\"" + full + "\", which cannot be opened");
       std::stringstream ss;
@@ -495,7 +525,8 @@ void LoadState::ReadDocument(const json& doc, const std::string& file, std::set<
             ++col;
           }
         }
-        Fail(full, "line " + std::to_string(line) + ", column " + std::to_string(col), "valid JSON", e.what());
+        Fail(full, "line " + std::to_string(line) + ", column " + std::to_string(col), "valid JSON",
+             e.what());
       }
       ctx->documents.push_back(std::move(sub));
       const json& kept = ctx->documents.back();
@@ -597,7 +628,8 @@ void LoadState::TrialBuild(const std::string& name) {
 
 // ---- field reader ----
 
-FieldReader::FieldReader(LoadState& state, Object* object, const json& fields, std::string file, std::string path)
+FieldReader::FieldReader(LoadState& state, Object* object, const json& fields, std::string file,
+                         std::string path)
     : state_(state), object_(object), file_(std::move(file)), path_(std::move(path)) {
   Overlay(fields, file_, path_);
 }
@@ -608,7 +640,8 @@ void FieldReader::Overlay(const json& fields, std::string file, std::string path
   if (!fields.is_object()) state_.Fail(file, path, "an object of fields", Describe(fields));
   for (auto it = fields.begin(); it != fields.end(); ++it) {
     Entry e{it.key(), &*it, file, Child(path, it.key()), false};
-    auto existing = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& x) { return x.name == it.key(); });
+    auto existing =
+        std::find_if(entries_.begin(), entries_.end(), [&](const Entry& x) { return x.name == it.key(); });
     if (existing != entries_.end())
       *existing = std::move(e);
     else
@@ -616,7 +649,9 @@ void FieldReader::Overlay(const json& fields, std::string file, std::string path
   }
 }
 
-World& FieldReader::world() const { return *state_.world; }
+World& FieldReader::world() const {
+  return *state_.world;
+}
 
 const FieldReader::Entry* FieldReader::Lookup(std::string_view name) const {
   for (const auto& e : entries_)
@@ -624,7 +659,9 @@ const FieldReader::Entry* FieldReader::Lookup(std::string_view name) const {
   return nullptr;
 }
 
-bool FieldReader::Has(std::string_view name) const { return Lookup(name) != nullptr; }
+bool FieldReader::Has(std::string_view name) const {
+  return Lookup(name) != nullptr;
+}
 
 const json* FieldReader::Take(std::string_view name) {
   for (auto& e : entries_)
@@ -693,10 +730,12 @@ void FieldReader::Read(std::string_view name, std::string& v) {
 }
 
 template <int N, class V>
-static void ReadNumbers(FieldReader& f, std::string_view name, const json& j, V& out, const std::string& label) {
+static void ReadNumbers(FieldReader& f, std::string_view name, const json& j, V& out,
+                        const std::string& label) {
   if (!j.is_array() || j.size() != N) f.Fail(name, label, Describe(j));
   for (int i = 0; i < N; ++i) {
-    if (!j[i].is_number()) f.Fail(name, label + " of numbers", "element " + std::to_string(i) + " " + Describe(j[i]));
+    if (!j[i].is_number())
+      f.Fail(name, label + " of numbers", "element " + std::to_string(i) + " " + Describe(j[i]));
     out[i] = j[i].get<float>();
   }
 }
@@ -715,9 +754,13 @@ void FieldReader::Read(std::string_view name, Vec4& v) {
   if (j->is_string()) {
     const std::string& s = j->get_ref<const std::string&>();
     bool ok = s.size() == 7 || s.size() == 9;
-    ok = ok && s[0] == '#' && std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    ok = ok && s[0] == '#' && std::all_of(s.begin() + 1, s.end(), [](char c) {
+           return std::isxdigit(static_cast<unsigned char>(c));
+         });
     if (!ok) Fail(name, "a colour \"#RRGGBB\" or \"#RRGGBBAA\"", Describe(*j));
-    auto byte = [&](size_t at) { return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f; };
+    auto byte = [&](size_t at) {
+      return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f;
+    };
     v = Vec4(byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f);
     return;
   }
@@ -744,7 +787,8 @@ void FieldReader::Read(std::string_view name, std::vector<int>& v) {
   if (!j->is_array()) Fail(name, "an array of integers", Describe(*j));
   std::vector<int> out;
   for (size_t i = 0; i < j->size(); ++i) {
-    if (!IsInt((*j)[i])) state_.Fail(Lookup(name)->file, Child(PathOf(name), i), "integer", Describe((*j)[i]));
+    if (!IsInt((*j)[i]))
+      state_.Fail(Lookup(name)->file, Child(PathOf(name), i), "integer", Describe((*j)[i]));
     out.push_back((*j)[i].get<int>());
   }
   v = std::move(out);
@@ -756,7 +800,8 @@ void FieldReader::Read(std::string_view name, std::vector<float>& v) {
   if (!j->is_array()) Fail(name, "an array of numbers", Describe(*j));
   std::vector<float> out;
   for (size_t i = 0; i < j->size(); ++i) {
-    if (!(*j)[i].is_number()) state_.Fail(Lookup(name)->file, Child(PathOf(name), i), "number", Describe((*j)[i]));
+    if (!(*j)[i].is_number())
+      state_.Fail(Lookup(name)->file, Child(PathOf(name), i), "number", Describe((*j)[i]));
     out.push_back((*j)[i].get<float>());
   }
   v = std::move(out);
@@ -768,13 +813,15 @@ void FieldReader::Read(std::string_view name, std::vector<std::string>& v) {
   if (!j->is_array()) Fail(name, "an array of texts", Describe(*j));
   std::vector<std::string> out;
   for (size_t i = 0; i < j->size(); ++i) {
-    if (!(*j)[i].is_string()) state_.Fail(Lookup(name)->file, Child(PathOf(name), i), "text", Describe((*j)[i]));
+    if (!(*j)[i].is_string())
+      state_.Fail(Lookup(name)->file, Child(PathOf(name), i), "text", Describe((*j)[i]));
     out.push_back((*j)[i].get<std::string>());
   }
   v = std::move(out);
 }
 
-void FieldReader::ReadNamed(std::string_view name, int& v, const std::vector<std::pair<std::string, int>>& table) {
+void FieldReader::ReadNamed(std::string_view name, int& v,
+                            const std::vector<std::pair<std::string, int>>& table) {
   const json* j = Take(name);
   if (!j) return;
   std::string names;
@@ -797,9 +844,12 @@ void FieldReader::ReadNamed(std::string_view name, int& v, const std::vector<std
   Fail(name, "one of " + names, Describe(*j));
 }
 
-std::string FieldReader::TypeLabel(const std::type_info& t) const { return state_.registry->LabelOf(t); }
+std::string FieldReader::TypeLabel(const std::type_info& t) const {
+  return state_.registry->LabelOf(t);
+}
 
-void FieldReader::RefComponent(std::string_view name, std::string typeLabel, std::function<bool(Object*)> assign) {
+void FieldReader::RefComponent(std::string_view name, std::string typeLabel,
+                               std::function<bool(Object*)> assign) {
   const json* j = Take(name);
   if (!j) return;
   const Entry* e = Lookup(name);
@@ -811,11 +861,12 @@ void FieldReader::RefComponent(std::string_view name, std::string typeLabel, std
   std::string target = j->get<std::string>();
   std::string file = e->file, path = e->path;
   LoadState* st = &state_;
-  state_.ctx->pending.push_back(Pending{state_.scope, target, file, path, [=](Object* o) {
-                                          if (!assign(o))
-                                            st->Fail(file, path, typeLabel.empty() ? "an object" : "an object with a " + typeLabel,
-                                                     "\"" + o->Path() + "\" without one");
-                                        }});
+  state_.ctx->pending.push_back(
+      Pending{state_.scope, target, file, path, [=](Object* o) {
+                if (!assign(o))
+                  st->Fail(file, path, typeLabel.empty() ? "an object" : "an object with a " + typeLabel,
+                           "\"" + o->Path() + "\" without one");
+              }});
 }
 
 void FieldReader::RefComponentAt(std::string_view name, size_t index, std::string typeLabel,
@@ -828,7 +879,8 @@ void FieldReader::RefComponentAt(std::string_view name, size_t index, std::strin
   LoadState* st = &state_;
   state_.ctx->pending.push_back(Pending{state_.scope, j.get<std::string>(), file, path, [=](Object* o) {
                                           if (!assign(o))
-                                            st->Fail(file, path, "an object with a " + typeLabel, "\"" + o->Path() + "\" without one");
+                                            st->Fail(file, path, "an object with a " + typeLabel,
+                                                     "\"" + o->Path() + "\" without one");
                                         }});
 }
 
@@ -904,12 +956,14 @@ void FieldReader::Event(std::string_view name, SceneEvent& ev) {
   ev.Clear();
   if (j->is_null()) return;
   const Entry* e = Lookup(name);
-  if (!j->is_array()) Fail(name, "an array of listeners [{\"target\", \"component\", \"op\", \"arg\"}]", Describe(*j));
+  if (!j->is_array())
+    Fail(name, "an array of listeners [{\"target\", \"component\", \"op\", \"arg\"}]", Describe(*j));
   for (size_t i = 0; i < j->size(); ++i) {
     const json& l = (*j)[i];
     std::string lPath = Child(e->path, i);
     const std::string& file = e->file;
-    if (!l.is_object()) state_.Fail(file, lPath, "a listener {\"target\", \"component\", \"op\", \"arg\"}", Describe(l));
+    if (!l.is_object())
+      state_.Fail(file, lPath, "a listener {\"target\", \"component\", \"op\", \"arg\"}", Describe(l));
     CheckKeys(state_, l, file, lPath, {"target", "component", "op", "arg"}, "a listener");
     auto t = l.find("target");
     if (t == l.end()) state_.Fail(file, lPath, "a \"target\" object path", "none");
@@ -919,7 +973,8 @@ void FieldReader::Event(std::string_view name, SceneEvent& ev) {
     if (!op->is_string()) state_.Fail(file, Child(lPath, "op"), "an operation name", Describe(*op));
     std::string compName = "GameObject";
     if (auto c = l.find("component"); c != l.end()) {
-      if (!c->is_string()) state_.Fail(file, Child(lPath, "component"), "a component type name", Describe(*c));
+      if (!c->is_string())
+        state_.Fail(file, Child(lPath, "component"), "a component type name", Describe(*c));
       compName = c->get<std::string>();
     }
     std::string opName = op->get<std::string>();
@@ -944,19 +999,23 @@ void FieldReader::Event(std::string_view name, SceneEvent& ev) {
     if (compName == "GameObject") {
       auto* fn = reg.FindObjectOp(opName);
       if (!fn)
-        state_.Fail(file, Child(lPath, "op"), "an operation of GameObject (" + Join(reg.ObjectOpNames()) + ")", "\"" + opName + "\"");
+        state_.Fail(file, Child(lPath, "op"),
+                    "an operation of GameObject (" + Join(reg.ObjectOpNames()) + ")", "\"" + opName + "\"");
       auto call = *fn;
       proto.call = [call](Object* o, const EventArg& a) {
         if (o) call(*o, a);
       };
     } else {
       const SceneRegistry::TypeInfo* info = reg.Find(compName);
-      if (!info) state_.Fail(file, Child(lPath, "component"), "a known component type (" + Join(reg.TypeNames()) + ")", "\"" + compName + "\"");
+      if (!info)
+        state_.Fail(file, Child(lPath, "component"), "a known component type (" + Join(reg.TypeNames()) + ")",
+                    "\"" + compName + "\"");
       auto it = info->ops.find(opName);
       if (it == info->ops.end()) {
         std::vector<std::string> ops;
         for (const auto& [n, f] : info->ops) ops.push_back(n);
-        state_.Fail(file, Child(lPath, "op"), "an operation of " + compName + " (" + Join(ops) + ")", "\"" + opName + "\"");
+        state_.Fail(file, Child(lPath, "op"), "an operation of " + compName + " (" + Join(ops) + ")",
+                    "\"" + opName + "\"");
       }
       auto call = it->second;
       auto find = info->find;
@@ -971,7 +1030,8 @@ void FieldReader::Event(std::string_view name, SceneEvent& ev) {
     LoadState* st = &state_;
     state_.ctx->pending.push_back(Pending{state_.scope, target, file, tPath, [=](Object* o) mutable {
                                             if (finder && !finder(*o))
-                                              st->Fail(file, tPath, "an object with a " + compName, "\"" + o->Path() + "\" without one");
+                                              st->Fail(file, tPath, "an object with a " + compName,
+                                                       "\"" + o->Path() + "\" without one");
                                             proto.target = ObjectRef(o);
                                             proto.description = o->Path() + ":" + compName + "." + opName;
                                             evp->AddListener(std::move(proto));
@@ -979,7 +1039,9 @@ void FieldReader::Event(std::string_view name, SceneEvent& ev) {
   }
 }
 
-const json* FieldReader::Raw(std::string_view name) { return Take(name); }
+const json* FieldReader::Raw(std::string_view name) {
+  return Take(name);
+}
 
 // ---- registry ----
 
@@ -1047,7 +1109,8 @@ std::vector<Object*> SceneLoader::LoadFile(const std::string& path, Object* pare
   return LoadString(ss.str(), full, parent);
 }
 
-std::vector<Object*> SceneLoader::LoadString(std::string_view text, const std::string& fileName, Object* parent) {
+std::vector<Object*> SceneLoader::LoadString(std::string_view text, const std::string& fileName,
+                                             Object* parent) {
   json doc;
   try {
     doc = json::parse(text.begin(), text.end(), nullptr, true, true);
@@ -1064,7 +1127,8 @@ std::vector<Object*> SceneLoader::LoadString(std::string_view text, const std::s
     std::string msg = e.what();
     // nlohmann's text repeats the byte position; the line and column say it better.
     if (auto at = msg.find("syntax error"); at != std::string::npos) msg = msg.substr(at);
-    throw SceneError(fileName, "line " + std::to_string(line) + ", column " + std::to_string(col), "valid JSON", msg);
+    throw SceneError(fileName, "line " + std::to_string(line) + ", column " + std::to_string(col),
+                     "valid JSON", msg);
   }
   return LoadJson(doc, fileName, parent);
 }
@@ -1096,7 +1160,9 @@ std::vector<Object*> SceneLoader::LoadJson(const json& doc, const std::string& f
   }
 }
 
-TemplateRef SceneLoader::FindTemplate(std::string_view name) const { return state_->RefTo(std::string(name)); }
+TemplateRef SceneLoader::FindTemplate(std::string_view name) const {
+  return state_->RefTo(std::string(name));
+}
 
 std::vector<std::string> SceneLoader::TemplateNames() const {
   std::vector<std::string> out;
@@ -1106,12 +1172,16 @@ std::vector<std::string> SceneLoader::TemplateNames() const {
 
 std::string SceneLoader::ResolveAssetPath(const std::string& resourcePath) const {
   const std::string file = "level template";
-  if (resourcePath.empty()) throw SceneError(file, "", "a resource path inside the assets folder", "an empty path");
+  if (resourcePath.empty())
+    throw SceneError(file, "", "a resource path inside the assets folder", "an empty path");
   fs::path rel(resourcePath);
   if (rel.is_absolute() || resourcePath[0] == '/' || resourcePath[0] == '\\' || rel.has_root_name())
-    throw SceneError(file, "", "a resource path inside the assets folder", "absolute path \"" + resourcePath + "\"");
+    throw SceneError(file, "", "a resource path inside the assets folder",
+                     "absolute path \"" + resourcePath + "\"");
   for (const auto& part : rel)
-    if (part == "..") throw SceneError(file, "", "a resource path inside the assets folder", "\"" + resourcePath + "\", which leaves it");
+    if (part == "..")
+      throw SceneError(file, "", "a resource path inside the assets folder",
+                       "\"" + resourcePath + "\", which leaves it");
   if (!rel.has_extension()) rel += ".json";
   return (fs::path(assetsDir_) / rel).lexically_normal().string();
 }

@@ -30,14 +30,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "platform/scene.h"
 #include "platform/scene_event.h"
@@ -67,7 +66,8 @@ class SceneError : public std::runtime_error {
 class FieldReader {
  public:
   // path: the JSON path of the fields object in file (errors name path + "/" + field).
-  FieldReader(LoadState& state, Object* object, const nlohmann::json& fields, std::string file, std::string path);
+  FieldReader(LoadState& state, Object* object, const nlohmann::json& fields, std::string file,
+              std::string path);
   ~FieldReader();
   FieldReader(const FieldReader&) = delete;
   FieldReader& operator=(const FieldReader&) = delete;
@@ -90,14 +90,14 @@ class FieldReader {
   void Read(std::string_view name, std::vector<std::string>& v);
   // Enumerations as their integer value, or by name when a table of names is given.
   template <class E>
-    requires std::is_enum_v<E>
+  requires std::is_enum_v<E>
   void Read(std::string_view name, E& e) {
     int v = static_cast<int>(e);
     Read(name, v);
     e = static_cast<E>(v);
   }
   template <class E>
-    requires std::is_enum_v<E>
+  requires std::is_enum_v<E>
   void ReadEnum(std::string_view name, E& e, const std::vector<std::pair<std::string, E>>& names) {
     std::vector<std::pair<std::string, int>> table;
     for (const auto& [n, val] : names) table.emplace_back(n, static_cast<int>(val));
@@ -181,7 +181,8 @@ class FieldReader {
  private:
   void ReadNamed(std::string_view name, int& v, const std::vector<std::pair<std::string, int>>& table);
   void RefComponent(std::string_view name, std::string typeLabel, std::function<bool(Object*)> assign);
-  void RefComponentAt(std::string_view name, size_t index, std::string typeLabel, std::function<bool(Object*)> assign);
+  void RefComponentAt(std::string_view name, size_t index, std::string typeLabel,
+                      std::function<bool(Object*)> assign);
   size_t ArraySize(std::string_view name);
   std::unique_ptr<FieldReader> Record(std::string_view name, size_t index);
   std::string TypeLabel(const std::type_info& t) const;
@@ -216,7 +217,8 @@ class SceneRegistry {
   // A component type by its scene-data name; the loader fills the fields of a fresh instance.
   template <class T>
   void Component(std::string name, std::function<void(T&, FieldReader&)> load) {
-    static_assert(std::is_base_of_v<::engine::Component, T>, "scene components derive from engine::Component");
+    static_assert(std::is_base_of_v<::engine::Component, T>,
+                  "scene components derive from engine::Component");
     TypeInfo& info = types_[name];
     info.name = name;
     info.create = [load](Object& o, FieldReader& f) -> ::engine::Component& {
@@ -226,7 +228,8 @@ class SceneRegistry {
     };
     info.find = [](Object& o) -> ::engine::Component* { return o.GetComponent<T>(); };
     // Every component can be switched on and off by an event.
-    info.ops.emplace("SetEnabled", [](::engine::Component& c, const EventArg& a) { c.SetEnabled(a.Bool(true)); });
+    info.ops.emplace("SetEnabled",
+                     [](::engine::Component& c, const EventArg& a) { c.SetEnabled(a.Bool(true)); });
     labels_[std::type_index(typeid(T))] = name;
   }
   // A component type with no fields to load.
@@ -237,7 +240,8 @@ class SceneRegistry {
 
   // An operation that scene-wired events may call on a component of type T found on the target.
   template <class T>
-  void Operation(const std::string& typeName, const std::string& op, std::function<void(T&, const EventArg&)> fn) {
+  void Operation(const std::string& typeName, const std::string& op,
+                 std::function<void(T&, const EventArg&)> fn) {
     TypeInfo& info = types_[typeName];
     info.name = typeName;
     if (!info.find) info.find = [](Object& o) -> ::engine::Component* { return o.GetComponent<T>(); };

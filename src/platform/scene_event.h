@@ -30,9 +30,9 @@ struct EventArg {
 class SceneEvent {
  public:
   struct Listener {
-    ObjectRef target;                 // none for listeners added by code without an object
-    bool needsTarget = false;         // skip the call once the target object is gone
-    std::string description;          // "Casino/Pad One:MachineUnlock.Unlock" for logs and dumps
+    ObjectRef target;          // none for listeners added by code without an object
+    bool needsTarget = false;  // skip the call once the target object is gone
+    std::string description;   // "Casino/Pad One:MachineUnlock.Unlock" for logs and dumps
     EventArg::Constant constant;
     std::function<void(Object* target, const EventArg&)> call;
   };

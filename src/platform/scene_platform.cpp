@@ -15,8 +15,11 @@ void RegisterPlatformComponents(SceneRegistry& r) {
   RegisterLookComponents(r);
   RegisterPhysicsSceneTypes(r);
   r.Component<Animator>("Animator", [](Animator& c, FieldReader& f) { f.Read("speed", c.speed); });
-  r.Operation<Animator>("Animator", "SetTrigger", [](Animator& c, const EventArg& a) { c.SetTrigger(a.Text()); });
-  r.Operation<Animator>("Animator", "SetInteger", [](Animator& c, const EventArg& a) { c.SetInteger(a.Text(), a.callArg.value_or(0)); });
+  r.Operation<Animator>("Animator", "SetTrigger",
+                        [](Animator& c, const EventArg& a) { c.SetTrigger(a.Text()); });
+  r.Operation<Animator>("Animator", "SetInteger", [](Animator& c, const EventArg& a) {
+    c.SetInteger(a.Text(), a.callArg.value_or(0));
+  });
 }
 
 }  // namespace engine

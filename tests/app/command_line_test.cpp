@@ -80,7 +80,8 @@ TEST(CommandLine, HeadlessRunOfTheShippedSceneSavesAndSummarises) {
     store->Commit();
   }
   std::ostringstream out, err;
-  EXPECT_EQ(app::RunHeadlessMain({"--headless", "--seconds", "0.5", "--save", save, "--seed", "7"}, out, err), 0)
+  EXPECT_EQ(app::RunHeadlessMain({"--headless", "--seconds", "0.5", "--save", save, "--seed", "7"}, out, err),
+            0)
       << err.str();
   EXPECT_NE(out.str().find("casino: 30 frames, 0.5 s simulated, "), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("objects, money 1234"), std::string::npos) << out.str();

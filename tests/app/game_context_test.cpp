@@ -49,7 +49,8 @@ TEST(GameContext, HallWallsStopAWalkerButNotAtTheDoorway) {
 
 TEST(GameContext, RefusedSceneThrowsWithTheFileAndPath) {
   app::GameOptions o;
-  o.sceneText = R"({"objects": [{"name": "A", "components": [{"type": "BoxCollider", "fields": {"size": 3}}]}]})";
+  o.sceneText =
+      R"({"objects": [{"name": "A", "components": [{"type": "BoxCollider", "fields": {"size": 3}}]}]})";
   try {
     app::GameContext game(std::move(o));
     ADD_FAILURE() << "accepted";

@@ -10,7 +10,8 @@ namespace {
 struct ScenarioFixture : ::testing::Test {
   app::GameContext game{[] {
     app::GameOptions o;
-    o.sceneText = R"({"objects": [{"name": "Hall", "children": [{"name": "Pad", "active": false, "position": [1, 2, 3]}]}]})";
+    o.sceneText =
+        R"({"objects": [{"name": "Hall", "children": [{"name": "Pad", "active": false, "position": [1, 2, 3]}]}]})";
     return o;
   }()};
   std::ostringstream out, err;
@@ -20,7 +21,8 @@ struct ScenarioFixture : ::testing::Test {
 
 TEST_F(ScenarioFixture, RunsFramesSetsAndChecksTheStore) {
   EXPECT_EQ(Run("# warm up\n\nframes 3\nseconds 0.5\nset ID_CURRENCY_CURRENT int 250\n"
-                "set PLAYER_NAME text Lucky  Lou \r\nexpect ID_CURRENCY_CURRENT 250\nexpect PLAYER_NAME Lucky  Lou\n"),
+                "set PLAYER_NAME text Lucky  Lou \r\nexpect ID_CURRENCY_CURRENT 250\nexpect PLAYER_NAME "
+                "Lucky  Lou\n"),
             0)
       << err.str();
   EXPECT_EQ(game.frame(), 33);
@@ -33,7 +35,8 @@ TEST_F(ScenarioFixture, FailedExpectationsNameFileLineExpectedAndActualAndExitOn
   EXPECT_EQ(Run("expect A 6\nexpect B y\nexpect C 1\nexpect A five\nframes 2\n"), 1);
   std::string e = err.str();
   EXPECT_NE(e.find("play.txt:1: expect failed: expected A = 6, actual A = 5"), std::string::npos) << e;
-  EXPECT_NE(e.find("play.txt:2: expect failed: expected B = \"y\", actual B = \"x\""), std::string::npos) << e;
+  EXPECT_NE(e.find("play.txt:2: expect failed: expected B = \"y\", actual B = \"x\""), std::string::npos)
+      << e;
   EXPECT_NE(e.find("play.txt:3: expect failed: expected C = 1, actual C not set"), std::string::npos) << e;
   EXPECT_NE(e.find("play.txt:4:"), std::string::npos) << e;
   EXPECT_EQ(game.frame(), 2);  // a failed check does not stop the run

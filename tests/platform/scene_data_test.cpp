@@ -249,62 +249,93 @@ struct BadCase {
 };
 
 const BadCase kBadCases[] = {
-    {"syntax", "{\"objects\": [\n  {\"name\": \"A\",,}\n]}", "line 2, column 16", "valid JSON", "syntax error"},
+    {"syntax", "{\"objects\": [\n  {\"name\": \"A\",,}\n]}", "line 2, column 16", "valid JSON",
+     "syntax error"},
     {"top key", R"({"object": []})", "/object", "a key of a scene file", "unknown key \"object\""},
     {"objects not array", R"({"objects": {}})", "/objects", "an array of objects", "object"},
-    {"object key", R"({"objects": [{"name": "A", "colour": 1}]})", "/objects/0/colour", "a key of an object", "unknown key"},
-    {"position", R"({"objects": [{"name": "A", "position": [1, 2]}]})", "/objects/0/position", "[x, y, z]", "array of 2"},
-    {"position element", R"({"objects": [{"name": "A", "position": [1, "2", 3]}]})", "/objects/0/position/1", "number", "text \"2\""},
+    {"object key", R"({"objects": [{"name": "A", "colour": 1}]})", "/objects/0/colour", "a key of an object",
+     "unknown key"},
+    {"position", R"({"objects": [{"name": "A", "position": [1, 2]}]})", "/objects/0/position", "[x, y, z]",
+     "array of 2"},
+    {"position element", R"({"objects": [{"name": "A", "position": [1, "2", 3]}]})", "/objects/0/position/1",
+     "number", "text \"2\""},
     {"active", R"({"objects": [{"name": "A", "active": 1}]})", "/objects/0/active", "boolean", "integer 1"},
     {"unknown type", R"({"objects": [{"name": "A", "components": [{"type": "Tabel"}]}]})",
      "/objects/0/components/0/type", "a known component type (Marker, Table)", "\"Tabel\""},
-    {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"Prise": 1}}]}]})",
+    {"unknown field",
+     R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"Prise": 1}}]}]})",
      "/objects/0/components/0/fields/Prise", "a field this component reads", "unknown field \"Prise\""},
-    {"wrong type", R"({"objects": [{}, {}, {}, {"name": "A", "components": [{"type": "Table", "fields": {"Number": "3"}}]}]})",
+    {"wrong type",
+     R"({"objects": [{}, {}, {}, {"name": "A", "components": [{"type": "Table", "fields": {"Number": "3"}}]}]})",
      "/objects/3/components/0/fields/Number", "integer", "text \"3\""},
-    {"float for int", R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"Number": 2.5}}]}]})",
+    {"float for int",
+     R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"Number": 2.5}}]}]})",
      "/objects/0/components/0/fields/Number", "integer", "number 2.5"},
-    {"int overflow", R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"Number": 3000000000}}]}]})",
+    {"int overflow",
+     R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"Number": 3000000000}}]}]})",
      "/objects/0/components/0/fields/Number", "a 32-bit integer", "3000000000"},
-    {"colour", R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"Colour": "#12"}}]}]})",
+    {"colour",
+     R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"Colour": "#12"}}]}]})",
      "/objects/0/components/0/fields/Colour", "a colour", "text \"#12\""},
-    {"record field", R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"Rows": [{}, {"Price": true}]}}]}]})",
+    {"record field",
+     R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"Rows": [{}, {"Price": true}]}}]}]})",
      "/objects/0/components/0/fields/Rows/1/Price", "integer", "boolean true"},
-    {"record unknown", R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"Rows": [{"Cost": 1}]}}]}]})",
+    {"record unknown",
+     R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"Rows": [{"Cost": 1}]}}]}]})",
      "/objects/0/components/0/fields/Rows/0/Cost", "a field", "unknown field \"Cost\""},
-    {"unresolved ref", R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"PlayPoint": "A/Nowhere"}}]}]})",
+    {"unresolved ref",
+     R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"PlayPoint": "A/Nowhere"}}]}]})",
      "/objects/0/components/0/fields/PlayPoint", "a path to an existing object", "\"A/Nowhere\""},
-    {"ref to wrong component", R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"Neighbour": "B"}}]}, {"name": "B"}]})",
+    {"ref to wrong component",
+     R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"Neighbour": "B"}}]}, {"name": "B"}]})",
      "/objects/0/components/0/fields/Neighbour", "an object with a Table", "\"B\" without one"},
-    {"ref in array", R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"Spots": ["A", "Z"]}}]}]})",
+    {"ref in array",
+     R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"Spots": ["A", "Z"]}}]}]})",
      "/objects/0/components/0/fields/Spots/1", "a path to an existing object", "\"Z\""},
-    {"unknown template", R"({"objects": [{"template": "Rolette"}]})", "/objects/0/template", "a known template", "\"Rolette\""},
-    {"unknown template field", R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"Chip": "Chp"}}]}]})",
+    {"unknown template", R"({"objects": [{"template": "Rolette"}]})", "/objects/0/template",
+     "a known template", "\"Rolette\""},
+    {"unknown template field",
+     R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"Chip": "Chp"}}]}]})",
      "/objects/0/components/0/fields/Chip", "a known template", "\"Chp\""},
-    {"unknown op", R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"OnUnlock": [{"target": "A", "component": "Table", "op": "Unlok"}]}}]}]})",
-     "/objects/0/components/0/fields/OnUnlock/0/op", "an operation of Table (Note, SetEnabled, Unlock)", "\"Unlok\""},
-    {"unknown builtin", R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"OnUnlock": [{"target": "A", "op": "explode"}]}}]}]})",
-     "/objects/0/components/0/fields/OnUnlock/0/op", "an operation of GameObject (Destroy, SetActive, hide, show)", "\"explode\""},
-    {"event target", R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"OnUnlock": [{"target": "B", "op": "show"}]}}]}]})",
+    {"unknown op",
+     R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"OnUnlock": [{"target": "A", "component": "Table", "op": "Unlok"}]}}]}]})",
+     "/objects/0/components/0/fields/OnUnlock/0/op", "an operation of Table (Note, SetEnabled, Unlock)",
+     "\"Unlok\""},
+    {"unknown builtin",
+     R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"OnUnlock": [{"target": "A", "op": "explode"}]}}]}]})",
+     "/objects/0/components/0/fields/OnUnlock/0/op",
+     "an operation of GameObject (Destroy, SetActive, hide, show)", "\"explode\""},
+    {"event target",
+     R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"OnUnlock": [{"target": "B", "op": "show"}]}}]}]})",
      "/objects/0/components/0/fields/OnUnlock/0/target", "a path to an existing object", "\"B\""},
-    {"event target lacks component", R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"OnUnlock": [{"target": "B", "component": "Table", "op": "Unlock"}]}}]}, {"name": "B"}]})",
+    {"event target lacks component",
+     R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"OnUnlock": [{"target": "B", "component": "Table", "op": "Unlock"}]}}]}, {"name": "B"}]})",
      "/objects/0/components/0/fields/OnUnlock/0/target", "an object with a Table", "\"B\" without one"},
-    {"event arg", R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"OnUnlock": [{"target": "A", "op": "show", "arg": [1]}]}}]}]})",
+    {"event arg",
+     R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"OnUnlock": [{"target": "A", "op": "show", "arg": [1]}]}}]}]})",
      "/objects/0/components/0/fields/OnUnlock/0/arg", "a boolean, number or text", "array of 1"},
-    {"override path", R"({"templates": {"T": {"children": [{"name": "C"}]}}, "objects": [{"template": "T", "overrides": [{"path": "D", "active": false}]}]})",
+    {"override path",
+     R"({"templates": {"T": {"children": [{"name": "C"}]}}, "objects": [{"template": "T", "overrides": [{"path": "D", "active": false}]}]})",
      "/objects/0/overrides/0/path", "an object inside the template", "no object \"D\""},
-    {"override component", R"({"templates": {"T": {"components": [{"type": "Marker"}]}}, "objects": [{"template": "T", "overrides": [{"component": "Table", "fields": {"Price": 1}}]}]})",
+    {"override component",
+     R"({"templates": {"T": {"components": [{"type": "Marker"}]}}, "objects": [{"template": "T", "overrides": [{"component": "Table", "fields": {"Price": 1}}]}]})",
      "/objects/0/overrides/0/component", "a component of the object \"T\"", "\"Table\""},
-    {"override field type", R"({"templates": {"T": {"components": [{"type": "Table"}]}}, "objects": [{"template": "T", "overrides": [{"component": "Table", "fields": {"Price": "cheap"}}]}]})",
+    {"override field type",
+     R"({"templates": {"T": {"components": [{"type": "Table"}]}}, "objects": [{"template": "T", "overrides": [{"component": "Table", "fields": {"Price": "cheap"}}]}]})",
      "/objects/0/overrides/0/fields/Price", "integer", "text \"cheap\""},
-    {"template field in template", R"({"templates": {"T": {"components": [{"type": "Table", "fields": {"Speed": "x"}}]}}, "objects": [{"template": "T"}]})",
+    {"template field in template",
+     R"({"templates": {"T": {"components": [{"type": "Table", "fields": {"Speed": "x"}}]}}, "objects": [{"template": "T"}]})",
      "/templates/T/components/0/fields/Speed", "number", "text \"x\""},
-    {"self-placing template", R"({"templates": {"T": {"children": [{"template": "T"}]}}, "objects": [{"template": "T"}]})",
+    {"self-placing template",
+     R"({"templates": {"T": {"children": [{"template": "T"}]}}, "objects": [{"template": "T"}]})",
      "/templates/T/children/0/template", "nested at most 32 deep", "placed inside itself"},
-    {"include escape", R"({"include": ["../secret.json"]})", "/include/0", "a path inside the assets folder", "leaves it"},
-    {"template never placed", R"({"templates": {"Chip": {"components": [{"type": "Table", "fields": {"Prise": 1}}]}}})",
+    {"include escape", R"({"include": ["../secret.json"]})", "/include/0", "a path inside the assets folder",
+     "leaves it"},
+    {"template never placed",
+     R"({"templates": {"Chip": {"components": [{"type": "Table", "fields": {"Prise": 1}}]}}})",
      "/templates/Chip/components/0/fields/Prise", "a field", "unknown field \"Prise\""},
-    {"include absolute", R"({"include": ["/etc/passwd"]})", "/include/0", "a path inside the assets folder", "absolute path"},
+    {"include absolute", R"({"include": ["/etc/passwd"]})", "/include/0", "a path inside the assets folder",
+     "absolute path"},
 };
 
 TEST(SceneErrors, MalformedInputIsRefusedWithFilePathExpectedAndFound) {
@@ -319,7 +350,8 @@ TEST(SceneErrors, MalformedInputIsRefusedWithFilePathExpectedAndFound) {
       EXPECT_EQ(e.jsonPath(), c.path) << c.what << ": " << e.what();
       EXPECT_NE(e.expected().find(c.expected), std::string::npos) << c.what << ": " << e.what();
       EXPECT_NE(e.found().find(c.found), std::string::npos) << c.what << ": " << e.what();
-      EXPECT_NE(std::string(e.what()).find(std::string("bad.json: ") + c.path), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(std::string("bad.json: ") + c.path), std::string::npos)
+          << e.what();
     }
     // A refused file leaves nothing behind.
     EXPECT_EQ(world.ObjectCount(), 0u) << c.what;
@@ -330,8 +362,9 @@ TEST(SceneErrors, RefusedLoadKeepsEarlierSceneAndTemplates) {
   World world;
   SceneLoader loader(world, TestRegistry());
   loader.LoadString(R"({"templates": {"T": {}}, "objects": [{"name": "Kept"}]})");
-  EXPECT_THROW(loader.LoadString(R"({"templates": {"U": {}}, "objects": [{"name": "New"}, {"template": "X"}]})"),
-               SceneError);
+  EXPECT_THROW(
+      loader.LoadString(R"({"templates": {"U": {}}, "objects": [{"name": "New"}, {"template": "X"}]})"),
+      SceneError);
   EXPECT_NE(world.Find("Kept"), nullptr);
   EXPECT_EQ(world.Find("New"), nullptr);
   EXPECT_NE(loader.FindTemplate("T"), nullptr);
@@ -339,7 +372,8 @@ TEST(SceneErrors, RefusedLoadKeepsEarlierSceneAndTemplates) {
 }
 
 struct AssetsFixture : ::testing::Test {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("scene_assets_" + std::to_string(::getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("scene_assets_" + std::to_string(::getpid()));
   void SetUp() override {
     std::filesystem::create_directories(dir / "Levels");
     std::filesystem::create_directories(dir / "templates");
