@@ -24,8 +24,8 @@ void Currency::Add(int value) {
 void Currency::WithDraw(int value) {
   int b = GameDatabase::CurrentBalance();
   // One trim per full 100 of the amount, against the balance before it falls.
-  int64_t trims = static_cast<int64_t>(static_cast<double>(value) * 0.01);
-  for (int64_t i = 0; i < trims; ++i)
+  int trims = value > 0 ? value / 100 : 0;
+  for (int i = 0; i < trims; ++i)
     if (GameManager::Instance) GameManager::Instance->RemoveMoneyBundle(nullptr);
   GameDatabase::SetLastBalance(b);
   GameDatabase::SetCurrentBalance(ClampBalance(static_cast<int64_t>(b) - value));
