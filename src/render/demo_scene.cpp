@@ -33,6 +33,7 @@ void DrawDemoScene(Renderer& r, UiDrawer& ui, double time, glm::ivec2 screen) {
   r.SetCamera(cam);
 
   int box = r.Mesh(MeshShape::Box), cyl = r.Mesh(MeshShape::Cylinder), plane = r.Mesh(MeshShape::Plane);
+  int chipMesh = r.Mesh(MeshShape::Cylinder, 2.0f, true);
   int sphere = r.Mesh(MeshShape::Sphere), cone = r.Mesh(MeshShape::Cone);
   GLuint carpet = r.textures().Get("carpet"), felt = r.textures().Get("felt"), chip = r.textures().Get("chip");
   GLuint money = r.textures().Get("money"), gold = r.textures().Get("gold"), wood = r.textures().Get("wood");
@@ -64,7 +65,7 @@ void DrawDemoScene(Renderer& r, UiDrawer& ui, double time, glm::ivec2 screen) {
       int n = 8 + (i * 5 + pile * 3 + static_cast<int>(t * 3)) % 13;
       glm::vec3 base = c + glm::vec3(-2.2f, 0, -0.9f + 0.6f * static_cast<float>(pile));
       for (int k = 0; k < n; ++k)
-        r.Draw(cyl, chip, At(base + glm::vec3(0, 0.05f + 0.1f * static_cast<float>(k), 0), {0.45f, 0.09f, 0.45f}),
+        r.Draw(chipMesh, chip, At(base + glm::vec3(0, 0.05f + 0.1f * static_cast<float>(k), 0), {0.45f, 0.09f, 0.45f}),
                kChipColours[(pile + i) % 5]);
       r.Shadow(base + glm::vec3(0, 0.01f, 0), {0.3f, 0.3f}, 0.35f);
     }
@@ -91,7 +92,7 @@ void DrawDemoScene(Renderer& r, UiDrawer& ui, double time, glm::ivec2 screen) {
   DrawFigure(r, root, look, pose);
   glm::vec3 carry = FigureCarryPoint(look);
   for (int k = 0; k < 12; ++k)
-    r.Draw(cyl, chip, root * At(carry + glm::vec3(0, 0.1f * static_cast<float>(k), 0.1f), {0.4f, 0.09f, 0.4f}),
+    r.Draw(chipMesh, chip, root * At(carry + glm::vec3(0, 0.1f * static_cast<float>(k), 0.1f), {0.4f, 0.09f, 0.4f}),
            kChipColours[k % 5]);
   for (int k = 0; k < 6; ++k)
     r.Draw(box, money, root * At({0, 0.9f + 0.1f * static_cast<float>(k), -0.35f}, {0.42f, 0.09f, 0.24f}), glm::vec4(1));

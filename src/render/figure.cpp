@@ -27,9 +27,10 @@ void DrawFigure(Renderer& r, const glm::mat4& root, const FigureLook& look, cons
   const float legLen = 0.46f * h, legW = 0.12f * h;
   const float armLen = 0.36f * h, armW = 0.09f * h;
   const float hipY = 0.47f * h, shoulderY = 0.78f * h;
-  int legMesh = r.Mesh(MeshShape::Capsule, legLen / legW);
-  int armMesh = r.Mesh(MeshShape::Capsule, armLen / armW);
-  int bodyMesh = r.Mesh(MeshShape::Capsule, 0.42f / 0.30f);
+  // Crowds of figures: limbs and body at low detail, the head (what a player looks at) rounder.
+  int legMesh = r.Mesh(MeshShape::Capsule, legLen / legW, true);
+  int armMesh = r.Mesh(MeshShape::Capsule, armLen / armW, true);
+  int bodyMesh = r.Mesh(MeshShape::Capsule, 0.42f / 0.30f, true);
   int sphere = r.Mesh(MeshShape::Sphere);
   // Pitch about x: positive tips the limb's lower end toward -z in a left-handed view, so a
   // forward swing is negative.

@@ -156,21 +156,22 @@ MeshData MakeQuad() {
   return m;
 }
 
-MeshData MakeShape(MeshShape shape, float capsuleRatio) {
+MeshData MakeShape(MeshShape shape, float capsuleRatio, bool low) {
+  const int seg = low ? 10 : 20;
   switch (shape) {
     case MeshShape::Box: return MakeBox();
-    case MeshShape::Cylinder: return MakeCylinder();
-    case MeshShape::Sphere: return MakeSphere();
-    case MeshShape::Capsule: return MakeCapsule(capsuleRatio);
+    case MeshShape::Cylinder: return MakeCylinder(seg);
+    case MeshShape::Sphere: return low ? MakeSphere(6, 10) : MakeSphere();
+    case MeshShape::Capsule: return low ? MakeCapsule(capsuleRatio, 3, 10) : MakeCapsule(capsuleRatio);
     case MeshShape::Plane: return MakePlane();
     case MeshShape::Quad: return MakeQuad();
-    case MeshShape::Cone: return MakeCone();
+    case MeshShape::Cone: return MakeCone(seg);
     case MeshShape::BoxTop: return MakeBoxPart(0);
     case MeshShape::BoxSides: return MakeBoxPart(1);
     case MeshShape::BoxBottom: return MakeBoxPart(2);
-    case MeshShape::CylinderTop: return MakeCylinderPart(0);
-    case MeshShape::CylinderSides: return MakeCylinderPart(1);
-    case MeshShape::CylinderBottom: return MakeCylinderPart(2);
+    case MeshShape::CylinderTop: return MakeCylinderPart(0, seg);
+    case MeshShape::CylinderSides: return MakeCylinderPart(1, seg);
+    case MeshShape::CylinderBottom: return MakeCylinderPart(2, seg);
     case MeshShape::Count: break;
   }
   return MakeBox();

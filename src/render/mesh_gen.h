@@ -31,19 +31,20 @@ struct MeshData {
 MeshData MakeBox();
 // One part: 0 top, 1 sides, 2 bottom.
 MeshData MakeBoxPart(int part);
-MeshData MakeCylinderPart(int part, int segments = 24);
+MeshData MakeCylinderPart(int part, int segments = 20);
 // Axis along y, radius 0.5, height 1.
-MeshData MakeCylinder(int segments = 24);
-MeshData MakeCone(int segments = 24);
-MeshData MakeSphere(int rings = 12, int segments = 20);
+MeshData MakeCylinder(int segments = 20);
+MeshData MakeCone(int segments = 20);
+MeshData MakeSphere(int rings = 10, int segments = 16);
 // heightOverWidth >= 1: total height 1, radius 0.5 / heightOverWidth, scaled back to unit width
 // by the caller's size so the caps stay round.
-MeshData MakeCapsule(float heightOverWidth, int rings = 6, int segments = 16);
+MeshData MakeCapsule(float heightOverWidth, int rings = 5, int segments = 14);
 // Horizontal, facing +y.
 MeshData MakePlane();
 // Vertical, facing -z (toward a camera looking along +z).
 MeshData MakeQuad();
 
-MeshData MakeShape(MeshShape shape, float capsuleRatio = 2.0f);
+// low: fewer segments, for small things seen many times at once (chips, bundles, limbs).
+MeshData MakeShape(MeshShape shape, float capsuleRatio = 2.0f, bool low = false);
 
 }  // namespace render

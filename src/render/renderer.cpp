@@ -4,11 +4,14 @@
 #include <cmath>
 #include <cstring>
 
+#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace render {
 namespace {
 
+// Lighting is worked out per vertex: the looks are simple toy shapes, and software GL (the
+// test machines, llvmpipe) spends most of a frame in fragment shading.
 const char* kMeshVs = R"(#version 300 es
 precision highp float;
 layout(location = 0) in vec3 aPos;
@@ -19,48 +22,54 @@ layout(location = 4) in vec4 iRow1;
 layout(location = 5) in vec4 iRow2;
 layout(location = 6) in vec4 iColor;
 layout(location = 7) in vec4 iUV;
+layout(location = 8) in vec3 iN0;
+layout(location = 9) in vec3 iN1;
+layout(location = 10) in vec3 iN2;
 uniform mat4 uViewProj;
-out vec3 vNormal;
+uniform vec3 uLightDir;
+uniform vec3 uCamPos;
+uniform float uUnlit;
 out vec2 vUV;
 out vec4 vColor;
-out vec3 vWorld;
+out vec3 vAdd;
 void main() {
   vec4 p = vec4(aPos, 1.0);
   vec3 w = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
-  // Rows as columns make the transpose; its inverse is the normal matrix.
-  vNormal = inverse(mat3(iRow0.xyz, iRow1.xyz, iRow2.xyz)) * aNormal;
   vUV = aUV * iUV.zw + iUV.xy;
-  vColor = iColor;
-  vWorld = w;
   gl_Position = uViewProj * vec4(w, 1.0);
-}
-)";
-
-const char* kMeshFs = R"(#version 300 es
-precision mediump float;
-in vec3 vNormal;
-in vec2 vUV;
-in vec4 vColor;
-in vec3 vWorld;
-uniform sampler2D uTex;
-uniform float uUnlit;
-uniform vec3 uLightDir;
-uniform vec3 uCamPos;
-out vec4 fragColor;
-void main() {
-  vec4 c = vColor * texture(uTex, vUV);
-  if (uUnlit > 0.5) { fragColor = c; return; }
-  vec3 n = normalize(vNormal);
-  vec3 v = normalize(uCamPos - vWorld);
+  if (uUnlit > 0.5) {
+    vColor = iColor;
+    vAdd = vec3(0.0);
+    return;
+  }
+  // The normal matrix (inverse transpose) comes with the instance, worked out on the CPU.
+  vec3 n = normalize(mat3(iN0, iN1, iN2) * aNormal);
+  vec3 v = normalize(uCamPos - w);
   if (dot(n, v) < 0.0) n = -n;
   float diff = max(dot(n, uLightDir), 0.0);
   float hemi = 0.5 + 0.5 * n.y;
   vec3 ambient = mix(vec3(0.40, 0.33, 0.32), vec3(0.62, 0.62, 0.68), hemi);
   vec3 h = normalize(uLightDir + v);
-  float spec = pow(max(dot(n, h), 0.0), 32.0) * 0.16;
-  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.10;
-  vec3 col = c.rgb * (ambient + vec3(1.0, 0.95, 0.86) * diff * 0.72) + vec3(spec + rim);
-  fragColor = vec4(col, c.a);
+  float s1 = max(dot(n, h), 0.0);
+  float s2 = s1 * s1;
+  float s4 = s2 * s2;
+  float s8 = s4 * s4;
+  float r1 = 1.0 - max(dot(n, v), 0.0);
+  vColor = vec4(iColor.rgb * (ambient + vec3(1.0, 0.95, 0.86) * diff * 0.72), iColor.a);
+  vAdd = vec3(s8 * s8 * s8 * s8 * 0.16 + r1 * r1 * r1 * 0.10);
+}
+)";
+
+const char* kMeshFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUV;
+in vec4 vColor;
+in vec3 vAdd;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+  vec4 c = vColor * texture(uTex, vUV);
+  fragColor = vec4(c.rgb + vAdd, c.a);
 }
 )";
 
@@ -173,13 +182,14 @@ bool Renderer::Init(std::string* error) {
   uViewProj_ = glGetUniformLocation(meshProgram_, "uViewProj");
   uTex_ = glGetUniformLocation(meshProgram_, "uTex");
   uUnlit_ = glGetUniformLocation(meshProgram_, "uUnlit");
-  uLightDir_ = glGetUniformLocation(meshProgram_, "uLightDir");
+  uLightDir_ = glGetUniformLocation(meshProgram_, "uLightDir");  // vertex stage
   uCamPos_ = glGetUniformLocation(meshProgram_, "uCamPos");
   uShadowViewProj_ = glGetUniformLocation(shadowProgram_, "uViewProj");
   uPartViewProj_ = glGetUniformLocation(particleProgram_, "uViewProj");
   uPartRight_ = glGetUniformLocation(particleProgram_, "uRight");
   uPartUp_ = glGetUniformLocation(particleProgram_, "uUp");
-  glGenBuffers(1, &instanceVbo_);
+  glGenBuffers(kRing, ring_);
+  instanceVbo_ = ring_[0];
   const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
   glGenVertexArrays(1, &quadVao_);
   glGenBuffers(1, &quadVbo_);
@@ -203,7 +213,7 @@ void Renderer::Shutdown() {
   meshes_.clear();
   meshIds_.clear();
   textures_.Clear();
-  glDeleteBuffers(1, &instanceVbo_);
+  glDeleteBuffers(kRing, ring_);
   glDeleteBuffers(1, &quadVbo_);
   glDeleteVertexArrays(1, &quadVao_);
   glDeleteProgram(meshProgram_);
@@ -227,7 +237,7 @@ int Renderer::AddMesh(const MeshData& data) {
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
-  for (GLuint loc = 3; loc <= 7; ++loc) {
+  for (GLuint loc = 3; loc <= 10; ++loc) {
     glEnableVertexAttribArray(loc);
     glVertexAttribDivisor(loc, 1);
   }
@@ -240,13 +250,13 @@ int Renderer::AddMesh(const MeshData& data) {
   return static_cast<int>(meshes_.size()) - 1;
 }
 
-int Renderer::Mesh(MeshShape shape, float capsuleRatio) {
+int Renderer::Mesh(MeshShape shape, float capsuleRatio, bool low) {
   int bucket = 0;
   if (shape == MeshShape::Capsule) bucket = static_cast<int>(std::lround(std::clamp(capsuleRatio, 1.0f, 20.0f) * 10.0f));
-  int key = static_cast<int>(shape) * 1000 + bucket;
+  int key = (static_cast<int>(shape) * 1000 + bucket) * 2 + (low ? 1 : 0);
   auto it = meshIds_.find(key);
   if (it != meshIds_.end()) return it->second;
-  int id = AddMesh(MakeShape(shape, static_cast<float>(bucket) / 10.0f));
+  int id = AddMesh(MakeShape(shape, static_cast<float>(bucket) / 10.0f, low));
   meshIds_[key] = id;
   return id;
 }
@@ -270,12 +280,28 @@ void Renderer::SetCamera(const Camera& c) {
   view_ = ViewMatrix(c);
   proj_ = ProjectionMatrix(c, static_cast<float>(viewport_.x) / static_cast<float>(viewport_.y));
   viewProj_ = proj_ * view_;
+  // Frustum planes (Gribb and Hartmann), normalised so distances are in metres.
+  glm::mat4 t = glm::transpose(viewProj_);
+  planes_[0] = t[3] + t[0];
+  planes_[1] = t[3] - t[0];
+  planes_[2] = t[3] + t[1];
+  planes_[3] = t[3] - t[1];
+  planes_[4] = t[3] + t[2];
+  planes_[5] = t[3] - t[2];
+  for (auto& p : planes_) p /= glm::length(glm::vec3(p));
+}
+
+bool Renderer::InView(glm::vec3 c, float radius) const {
+  for (const auto& p : planes_)
+    if (glm::dot(glm::vec3(p), c) + p.w < -radius) return false;
+  return true;
 }
 
 void Renderer::Draw(int mesh, GLuint texture, const glm::mat4& model, glm::vec4 color, glm::vec4 uv, bool unlit) {
   if (mesh < 0 || mesh >= static_cast<int>(meshes_.size()) || color.w <= 0.002f) return;
   BatchKey key{mesh, texture, unlit};
-  InstanceData d{Row(model, 0), Row(model, 1), Row(model, 2), color, uv};
+  glm::mat3 nm = glm::inverseTranspose(glm::mat3(model));
+  InstanceData d{Row(model, 0), Row(model, 1), Row(model, 2), color, uv, nm[0], nm[1], nm[2]};
   if (color.w < 0.999f) {
     glm::vec3 fwd = camera_.rotation * glm::vec3(0, 0, 1);
     float depth = glm::dot(glm::vec3(model[3]) - camera_.position, fwd);
@@ -297,13 +323,13 @@ void Renderer::Particles(const std::vector<ParticleInstance>& ps) {
 }
 
 void Renderer::BindInstances(const void* data, size_t bytes) {
+  ringPos_ = (ringPos_ + 1) % kRing;
+  instanceVbo_ = ring_[ringPos_];
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  // Orphan and refill: the driver can keep drawing from the old storage.
-  if (bytes > instanceVboSize_) {
-    instanceVboSize_ = std::max(bytes, instanceVboSize_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceVboSize_), nullptr, GL_STREAM_DRAW);
-  } else {
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceVboSize_), nullptr, GL_STREAM_DRAW);
+  size_t& size = ringSize_[ringPos_];
+  if (bytes > size) {
+    size = std::max(bytes, size * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size), nullptr, GL_DYNAMIC_DRAW);
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
 }
@@ -316,6 +342,9 @@ void Renderer::DrawBatch(const BatchKey& key, const InstanceData* offset, size_t
   const GLsizei stride = sizeof(InstanceData);
   for (GLuint i = 0; i < 5; ++i)
     glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + i * sizeof(glm::vec4)));
+  for (GLuint i = 0; i < 3; ++i)
+    glVertexAttribPointer(8 + i, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(InstanceData, n0) + i * sizeof(glm::vec3)));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, key.texture ? key.texture : textures_.White());
   glUniform1f(uUnlit_, key.unlit ? 1.0f : 0.0f);
@@ -328,7 +357,8 @@ void Renderer::DrawBatch(const BatchKey& key, const InstanceData* offset, size_t
 void Renderer::Flush() {
   // Everything this frame goes into one instance buffer: opaque batches, transparent runs,
   // shadows, particles, each at its own offset.
-  std::vector<InstanceData> staging;
+  std::vector<InstanceData>& staging = staging_;
+  staging.clear();
   struct Range {
     BatchKey key;
     size_t first, count;
@@ -351,14 +381,15 @@ void Renderer::Flush() {
   }
   size_t meshBytes = staging.size() * sizeof(InstanceData);
   size_t shadowBytes = shadows_.size() * sizeof(glm::vec4);
-  std::vector<float> particleData;
-  particleData.reserve(particles_.size() * 12);
+  std::vector<float>& particleData = particleData_;
+  particleData.clear();
   for (const auto& p : particles_) {
     particleData.insert(particleData.end(), {p.pos.x, p.pos.y, p.pos.z, p.size, p.color.x, p.color.y, p.color.z,
                                              p.color.w, p.rotation, static_cast<float>(p.shape), 0.0f, 0.0f});
   }
   size_t particleBytes = particleData.size() * sizeof(float);
-  std::vector<uint8_t> all(meshBytes + shadowBytes + particleBytes);
+  std::vector<uint8_t>& all = upload_;
+  all.resize(meshBytes + shadowBytes + particleBytes);
   if (meshBytes) std::memcpy(all.data(), staging.data(), meshBytes);
   if (shadowBytes) std::memcpy(all.data() + meshBytes, shadows_.data(), shadowBytes);
   if (particleBytes) std::memcpy(all.data() + meshBytes + shadowBytes, particleData.data(), particleBytes);

@@ -35,6 +35,7 @@ struct FrameStats {
   int triangles = 0;
   int particles = 0;
   int shadows = 0;
+  int culled = 0;
 };
 
 class Renderer {
@@ -49,7 +50,9 @@ class Renderer {
   TextureCache& textures() { return textures_; }
 
   // Mesh ids are stable for the renderer's life; capsules are cached per rounded proportion.
-  int Mesh(MeshShape shape, float capsuleRatio = 2.0f);
+  int Mesh(MeshShape shape, float capsuleRatio = 2.0f, bool low = false);
+  // Whether a sphere can be seen by the current camera (looks outside the view are skipped).
+  bool InView(glm::vec3 centre, float radius) const;
 
   void BeginFrame(glm::ivec2 viewport, glm::vec4 clearColor);
   void SetCamera(const Camera& c);
@@ -73,6 +76,7 @@ class Renderer {
     glm::vec4 row0, row1, row2;  // model matrix rows (affine)
     glm::vec4 color;
     glm::vec4 uv;
+    glm::vec3 n0, n1, n2;  // normal matrix columns
   };
   struct BatchKey {
     int mesh;
@@ -103,11 +107,20 @@ class Renderer {
   GLint uViewProj_ = -1, uTex_ = -1, uUnlit_ = -1, uLightDir_ = -1, uCamPos_ = -1;
   GLint uShadowViewProj_ = -1;
   GLint uPartViewProj_ = -1, uPartRight_ = -1, uPartUp_ = -1;
-  GLuint instanceVbo_ = 0;
-  size_t instanceVboSize_ = 0;
+  // Instance buffers used in turn, so a frame never writes one the driver may still read and
+  // never makes the driver allocate a fresh one (software GL pays for both).
+  static constexpr int kRing = 3;
+  GLuint ring_[kRing] = {0, 0, 0};
+  size_t ringSize_[kRing] = {0, 0, 0};
+  int ringPos_ = 0;
+  GLuint instanceVbo_ = 0;  // this frame's
+  std::vector<InstanceData> staging_;
+  std::vector<float> particleData_;
+  std::vector<uint8_t> upload_;
   GLuint quadVao_ = 0, quadVbo_ = 0;
 
   glm::mat4 view_{1}, proj_{1}, viewProj_{1};
+  glm::vec4 planes_[6];
   Camera camera_;
   glm::ivec2 viewport_{1, 1};
   std::unordered_map<BatchKey, std::vector<InstanceData>, KeyHash> opaque_;

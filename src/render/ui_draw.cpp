@@ -281,7 +281,13 @@ void UiDrawer::End() {
   glUniform1i(uTex_, 0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(V)), verts_.data(), GL_STREAM_DRAW);
+  // Grow only; refill in place (the UI is drawn once a frame, after the previous frame's swap).
+  size_t bytes = verts_.size() * sizeof(V);
+  if (bytes > vboSize_) {
+    vboSize_ = std::max(bytes, vboSize_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboSize_), nullptr, GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), verts_.data());
   glActiveTexture(GL_TEXTURE0);
   for (const auto& c : cmds_) {
     if (c.clip >= 0) {

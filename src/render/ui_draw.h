@@ -76,6 +76,7 @@ class UiDrawer {
 
   Font* font_ = nullptr;
   GLuint program_ = 0, vao_ = 0, vbo_ = 0, atlas_ = 0;
+  size_t vboSize_ = 0;
   GLint uScreen_ = -1, uTex_ = -1;
   int atlasGeneration_ = -1;
   glm::ivec2 screen_{1, 1};

@@ -107,14 +107,16 @@ void SceneDrawer::DrawLooks(engine::World& world, render::Renderer& r) {
              {mat.mainTextureOffset.x, mat.mainTextureOffset.y, mat.mainTextureScale.x, mat.mainTextureScale.y},
              mat.unlit);
     };
+    // Small things (chips, bundles) come in hundreds: fewer segments.
+    bool low = std::max({ls.x, ls.y, ls.z}) < 0.7f;
     bool parts = (shape == MeshShape::Box || shape == MeshShape::Cylinder) && mr->materials.size() > 1;
     if (parts) {
       auto base = shape == MeshShape::Box ? MeshShape::BoxTop : MeshShape::CylinderTop;
       for (int p = 0; p < 3; ++p)
-        draw(r.Mesh(static_cast<MeshShape>(static_cast<int>(base) + p)), *mr->slot(static_cast<size_t>(p)));
+        draw(r.Mesh(static_cast<MeshShape>(static_cast<int>(base) + p), 2.0f, low), *mr->slot(static_cast<size_t>(p)));
     } else {
       float ratio = ls.y / std::max(1e-4f, std::max(ls.x, ls.z));
-      draw(r.Mesh(shape, ratio), *mr->slot(0));
+      draw(r.Mesh(shape, ratio, low), *mr->slot(0));
     }
     if (mr->castShadow && shape != MeshShape::Plane && shape != MeshShape::Quad) {
       const engine::Material* mat = mr->slot(0);

@@ -121,6 +121,8 @@ class Host {
   glm::ivec2 screenSent_{0, 0};
   std::vector<SDL_GameController*> pads_;
   std::vector<double> benchMs_;
+  double gpuMs_ = 0;
+  double sumStep_ = 0, sumDraw_ = 0, sumGpu_ = 0;
   std::vector<int> benchDraws_;
 };
 
@@ -394,6 +396,12 @@ void Host::DrawFrame() {
   figures_.uiDrawCalls = ui_.drawCalls();
   overlay_.Draw(&world_, figures_);
   figures_.drawMs = static_cast<float>(Seconds(SDL_GetPerformanceCounter() - t0) * 1000.0);
+  if (o_.benchFrames > 0) {
+    // Benchmarks split the submission on the CPU from the rasterising the driver then does.
+    Uint64 g0 = SDL_GetPerformanceCounter();
+    glFinish();
+    gpuMs_ = Seconds(SDL_GetPerformanceCounter() - g0) * 1000.0;
+  }
 }
 
 int Host::Run() {
@@ -439,6 +447,9 @@ int Host::Run() {
     double work = Seconds(now - frameStart) * 1000.0;
     if (o_.benchFrames > 0 && frames > 5) {  // the first frames compile shaders
       benchMs_.push_back(work);
+      sumStep_ += figures_.stepMs;
+      sumDraw_ += figures_.drawMs;
+      sumGpu_ += gpuMs_;
       benchDraws_.push_back(figures_.drawCalls + figures_.uiDrawCalls);
     }
     if (last_frame) break;
@@ -488,9 +499,12 @@ int Host::Run() {
     double mean = std::accumulate(sorted.begin(), sorted.end(), 0.0) / static_cast<double>(sorted.size());
     double p95 = sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
     int maxDraws = *std::max_element(benchDraws_.begin(), benchDraws_.end());
-    std::printf("bench: %zu frames at %dx%d: mean %.2f ms (%.0f fps), p95 %.2f ms, draw calls max %d (%s)\n",
-                sorted.size(), drawable_.x, drawable_.y, mean, 1000.0 / mean, p95, maxDraws,
-                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    auto n = static_cast<double>(sorted.size());
+    std::printf(
+        "bench: %zu frames at %dx%d: mean %.2f ms (%.0f fps), p95 %.2f ms; world step %.2f ms, draw submit %.2f ms, "
+        "raster %.2f ms; draw calls max %d (%s)\n",
+        sorted.size(), drawable_.x, drawable_.y, mean, 1000.0 / mean, p95, sumStep_ / n, sumDraw_ / n, sumGpu_ / n,
+        maxDraws, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   }
   return 0;
 }
