@@ -2,7 +2,7 @@
 // Scene data: the JSON format of the casino and its templates, the per-type registry of component
 // loaders and event operations, and the loader that builds objects from it.
 //
-// File format (top level):
+// File format (JSON; // and /* */ comments are allowed). Top level:
 //   { "include": ["templates/chips.json"],          // more files whose templates join this one
 //     "templates": { "Chip": { <object> }, ... },   // subtrees defined once
 //     "objects": [ <object>, ... ] }                // the scene's roots

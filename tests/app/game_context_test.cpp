@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/physics.h"
 
 namespace {
@@ -58,6 +60,28 @@ TEST(GameContext, RefusedSceneThrowsWithTheFileAndPath) {
     EXPECT_EQ(e.jsonPath(), "/objects/0/components/0/fields/size");
     EXPECT_EQ(e.expected(), "[x, y, z]");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Every scene and template file shipped in assets/ loads (templates are each built once at load,
+// so a fault in a template that only spawns later shows here too).
+TEST(ShippedAssets, EveryJsonFileLoads) {
+  namespace fs = std::filesystem;
+  std::string dir = app::AssetsDir();
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    if (entry.path().extension() != ".json") continue;
+    app::GameOptions o;
+    o.scene = "";
+    app::GameContext game(std::move(o));
+    std::string rel = fs::relative(entry.path(), dir).string();
+    EXPECT_NO_THROW(game.loader->LoadFile(rel)) << rel;
+    ++files;
+  }
+  EXPECT_GE(files, 2);
 }
 
 }  // namespace
