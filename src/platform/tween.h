@@ -11,7 +11,9 @@
 //   tween lands at the next tween step. Frames are 1/60 s headless, so 0.1 s is six frames.
 // - Tweens advance in creation order, so of two tweens of the same property the later-created
 //   one is written last; nothing cancels an earlier tween implicitly.
-// - Kill and KillAll never run the completion callback.
+// - Kill and KillAll never run the completion callback; neither does a tween that ends because
+//   its object was destroyed or its panel group / rect component removed.
+// - Tweens keep running while their object is hidden.
 // - Callbacks (per step, completion) may create and kill tweens and destroy objects, including
 //   their own; tweens made during Advance take their first step in the next Advance.
 //
