@@ -1182,8 +1182,9 @@ std::string SceneLoader::ResolveAssetPath(const std::string& resourcePath) const
     if (part == "..")
       throw SceneError(file, "", "a resource path inside the assets folder",
                        "\"" + resourcePath + "\", which leaves it");
-  if (!rel.has_extension()) rel += ".json";
-  return (fs::path(assetsDir_) / rel).lexically_normal().string();
+  if (rel.extension() != ".json") rel += ".json";  // "Level_1.5" is a name, not an extension
+  // Absolute, so LoadFile does not join the assets folder a second time.
+  return fs::absolute(fs::path(assetsDir_) / rel).lexically_normal().string();
 }
 
 void SceneLoader::InstallLevelLoader() {

@@ -301,7 +301,7 @@ class SceneLoader {
   std::vector<std::string> TemplateNames() const;
 
   // Resource path ("Levels/Level 2") to a file inside the assets folder; throws SceneError for
-  // absolute paths and ".." escapes. ".json" is added when the path has no extension.
+  // absolute paths and ".." escapes. ".json" is added unless the path ends in it.
   std::string ResolveAssetPath(const std::string& resourcePath) const;
   // Makes World::LoadLevelTemplate load "<assets>/<resourcePath>.json" under the given parent.
   // A faulty level is refused: logged, nothing built, null returned.
