@@ -17,6 +17,10 @@ bool SaveScreenshot(const std::string& path, int width, int height, std::string*
     return false;
   }
   std::vector<unsigned char> px(static_cast<size_t>(width) * height * 4);
+  // Errors left by earlier drawing (the overlay's backend probes desktop-only state) are not
+  // this read's.
+  while (glGetError() != GL_NO_ERROR) {
+  }
   glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());

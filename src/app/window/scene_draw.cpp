@@ -6,6 +6,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "app/window/trigger_draw.h"
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/look.h"
@@ -251,7 +252,6 @@ void SceneDrawer::DrawCanvas(engine::Canvas& canvas, render::Renderer& r, render
 
 void SceneDrawer::Draw(engine::World& world, render::Renderer& r, render::UiDrawer& ui, glm::ivec2 screen,
                        const SceneDrawOptions& options) {
-  (void)options;
   if (engine::CameraBrain* brain = engine::CameraBrain::Main(world)) {
     const engine::CameraPose& pose = brain->Pose();
     camera_.position = pose.position;
@@ -268,6 +268,7 @@ void SceneDrawer::Draw(engine::World& world, render::Renderer& r, render::UiDraw
   r.SetCamera(camera_);
   viewProj_ = r.viewProjection();
   DrawLooks(world, r);
+  if (options.showTriggers) DrawColliders(world, r);
   r.Flush();
 
   engine::Screen& scr = engine::Screen::Of(world);
