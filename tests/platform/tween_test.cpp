@@ -265,6 +265,56 @@ TEST_F(TweenTest, ZeroDurationLandsAtTheNextStep) {
   EXPECT_EQ(doneAt, 4);
 }
 
+TEST_F(TweenTest, WorldAndLocalForms) {
+  // Under a parent raised by 5 and turned a quarter about y.
+  struct Case {
+    const char* name;
+    std::function<void(Tweens&, Object&)> start;
+    Vec3 world;
+    Quat worldRot;
+  };
+  const Quat parentRot = EulerToQuat({0, 90, 0});
+  const Case cases[] = {
+      {"move",
+       [](Tweens& t, Object& o) {
+         t.Move(o, {1, 6, 1}, 0.1f);
+       },
+       {1, 6, 1},
+       parentRot},
+      {"local move",
+       [](Tweens& t, Object& o) {
+         t.LocalMove(o, {0, 6, 1}, 0.1f);
+       },
+       {1, 11, 0},
+       parentRot},
+      {"height", [](Tweens& t, Object& o) { t.MoveY(o, 6, 0.1f); }, {0, 6, 0}, parentRot},
+      {"local height", [](Tweens& t, Object& o) { t.LocalMoveY(o, 6, 0.1f); }, {0, 11, 0}, parentRot},
+      {"rotate",
+       [](Tweens& t, Object& o) {
+         t.Rotate(o, {0, 0, 0}, 0.1f);
+       },
+       {0, 5, 0},
+       IdentityQuat()},
+      {"local rotate",
+       [](Tweens& t, Object& o) {
+         t.LocalRotate(o, {0, 90, 0}, 0.1f);
+       },
+       {0, 5, 0},
+       EulerToQuat({0, 180, 0})},
+  };
+  for (const Case& c : cases) {
+    World wd;
+    Object& parent = wd.CreateObject("Table");
+    parent.SetPosition({0, 5, 0});
+    parent.SetRotation(parentRot);
+    Object& o = wd.CreateObject("Card", &parent);
+    c.start(wd.tweens(), o);
+    wd.RunFrames(6);
+    EXPECT_NEAR(glm::length(o.position() - c.world), 0.0f, 1e-4f) << c.name;
+    ExpectRotation(o.rotation(), c.worldRot, c.name);
+  }
+}
+
 TEST_F(TweenTest, EulerAnglesAreInterpolatedNotTheShortestTurn) {
   // The card flip: (890, 90, 0) over 0.6 s turns more than twice about x.
   tw.LocalRotate(obj, {890, 90, 0}, 0.6f);
