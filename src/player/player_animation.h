@@ -1,5 +1,6 @@
 #pragma once
-// Drives the character's animator parameters: run blend, chips in hand, idle trigger.
+// Drives the character's animator parameters (named by ValueUtilities): run blend, chips in
+// hand, idle trigger.
 #include "platform/animator.h"
 #include "platform/scene.h"
 
@@ -16,9 +17,4 @@ class PlayerAnimation : public engine::Component {
   void PlayIdelAnimation();
   void SetBlendTreeValue(float value);
   void AnimationIDs();
-
-  static constexpr const char* PlayerRunValue = "PlayerRunValue";
-  static constexpr const char* HasChipHand = "HasChipHand";
-  static constexpr const char* PlayerIdel = "PlayerIdel";
-  static constexpr const char* Blend = "Blend";
 };
