@@ -5,6 +5,7 @@
 #include "game_registry.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
+#include "platform/ui.h"
 #include "platform/world.h"
 #include "ui/audio_controller.h"
 #include "ui/camera_handler.h"
@@ -83,6 +84,20 @@ TEST(FeedbackScene, ShippedCasinoHasTheRigAndTheSound) {
   EXPECT_NEAR(fwd.z, 0.0f, 1e-3f);
   EXPECT_GT(fwd.x, 0.0f);
   EXPECT_NEAR(std::atan2(-fwd.y, fwd.x) * kRad2Deg, 50.0f, 2.0f);
+  Object* figure = game.Find("Player");
+  ASSERT_NE(figure, nullptr);
+  EXPECT_TRUE(player->Follow.SameAs(figure));
+  Vec3 behind = figure->position() - brain->Pose().position;
+  EXPECT_GT(behind.x, 3.0f) << "a few metres behind";
+  EXPECT_LT(behind.y, -4.0f) << "and above";
+  EXPECT_TRUE(IsVisibleToCamera(w, figure->position() + Vec3(0, 0.9f, 0), 0.9f));
+
+  // The first start grants 1000: the money counter counts up to it and the chips show 0.
+  auto* money = game.Find("UI/Gameplay Canvas/Top Bar/Money/Value")->GetComponent<Text>();
+  auto* chips = game.Find("UI/Gameplay Canvas/Top Bar/Chips/Value")->GetComponent<Text>();
+  game.RunFrames(30);
+  EXPECT_EQ(money->text, "1000");
+  EXPECT_EQ(chips->text, "0");
 
   ASSERT_NE(AudioController::Instance, nullptr);
   EXPECT_TRUE(AudioController::Instance->MainTheme_AudioSource->isPlaying());
