@@ -12,9 +12,15 @@ Screen& Screen::Of(World& w) { return w.Service<Screen>(); }
 
 Input::Input(World& world) : world_(world) {
   world_.onInput.Subscribe(this, "Input", [this] { Deliver(); });
+  world_.onPause.Subscribe(this, "Input", [this](bool paused) {
+    if (paused) ReleaseAll();
+  });
 }
 
-Input::~Input() { world_.onInput.UnsubscribeAll(this); }
+Input::~Input() {
+  world_.onInput.UnsubscribeAll(this);
+  world_.onPause.UnsubscribeAll(this);
+}
 
 Input& Input::Of(World& w) { return w.Service<Input>(); }
 
@@ -193,6 +199,31 @@ void Input::Deliver() {
   std::deque<InputEvent> batch;
   batch.swap(queue_);
   for (const InputEvent& e : batch) Apply(e);
+  if (releaseAll_) {
+    releaseAll_ = false;
+    std::vector<InputEvent> ups;
+    for (const auto& p : pointers_)
+      if (p.held) {
+        InputEvent e;
+        e.type = InputEvent::Type::PointerUp;
+        e.pointerId = p.id;
+        e.position = p.position;
+        ups.push_back(e);
+      }
+    for (Key k : keysHeld_) {
+      InputEvent e;
+      e.type = InputEvent::Type::KeyUp;
+      e.key = k;
+      ups.push_back(e);
+    }
+    for (int a = 0; a < 4; ++a) {
+      InputEvent e;
+      e.type = InputEvent::Type::GamepadAxis;
+      e.axis = static_cast<GamepadAxis>(a);
+      ups.push_back(e);
+    }
+    for (const InputEvent& e : ups) Apply(e);
+  }
   onDelivered.Raise();
 }
 

@@ -91,6 +91,11 @@ class Input {
   void Resize(int width, int height, float dpi = 0.0f);
   size_t pending() const { return queue_.size(); }
 
+  // Lets go of every held pointer, key and stick at the next delivery, as if each had been
+  // released where it is. The app losing focus does this (World::onPause): a window that never
+  // hears a key come up must not walk on by itself.
+  void ReleaseAll() { releaseAll_ = true; }
+
   // A scripted stick (scenario runner): while held it replaces the keys and the gamepad.
   void HoldStick(Vec2 direction);
   void ReleaseStick();
@@ -131,6 +136,7 @@ class Input {
   std::unordered_set<Key> keysHeld_, keysDown_, keysUp_;
   float axes_[4] = {0, 0, 0, 0};
   std::optional<Vec2> scripted_;
+  bool releaseAll_ = false;
   std::vector<PointerState> pointers_;
   int primaryId_ = 0;
   bool hasPrimary_ = false;

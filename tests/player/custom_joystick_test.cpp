@@ -135,6 +135,24 @@ TEST_F(Joystick, KeysAndPadSteerWhileNoFingerDoes) {
   EXPECT_EQ(rig.joystick->input, Vec2(0));
 }
 
+TEST_F(Joystick, LosingFocusLetsGoOfFingerAndKeys) {
+  in.PointerDown(0, start);
+  in.PointerMove(0, start + Vec2(0, r()));
+  w.Step();
+  EXPECT_EQ(rig.joystick->input, Vec2(0, 1));
+  w.onPause.Raise(true);  // the window lost focus: no up will ever come
+  w.Step();
+  EXPECT_EQ(rig.joystick->input, Vec2(0));
+  EXPECT_FALSE(rig.ring->gameObject().activeSelf());
+  in.KeyDown(Key::A);
+  w.Step();
+  EXPECT_EQ(rig.joystick->input, Vec2(-1, 0));
+  w.onPause.Raise(true);
+  w.Step();
+  EXPECT_EQ(rig.joystick->input, Vec2(0));
+  EXPECT_FALSE(in.GetKey(Key::A));
+}
+
 TEST_F(Joystick, HidingTheStickMidDragLetsGo) {
   in.PointerDown(0, start);
   in.PointerMove(0, start + Vec2(0, r()));
