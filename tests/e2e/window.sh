@@ -61,7 +61,7 @@ set -e
 # 4. A real drag: xdotool presses the mouse low on the screen and pulls it up, the floating
 #    joystick steers, and the player walks away from the camera (+x) for as long as it is held.
 cat >"$TMP/drag.sh" <<'DRAG'
-"$1" --render-scene "$2" --frames 300 --no-audio >"$3" 2>&1 &
+"$1" ${2:+--render-scene "$2"} --frames 300 --no-audio >"$3" 2>&1 &
 pid=$!
 wid=$(xdotool search --sync --onlyvisible --name "Casino Floor" | head -1)
 sleep 0.5
@@ -77,6 +77,16 @@ read -r px py pz < <(sed -n 's/^window: player at //p' "$TMP/drag.out")
 [ -n "${px:-}" ] || { cat "$TMP/drag.out"; fail "no player position reported"; }
 awk -v x="$px" -v z="$pz" 'BEGIN{exit !(x > 3 && z > -1 && z < 1)}' || {
   cat "$TMP/drag.out"; fail "an upward drag left the player at $px $py $pz; expected it well along +x"; }
+
+# The same drag in the shipped casino, once its player is in the scene data.
+if grep -rq '"PlayerJoyStickController"' "$SRC/assets"; then
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash "$TMP/drag.sh" "$BIN" "" "$TMP/cdrag.out" || {
+    cat "$TMP/cdrag.out"; fail "the casino did not run for the drag"; }
+  read -r cx cy cz < <(sed -n 's/^window: player at //p' "$TMP/cdrag.out")
+  start=$(sed -n 's/^window: player at //p' "$TMP/game.out" | awk '{print $1}')
+  awk -v x="${cx:-0}" -v s="${start:-0}" 'BEGIN{exit !(x > s + 2)}' || {
+    cat "$TMP/cdrag.out"; fail "an upward drag in the casino moved the player from x ${start:-?} to ${cx:-?}"; }
+fi
 
 # 5. Sound: the demo plays music and coins; the disk driver records them.
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$TMP/audio.raw" run --render-demo --frames 40 >"$TMP/audio.out" 2>&1 || {

@@ -370,7 +370,12 @@ void Host::PlaySounds() {
       case engine::SoundEvent::Kind::MusicStart: {
         render::Sound s = render::Sound::Music;
         render::SoundForClipName(e.clip, &s);
-        audio_.PlayMusic(s, 0.45f * e.volume);
+        if (e.loop) {
+          audio_.PlayMusic(s, 0.45f * e.volume);
+        } else {
+          audio_.StopMusic();
+          audio_.Play(s, 0.45f * e.volume);
+        }
         break;
       }
       case engine::SoundEvent::Kind::MusicStop: audio_.StopMusic(); break;
