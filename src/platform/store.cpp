@@ -158,6 +158,9 @@ class Checkpointer {
 // commit checkpoints itself (one sync, as SQLite's default of 1000 pages would do every time).
 constexpr int kCheckpointPages = 256;
 constexpr int kForegroundCheckpointPages = 1024;
+// Past this the writer outran every checkpoint (a machine too busy for the thread): the commit
+// waits for a full checkpoint and truncates the log, so it can never grow without bound.
+constexpr int kTruncateCheckpointPages = 2048;
 
 struct KvStore::Backend {
   std::string path;
@@ -492,7 +495,9 @@ void KvStore::Commit() {
     pending_.clear();
     b.failing = false;
     b.refill = false;
-    if (b.walPages >= kForegroundCheckpointPages) {
+    if (b.walPages >= kTruncateCheckpointPages) {
+      sqlite3_wal_checkpoint_v2(b.db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    } else if (b.walPages >= kForegroundCheckpointPages) {
       sqlite3_wal_checkpoint_v2(b.db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     }
     return;
