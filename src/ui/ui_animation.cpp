@@ -14,29 +14,55 @@ namespace {
 
 engine::Tweens& TweensOf(engine::Object& o) { return o.world().tweens(); }
 
-// Shows the panel from 0.7 of its current scale, and fades its group in when asked.
+// The scale an object rests at between animations. A call that starts while an earlier one is
+// still scaling the same object starts from that resting scale, not from wherever the earlier
+// one has got to: otherwise a quick double tap (or closing a panel that is still opening) would
+// leave the button or panel smaller for good.
+struct UIAnimationRest : engine::Component {
+  Vec3 scale{1.0f};
+  int running = 0;
+};
+
+Vec3 BeginScale(engine::Object& o) {
+  auto* rest = o.GetComponent<UIAnimationRest>();
+  if (!rest) rest = &o.AddComponent<UIAnimationRest>();
+  if (rest->running == 0) rest->scale = o.localScale();
+  ++rest->running;
+  return rest->scale;
+}
+
+void EndScale(const ObjectRef& ref) {
+  if (engine::Object* o = ref.get())
+    if (auto* rest = o->GetComponent<UIAnimationRest>(); rest && rest->running > 0) --rest->running;
+}
+
+// Shows the panel from 0.7 of its scale, and fades its group in when asked.
 void Open(engine::Object* target, engine::CanvasGroup* group, bool alpha, float time) {
   if (!target) return;
-  Vec3 s = target->localScale();
+  Vec3 s = BeginScale(*target);
   target->SetLocalScale(s * 0.7f);
   target->SetActive(true);
   if (alpha && group) {
     group->alpha = 0.0f;
     TweensOf(group->gameObject()).Alpha(*group, 1.0f, time + 0.25f).SetEase(Ease::OutSine);
   }
-  TweensOf(*target).Scale(*target, s, time).SetEase(Ease::OutQuint);
+  ObjectRef ref = target;
+  TweensOf(*target).Scale(*target, s, time).SetEase(Ease::OutQuint).OnComplete([ref] { EndScale(ref); });
 }
 
 // Shrinks the button to `factor` and bounces it back, then runs `then`.
 void PressBounce(engine::Button* button, float factor, float time, std::function<void()> then) {
   if (!button) return;
   engine::Object& o = button->gameObject();
-  Vec3 start = o.localScale();
+  Vec3 start = BeginScale(o);
   ObjectRef ref = o;
   TweensOf(o).Scale(o, start * factor, time).OnComplete([ref, start, time, then] {
     engine::Object* b = ref.get();
     if (!b) return;
-    TweensOf(*b).Scale(*b, start, time).SetEase(Ease::OutBounce).OnComplete(then);
+    TweensOf(*b).Scale(*b, start, time).SetEase(Ease::OutBounce).OnComplete([ref, then] {
+      EndScale(ref);
+      if (then) then();
+    });
   });
 }
 
@@ -45,11 +71,14 @@ void PressBounce(engine::Button* button, float factor, float time, std::function
 void UIAnimation::ButtonPressed(engine::Button* button, float time, std::function<void()> onCallback, bool isBounce) {
   if (!button) return;
   engine::Object& o = button->gameObject();
-  Vec3 start = o.localScale();
+  Vec3 start = BeginScale(o);
   CompRef<engine::Button> ref = button;
   button->interactable = false;
   auto finish = [ref, onCallback] {
-    if (engine::Button* b = ref.get()) b->interactable = true;
+    if (engine::Button* b = ref.get()) {
+      b->interactable = true;
+      EndScale(b->gameObject());
+    }
     if (onCallback) onCallback();
   };
   TweensOf(o).Scale(o, start * 0.85f, time).OnComplete([ref, start, time, isBounce, finish] {
@@ -90,7 +119,7 @@ void UIAnimation::ButtonPressToPanelOpen(engine::Button* button, engine::Object*
                                          bool isPanelAlpha, float buttonTime, float panelTime) {
   if (!button) return;
   engine::Object& o = button->gameObject();
-  Vec3 start = o.localScale();
+  Vec3 start = BeginScale(o);
   ObjectRef ref = o;
   ObjectRef target = targetObject;
   ObjectRef close = closePanel;
@@ -99,6 +128,7 @@ void UIAnimation::ButtonPressToPanelOpen(engine::Button* button, engine::Object*
       [ref, start, target, close, group, panelTime, isPanelAlpha] {
         if (engine::Object* c = close.get()) c->SetActive(false);
         if (engine::Object* b = ref.get()) b->SetLocalScale(start);
+        EndScale(ref);
         Open(target.get(), group.get(), isPanelAlpha, panelTime);
       });
 }
@@ -110,7 +140,7 @@ void UIAnimation::OpenPanel(engine::Object* targetObject, engine::CanvasGroup* c
 void UIAnimation::ClosePanelToClose(engine::Object* targetObject, engine::CanvasGroup* canvasGroup, float time) {
   if (!targetObject) return;
   engine::Object& o = *targetObject;
-  Vec3 start = o.localScale();
+  Vec3 start = BeginScale(o);
   CompRef<engine::CanvasGroup> group = canvasGroup;
   if (canvasGroup) {
     canvasGroup->alpha = 1.0f;
@@ -123,5 +153,6 @@ void UIAnimation::ClosePanelToClose(engine::Object* targetObject, engine::Canvas
     t->SetActive(false);
     t->SetLocalScale(start);
     if (engine::CanvasGroup* g = group.get()) g->alpha = 1.0f;
+    EndScale(ref);
   });
 }

@@ -179,6 +179,28 @@ TEST_F(Panels, ButtonBounceThenOpensThePanelAndHidesTheOtherOne) {
   EXPECT_FLOAT_EQ(panel.localScale().x, 1.0f);
 }
 
+// Calls that overlap on one object start from its resting scale, so a double tap or a close
+// during the opening leaves nothing smaller than it was.
+TEST_F(Panels, OverlappingAnimationsKeepTheRestingScale) {
+  Button& b = MakeRect(canvas->gameObject(), "Settings Button", {0, 0}, {100, 100}).gameObject().AddComponent<Button>();
+  Object& panel = MakeRect(canvas->gameObject(), "Settings", {0, 0}, {800, 900}).gameObject();
+  CanvasGroup& group = panel.AddComponent<CanvasGroup>();
+  panel.SetActive(false);
+  UIAnimation::ButtonPressBounceToPanelOpen(&b, &panel, &group, 0.1f, 0.3f, true);
+  w.RunFrames(3);  // the second tap lands mid-shrink
+  UIAnimation::ButtonPressBounceToPanelOpen(&b, &panel, &group, 0.1f, 0.3f, true);
+  w.RunFrames(15);  // both panels opening now
+  UIAnimation::ClosePanelToClose(&panel, &group, 0.3f);
+  w.RunFrames(60);
+  EXPECT_EQ(b.gameObject().localScale(), Vec3(1.0f));
+  EXPECT_FALSE(panel.activeSelf());
+  EXPECT_EQ(panel.localScale(), Vec3(1.0f));
+  EXPECT_FLOAT_EQ(group.alpha, 1.0f);
+  UIAnimation::OpenPanel(&panel, &group, false, 0.3f);
+  w.RunFrames(18);
+  EXPECT_EQ(panel.localScale(), Vec3(1.0f)) << "opens to its full size again";
+}
+
 TEST_F(Panels, CoinBurstCompletesOnceAtTheLastArrival) {
   Object& target = MakeRect(canvas->gameObject(), "Money Icon", {-300, 850}, {80, 80}).gameObject();
   auto coinTpl = std::make_shared<Template>(Template{"Coin", [](World& world) -> Object& {
