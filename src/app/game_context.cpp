@@ -34,6 +34,7 @@ GameContext::GameContext(GameOptions options) {
   wo.seed = options.seed;
   wo.store = std::move(options.store);
   wo.echoLog = options.echoLog;
+  wo.frameDelta = options.frameDelta;
   world = std::make_unique<engine::World>(std::move(wo));
   assetsDir = options.assetsDir.empty() ? AssetsDir() : options.assetsDir;
   RegisterAllComponents(registry);
@@ -54,6 +55,12 @@ GameContext::~GameContext() {
 
 std::vector<engine::Object*> GameContext::Load(std::string_view text, const std::string& name) {
   return loader->LoadString(text, name);
+}
+
+engine::Object& GameContext::Spawn(const std::string& templateName, engine::Object* parent) {
+  engine::TemplateRef tpl = loader->FindTemplate(templateName);
+  if (!tpl) throw engine::SceneError("<spawn>", "", "a known template", "\"" + templateName + "\"");
+  return world->Spawn(*tpl, parent);
 }
 
 }  // namespace app

@@ -23,6 +23,7 @@ struct GameOptions {
   std::string scene = "casino.json";       // inside the assets folder; "" loads no file
   std::string sceneText;                   // loaded instead of the scene file when not empty
   bool echoLog = false;
+  float frameDelta = 1.0f / 60.0f;  // the fixed headless step
   // Extra types for a test's own scene, registered after the game's.
   std::function<void(engine::SceneRegistry&)> registerMore;
 };
@@ -44,6 +45,8 @@ struct GameContext {
   engine::Object* Find(std::string_view path) const { return world->Find(path); }
   // Loads more scene data (JSON text) into the running game, e.g. a test's extra objects.
   std::vector<engine::Object*> Load(std::string_view text, const std::string& name = "<test>");
+  // Spawns a template of the loaded data by name (throws engine::SceneError when unknown).
+  engine::Object& Spawn(const std::string& templateName, engine::Object* parent = nullptr);
 
   void RunFrames(int n) { world->RunFrames(n); }
   void RunSeconds(double s) { world->RunSeconds(s); }

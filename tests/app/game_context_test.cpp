@@ -27,6 +27,9 @@ TEST(GameContext, LoadsTheShippedCasinoAndRunsIt) {
   game.RunFrames(120);
   EXPECT_EQ(game.frame(), 120);
   EXPECT_EQ(game.Find("Casino/Hall/Player Start")->eulerAngles().y, 90.0f);
+  engine::Object& wall = game.Spawn("Wall", hall);
+  EXPECT_EQ(wall.parent(), hall);
+  EXPECT_THROW(game.Spawn("No Such Thing"), engine::SceneError);
 }
 
 // A character walking at the hall's walls stops at them, and walks through the lobby doorway.
