@@ -279,3 +279,25 @@ TEST(Canvas, PriceLabelFollowsAWorldPointThroughTheDrawnCamera) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Canvas, WorldSpaceLabelStandsInTheSceneAndTakesNoPresses) {
+  World w;
+  Canvas& c = MakeCanvas(w, "Price Label");
+  c.renderMode = Canvas::RenderMode::WorldSpace;
+  c.gameObject().SetPosition(Vec3(10, 2, 0));
+  c.gameObject().SetLocalScale(0.01f);  // 100 canvas units to the metre
+  c.gameObject().GetComponent<RectTransform>()->sizeDelta = Vec2(200, 100);
+  RectTransform& price = MakeRect(c.gameObject(), "Price", Vec2(50, 0), Vec2(100, 50));
+  price.gameObject().AddComponent<Image>();
+  auto corners = price.WorldCorners();
+  EXPECT_NEAR(corners[0].x, 10.0f, 1e-4f);  // bottom-left: 50 units right of the centre, less half the width
+  EXPECT_NEAR(corners[0].y, 1.75f, 1e-4f);
+  EXPECT_NEAR(corners[2].x, 11.0f, 1e-4f);
+  EXPECT_NEAR(corners[2].y, 2.25f, 1e-4f);
+  EXPECT_EQ(EventSystem::Of(w).Raycast(Vec2(10, 2)), nullptr);
+  ASSERT_EQ(CanvasesInDrawOrder(w).size(), 1u);
+}
+
+}  // namespace
