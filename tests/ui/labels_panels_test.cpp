@@ -230,12 +230,17 @@ TEST_F(Panels, CoinBurstCompletesOnceAtTheLastArrival) {
     SCOPED_TRACE(scattered ? "scattered" : "straight");
     wired = global = 0;
     burst.isRandomPosition = scattered;
+    int64_t start = w.time().frameCount;
     burst.CoinAnimate(0.5f);
     EXPECT_EQ(coinsAlive(), 1) << "the first coin at once";
     w.RunFrames(10);
     EXPECT_EQ(coinsAlive(), 11) << "then one per frame";
     ASSERT_TRUE(w.RunUntil([&] { return global > 0; }, 300));
     EXPECT_EQ(wired, 1);
+    if (!scattered) {
+      // The eleventh coin: out on the tenth frame end, 0.2 s growing, 0.5 s flying.
+      EXPECT_EQ(w.time().frameCount - start, 10 + 12 + 30);
+    }
     w.RunFrames(60);
     EXPECT_EQ(global, 1);
     EXPECT_EQ(coinsAlive(), 0) << "every coin is gone after arriving";
