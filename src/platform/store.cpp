@@ -5,15 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <mutex>
 #include <system_error>
-#include <thread>
 
 #include "platform/log.h"
 
@@ -79,112 +76,21 @@ bool Exists(const std::string& p) {
 
 }  // namespace
 
-// Copies the write-ahead log back into the database on a thread of its own. A checkpoint syncs
-// the file to disk, which takes tens of milliseconds on slow storage and must not land inside a
-// frame; a frame's commit only appends to the log. A passive checkpoint never blocks the writer.
-class Checkpointer {
- public:
-  ~Checkpointer() { Stop(); }
-
-  bool Start(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-      sqlite3_close(db_);
-      db_ = nullptr;
-      return false;
-    }
-    sqlite3_busy_timeout(db_, 100);
-    // A connection finds the log at its first read; before that a checkpoint does nothing.
-    if (sqlite3_exec(db_, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) {
-      sqlite3_close(db_);
-      db_ = nullptr;
-      return false;
-    }
-    stop_ = requested_ = false;
-    try {
-      thread_ = std::thread([this] { Run(); });
-    } catch (const std::system_error&) {
-      sqlite3_close(db_);
-      db_ = nullptr;
-      return false;
-    }
-    return true;
-  }
-
-  void Request() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      requested_ = true;
-    }
-    wake_.notify_one();
-  }
-
-  void Stop() {
-    if (thread_.joinable()) {
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = true;
-      }
-      wake_.notify_one();
-      thread_.join();
-    }
-    if (db_) sqlite3_close(db_);
-    db_ = nullptr;
-  }
-
- private:
-  void Run() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [this] { return stop_ || requested_; });
-      if (stop_) return;
-      requested_ = false;
-      lock.unlock();
-      // A failure (disk full) leaves the frames in the log, still durable; the next request retries.
-      sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-      lock.lock();
-    }
-  }
-
-  sqlite3* db_ = nullptr;
-  std::thread thread_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool stop_ = false;
-  bool requested_ = false;
-};
-
-// Log pages after which the checkpointer is asked to run. When frames keep arriving while it
-// syncs, the log can never be fully copied and restarted; past the second limit the frame's
-// commit checkpoints itself (one sync, as SQLite's default of 1000 pages would do every time).
-constexpr int kCheckpointPages = 256;
-constexpr int kForegroundCheckpointPages = 1024;
-// Past this the writer outran every checkpoint (a machine too busy for the thread): the commit
-// waits for a full checkpoint and truncates the log, so it can never grow without bound.
-constexpr int kTruncateCheckpointPages = 2048;
+// The write-ahead log is copied back by SQLite's own automatic checkpoint (every 1000 pages, in
+// the committing frame). A checkpoint thread was tried: under load it could not keep up with the
+// writer and the log grew without bound, so the simple, standard form stays.
 
 struct KvStore::Backend {
   std::string path;
   Log* log = nullptr;
   sqlite3* db = nullptr;  // null after the file vanished and could not be made again yet
   Stmt upsert, erase, begin, commit, rollback;
-  Checkpointer checkpointer;
   bool failing = false;  // the last Commit failed (logged once until it works again)
   bool refill = false;   // the file was made again: it must receive every value, not just the changes
 
   ~Backend() { Close(); }
 
-  int walPages = 0;  // pages in the write-ahead log after the last commit
-
-  static int OnWalCommit(void* self, sqlite3*, const char*, int pages) {
-    auto* b = static_cast<Backend*>(self);
-    b->walPages = pages;
-    // Past the second limit the commit checkpoints itself; the thread then stays out of its way.
-    if (pages >= kCheckpointPages && pages < kForegroundCheckpointPages) b->checkpointer.Request();
-    return SQLITE_OK;
-  }
-
   void Close() {
-    checkpointer.Stop();
     for (Stmt* st : {&upsert, &erase, &begin, &commit, &rollback}) {
       sqlite3_finalize(st->s);
       st->s = nullptr;
@@ -319,12 +225,8 @@ struct KvStore::Backend {
     if (!hasTable && (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK || !PrepareWrites()))
       return fail(Error());
     // From here on a frame must not stall on a lock: a busy file fails the commit, retried next
-    // frame. The short wait covers the checkpointer's brief hold of the log index.
+    // frame.
     sqlite3_busy_timeout(db, 20);
-    if (checkpointer.Start(path)) {
-      sqlite3_wal_autocheckpoint(db, 0);
-      sqlite3_wal_hook(db, &Backend::OnWalCommit, this);
-    }
     values = std::move(loaded);
     skipped = std::move(notes);
     return true;
@@ -495,11 +397,6 @@ void KvStore::Commit() {
     pending_.clear();
     b.failing = false;
     b.refill = false;
-    if (b.walPages >= kTruncateCheckpointPages) {
-      sqlite3_wal_checkpoint_v2(b.db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    } else if (b.walPages >= kForegroundCheckpointPages) {
-      sqlite3_wal_checkpoint_v2(b.db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    }
     return;
   }
   if (!b.failing)
