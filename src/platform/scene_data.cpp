@@ -86,6 +86,43 @@ std::string Join(const std::vector<std::string>& names) {
   return out.empty() ? "(none)" : out;
 }
 
+size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diag = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      size_t up = row[j];
+      bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) == std::tolower(static_cast<unsigned char>(b[j - 1]));
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (same ? 0 : 1)});
+      diag = up;
+    }
+  }
+  return row[b.size()];
+}
+
+// The closest name to a misspelt one, when it is close enough to be what was meant.
+std::string Closest(std::string_view found, const std::vector<std::string>& names) {
+  std::string best;
+  size_t bestD = std::max<size_t>(2, found.size() / 3) + 1;
+  for (const auto& n : names) {
+    size_t d = EditDistance(found, n);
+    if (d < bestD) {
+      bestD = d;
+      best = n;
+    }
+  }
+  return best;
+}
+
+// " (a, b, c)" for a few names; for many, the likely one.
+std::string Choices(std::string_view found, const std::vector<std::string>& names) {
+  if (names.size() <= 12) return " (" + Join(names) + ")";
+  std::string close = Closest(found, names);
+  return close.empty() ? " (" + std::to_string(names.size()) + " known)" : " (did you mean \"" + close + "\"?)";
+}
+
 std::vector<std::string> SplitPath(std::string_view path) {
   std::vector<std::string> out;
   while (!path.empty()) {
@@ -299,7 +336,7 @@ Object& LoadState::BuildNode(const json& node, const std::string& file, const st
   if (def == templates.end()) {
     std::vector<std::string> known;
     for (const auto& [n, d] : templates) known.push_back(n);
-    Fail(file, Child(path, "template"), "a known template (" + Join(known) + ")", "\"" + name + "\"");
+    Fail(file, Child(path, "template"), "a known template" + Choices(name, known), "\"" + name + "\"");
   }
   if (depth > 32)
     Fail(file, Child(path, "template"), "templates nested at most 32 deep",
@@ -396,7 +433,7 @@ Object& LoadState::BuildPlain(const json& node, const std::string& file, const s
       const std::string& typeName = type->get_ref<const std::string&>();
       const SceneRegistry::TypeInfo* info = registry->Find(typeName);
       if (!info || !info->create)
-        Fail(file, Child(ePath, "type"), "a known component type (" + Join(registry->TypeNames()) + ")",
+        Fail(file, Child(ePath, "type"), "a known component type" + Choices(typeName, registry->TypeNames()),
              "\"" + typeName + "\"");
       static const json kEmpty = json::object();
       const json* fields = &kEmpty;
@@ -664,6 +701,7 @@ bool FieldReader::Has(std::string_view name) const {
 }
 
 const json* FieldReader::Take(std::string_view name) {
+  if (std::find(asked_.begin(), asked_.end(), name) == asked_.end()) asked_.emplace_back(name);
   for (auto& e : entries_)
     if (e.name == name) {
       e.read = true;
@@ -686,6 +724,8 @@ void FieldReader::Finish() {
   for (const auto& e : entries_)
     if (!e.read) {
       std::string what = object_ ? "a field this component reads" : "a known field";
+      std::string close = Closest(e.name, asked_);
+      if (!close.empty()) what += " (did you mean \"" + close + "\"?)";
       state_.Fail(e.file, e.path, what, "unknown field \"" + e.name + "\"");
     }
 }
@@ -1008,7 +1048,7 @@ void FieldReader::Event(std::string_view name, SceneEvent& ev) {
     } else {
       const SceneRegistry::TypeInfo* info = reg.Find(compName);
       if (!info)
-        state_.Fail(file, Child(lPath, "component"), "a known component type (" + Join(reg.TypeNames()) + ")",
+        state_.Fail(file, Child(lPath, "component"), "a known component type" + Choices(compName, reg.TypeNames()),
                     "\"" + compName + "\"");
       auto it = info->ops.find(opName);
       if (it == info->ops.end()) {

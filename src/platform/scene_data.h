@@ -202,6 +202,7 @@ class FieldReader {
   std::string file_;
   std::string path_;
   std::vector<Entry> entries_;
+  std::vector<std::string> asked_;  // every name a Read asked for, to suggest one for a misspelling
 };
 
 // Per-type component loaders and callable operations. Each subsystem adds its own types from its

@@ -63,6 +63,15 @@ TEST(GameContext, RefusedSceneThrowsWithTheFileAndPath) {
     EXPECT_EQ(e.jsonPath(), "/objects/0/components/0/fields/size");
     EXPECT_EQ(e.expected(), "[x, y, z]");
   }
+  // Among the game's many types a misspelt one gets the likely name, not the whole list.
+  app::GameOptions typo;
+  typo.sceneText = R"({"objects": [{"name": "A", "components": [{"type": "BoxColider"}]}]})";
+  try {
+    app::GameContext game(std::move(typo));
+    ADD_FAILURE() << "accepted";
+  } catch (const engine::SceneError& e) {
+    EXPECT_EQ(e.expected(), "a known component type (did you mean \"BoxCollider\"?)");
+  }
 }
 
 }  // namespace

@@ -264,7 +264,7 @@ const BadCase kBadCases[] = {
      "/objects/0/components/0/type", "a known component type (Marker, Table)", "\"Tabel\""},
     {"unknown field",
      R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"Prise": 1}}]}]})",
-     "/objects/0/components/0/fields/Prise", "a field this component reads", "unknown field \"Prise\""},
+     "/objects/0/components/0/fields/Prise", "a field this component reads (did you mean \"Price\"?)", "unknown field \"Prise\""},
     {"wrong type",
      R"({"objects": [{}, {}, {}, {"name": "A", "components": [{"type": "Table", "fields": {"Number": "3"}}]}]})",
      "/objects/3/components/0/fields/Number", "integer", "text \"3\""},
