@@ -24,7 +24,8 @@ struct Hud {
       for (int k = 0; k < widgets; ++k) {
         RectTransform& row = MakeRect(panel.gameObject(), "Row", Vec2(0, 10.0f * k), Vec2(800, 50));
         row.gameObject().AddComponent<Image>();
-        MakeRect(row.gameObject(), "Label", Vec2(0), Vec2(300, 40)).gameObject().AddComponent<Text>().text = "<color=red>3</color> chips";
+        MakeRect(row.gameObject(), "Label", Vec2(0), Vec2(300, 40)).gameObject().AddComponent<Text>().text =
+            "<color=red>3</color> chips";
       }
     }
   }
@@ -48,7 +49,9 @@ void BM_PressRaycast(benchmark::State& state) {
 BENCHMARK(BM_PressRaycast)->Unit(benchmark::kMicrosecond);
 
 void BM_ParseRichText(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(ParseRichText("Bet <color=red>3</color> of <color=#FFD700>120</color>", Color(1)));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        ParseRichText("Bet <color=red>3</color> of <color=#FFD700>120</color>", Color(1)));
 }
 BENCHMARK(BM_ParseRichText);
 

@@ -42,7 +42,8 @@ void Tap(ScenarioRunner& r, const ScenarioRunner::Line& l) {
   engine::Vec2 at = rect->ScreenRect().center();
   engine::Graphic* hit = engine::EventSystem::Of(w).Raycast(at);
   if (!hit || !(hit->object() == target || hit->gameObject().IsChildOf(target))) {
-    r.ExpectFailed(l, "a press reaching " + l.rest, hit ? "covered by " + hit->gameObject().Path() : "nothing to press");
+    r.ExpectFailed(l, "a press reaching " + l.rest,
+                   hit ? "covered by " + hit->gameObject().Path() : "nothing to press");
     return;
   }
   engine::Input& in = engine::Input::Of(w);
@@ -70,7 +71,9 @@ void WalkTo(ScenarioRunner& r, const ScenarioRunner::Line& l) {
   for (size_t i = 0; i < words.size(); ++i) path += (i ? " " : "") + words[i];
   int maxFrames = numbers.size() > 0 ? static_cast<int>(numbers[0]) : 600;
   float radius = numbers.size() > 1 ? static_cast<float>(numbers[1]) : 0.5f;
-  if (maxFrames <= 0 || radius <= 0.0f) throw ScenarioError(l.file + ":" + std::to_string(l.number) + ": walkto needs a positive frame limit and radius");
+  if (maxFrames <= 0 || radius <= 0.0f)
+    throw ScenarioError(l.file + ":" + std::to_string(l.number) +
+                        ": walkto needs a positive frame limit and radius");
   engine::Object* target = NeedObject(r, l, path);
   if (!target) return;
   auto* player = w.FindFirst<PlayerJoyStickController>(false);
@@ -103,7 +106,8 @@ void WalkTo(ScenarioRunner& r, const ScenarioRunner::Line& l) {
 void RegisterInputCommands(ScenarioRunner& runner) {
   runner.AddCommand("stick", [](ScenarioRunner& r, const ScenarioRunner::Line& l) {
     ScenarioRunner::NeedArgs(l, 2, "stick X Y");
-    engine::Vec2 v(static_cast<float>(ScenarioRunner::NumberArg(l, 0)), static_cast<float>(ScenarioRunner::NumberArg(l, 1)));
+    engine::Vec2 v(static_cast<float>(ScenarioRunner::NumberArg(l, 0)),
+                   static_cast<float>(ScenarioRunner::NumberArg(l, 1)));
     engine::Input::Of(*r.game().world).HoldStick(v);
   });
   runner.AddCommand("release", [](ScenarioRunner& r, const ScenarioRunner::Line&) {

@@ -8,7 +8,9 @@
 
 namespace engine {
 
-Screen& Screen::Of(World& w) { return w.Service<Screen>(); }
+Screen& Screen::Of(World& w) {
+  return w.Service<Screen>();
+}
 
 Input::Input(World& world) : world_(world) {
   world_.onInput.Subscribe(this, "Input", [this] { Deliver(); });
@@ -22,9 +24,13 @@ Input::~Input() {
   world_.onPause.UnsubscribeAll(this);
 }
 
-Input& Input::Of(World& w) { return w.Service<Input>(); }
+Input& Input::Of(World& w) {
+  return w.Service<Input>();
+}
 
-void Input::Push(InputEvent e) { queue_.push_back(std::move(e)); }
+void Input::Push(InputEvent e) {
+  queue_.push_back(std::move(e));
+}
 
 void Input::PointerDown(int id, Vec2 px) {
   InputEvent e;
@@ -93,7 +99,9 @@ void Input::HoldStick(Vec2 direction) {
   scripted_ = len > 1.0f ? direction / len : direction;
 }
 
-void Input::ReleaseStick() { scripted_.reset(); }
+void Input::ReleaseStick() {
+  scripted_.reset();
+}
 
 const PointerState* Input::pointer(int id) const {
   for (const auto& p : pointers_)
@@ -192,8 +200,9 @@ void Input::Deliver() {
   keysDown_.clear();
   keysUp_.clear();
   primaryDown_ = primaryUp_ = false;
-  pointers_.erase(std::remove_if(pointers_.begin(), pointers_.end(), [](const PointerState& p) { return !p.held; }),
-                  pointers_.end());
+  pointers_.erase(
+      std::remove_if(pointers_.begin(), pointers_.end(), [](const PointerState& p) { return !p.held; }),
+      pointers_.end());
   for (auto& p : pointers_) p.pressedThisFrame = p.releasedThisFrame = false;
   // Handlers may push more events (a test tapping from a click handler): those wait a frame.
   std::deque<InputEvent> batch;

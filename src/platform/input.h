@@ -32,6 +32,7 @@ struct Screen {
   Vec2 size() const { return Vec2(static_cast<float>(width), static_cast<float>(height)); }
 };
 
+// clang-format off
 enum class Key {
   Unknown,
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -41,18 +42,19 @@ enum class Key {
   LeftShift, RightShift, LeftCtrl, RightCtrl,
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
 };
+// clang-format on
 
 enum class GamepadAxis { LeftX = 0, LeftY = 1, RightX = 2, RightY = 3 };
 
 struct InputEvent {
   enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, GamepadAxis, Text, Resize };
   Type type = Type::PointerMove;
-  int pointerId = 0;  // a finger's id; the mouse is Input::kMousePointer
+  int pointerId = 0;    // a finger's id; the mouse is Input::kMousePointer
   Vec2 position{0.0f};  // screen pixels, bottom-left origin, y up
   Key key = Key::Unknown;
   GamepadAxis axis = GamepadAxis::LeftX;
-  float value = 0.0f;  // axis value in [-1, 1]; LeftY/RightY are positive when pushed up
-  std::string text;    // typed characters (UTF-8)
+  float value = 0.0f;         // axis value in [-1, 1]; LeftY/RightY are positive when pushed up
+  std::string text;           // typed characters (UTF-8)
   int width = 0, height = 0;  // Resize
   float dpi = 0.0f;           // Resize; 0 keeps the current density
 };

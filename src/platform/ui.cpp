@@ -60,7 +60,9 @@ Object* FindHandlerObject(Object* obj) {
 
 }  // namespace
 
-Canvas* RectTransform::canvas() const { return RootCanvasOf(gameObject()); }
+Canvas* RectTransform::canvas() const {
+  return RootCanvasOf(gameObject());
+}
 
 RectTransform* RectTransform::parentRect() const {
   if (IsRootCanvasObject(gameObject())) return nullptr;
@@ -123,13 +125,16 @@ Placement Place(const Object& self) {
     from = root - 1;
   }
   for (int i = from; i >= 0; --i)
-    if (const RectTransform* rt = chain[static_cast<size_t>(i)]->GetComponent<RectTransform>()) p = PlaceChild(p, *rt);
+    if (const RectTransform* rt = chain[static_cast<size_t>(i)]->GetComponent<RectTransform>())
+      p = PlaceChild(p, *rt);
   return p;
 }
 
 }  // namespace
 
-Vec2 RectTransform::size() const { return Place(gameObject()).size; }
+Vec2 RectTransform::size() const {
+  return Place(gameObject()).size;
+}
 
 Rect RectTransform::rect() const {
   Vec2 s = size();
@@ -137,7 +142,9 @@ Rect RectTransform::rect() const {
   return Rect{min, min + s};
 }
 
-Affine2 RectTransform::ToCanvasSpace() const { return Place(gameObject()).map; }
+Affine2 RectTransform::ToCanvasSpace() const {
+  return Place(gameObject()).map;
+}
 
 Rect RectTransform::ScreenRect() const {
   Placement p = Place(gameObject());
@@ -158,7 +165,9 @@ std::array<Vec3, 4> RectTransform::WorldCorners() const {
   return out;
 }
 
-Vec2 RectTransform::screenPosition() const { return ToCanvasSpace().offset; }
+Vec2 RectTransform::screenPosition() const {
+  return ToCanvasSpace().offset;
+}
 
 void RectTransform::SetScreenPosition(Vec2 px) {
   if (IsRootCanvasObject(gameObject())) return;  // a canvas is where its screen is
@@ -175,12 +184,15 @@ void RectTransform::Stretch() {
   anchoredPosition = Vec2(0.0f);
 }
 
-Screen& Canvas::screen() const { return Screen::Of(world()); }
+Screen& Canvas::screen() const {
+  return Screen::Of(world());
+}
 
 float Canvas::scaleFactor() const {
   if (worldSpace() || !scaleWithScreenSize) return 1.0f;
   Vec2 s = screen().size();
-  if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || s.x <= 0.0f || s.y <= 0.0f) return 1.0f;
+  if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || s.x <= 0.0f || s.y <= 0.0f)
+    return 1.0f;
   float lw = std::log2(s.x / referenceResolution.x);
   float lh = std::log2(s.y / referenceResolution.y);
   return std::exp2(Lerp(lw, lh, std::clamp(matchWidthOrHeight, 0.0f, 1.0f)));
@@ -191,11 +203,17 @@ Rect Canvas::RootRect() const {
   return Rect{Vec2(0.0f), screen().size()};
 }
 
-RectTransform* Graphic::rectTransform() const { return gameObject().GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+  return gameObject().GetComponent<RectTransform>();
+}
 
-float Graphic::EffectiveAlpha() const { return color.w * GroupAlpha(gameObject()); }
+float Graphic::EffectiveAlpha() const {
+  return color.w * GroupAlpha(gameObject());
+}
 
-void Image::SetFillAmount(float f) { fillAmount = Clamp01(f); }
+void Image::SetFillAmount(float f) {
+  fillAmount = Clamp01(f);
+}
 
 // ---- panel groups ----
 
@@ -270,7 +288,8 @@ bool ParseColor(std::string_view s, Color* out) {
       if (Hex(c) < 0) return false;
     Color c(1.0f);
     if (s.size() <= 4) {
-      for (size_t k = 0; k < s.size(); ++k) c[static_cast<int>(k)] = static_cast<float>(Hex(s[k]) * 17) / 255.0f;
+      for (size_t k = 0; k < s.size(); ++k)
+        c[static_cast<int>(k)] = static_cast<float>(Hex(s[k]) * 17) / 255.0f;
     } else {
       for (size_t k = 0; k < s.size() / 2; ++k)
         c[static_cast<int>(k)] = static_cast<float>(Hex(s[2 * k]) * 16 + Hex(s[2 * k + 1])) / 255.0f;
@@ -279,14 +298,30 @@ bool ParseColor(std::string_view s, Color* out) {
     return true;
   }
   static const std::pair<const char*, Color> kNames[] = {
-      {"red", {1, 0, 0, 1}},           {"green", {0, 0.5f, 0, 1}},     {"blue", {0, 0, 1, 1}},
-      {"yellow", {1, 1, 0, 1}},        {"white", {1, 1, 1, 1}},        {"black", {0, 0, 0, 1}},
-      {"orange", {1, 0.647f, 0, 1}},   {"purple", {0.5f, 0, 0.5f, 1}}, {"cyan", {0, 1, 1, 1}},
-      {"aqua", {0, 1, 1, 1}},          {"magenta", {1, 0, 1, 1}},      {"fuchsia", {1, 0, 1, 1}},
-      {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"lime", {0, 1, 0, 1}},
-      {"brown", {0.647f, 0.165f, 0.165f, 1}}, {"maroon", {0.5f, 0, 0, 1}}, {"navy", {0, 0, 0.5f, 1}},
-      {"olive", {0.5f, 0.5f, 0, 1}},   {"teal", {0, 0.5f, 0.5f, 1}},   {"silver", {0.75f, 0.75f, 0.75f, 1}},
-      {"darkblue", {0, 0, 0.545f, 1}}, {"lightblue", {0.678f, 0.847f, 0.902f, 1}}, {"gold", {1, 0.843f, 0, 1}},
+      {"red", {1, 0, 0, 1}},
+      {"green", {0, 0.5f, 0, 1}},
+      {"blue", {0, 0, 1, 1}},
+      {"yellow", {1, 1, 0, 1}},
+      {"white", {1, 1, 1, 1}},
+      {"black", {0, 0, 0, 1}},
+      {"orange", {1, 0.647f, 0, 1}},
+      {"purple", {0.5f, 0, 0.5f, 1}},
+      {"cyan", {0, 1, 1, 1}},
+      {"aqua", {0, 1, 1, 1}},
+      {"magenta", {1, 0, 1, 1}},
+      {"fuchsia", {1, 0, 1, 1}},
+      {"grey", {0.5f, 0.5f, 0.5f, 1}},
+      {"gray", {0.5f, 0.5f, 0.5f, 1}},
+      {"lime", {0, 1, 0, 1}},
+      {"brown", {0.647f, 0.165f, 0.165f, 1}},
+      {"maroon", {0.5f, 0, 0, 1}},
+      {"navy", {0, 0, 0.5f, 1}},
+      {"olive", {0.5f, 0.5f, 0, 1}},
+      {"teal", {0, 0.5f, 0.5f, 1}},
+      {"silver", {0.75f, 0.75f, 0.75f, 1}},
+      {"darkblue", {0, 0, 0.545f, 1}},
+      {"lightblue", {0.678f, 0.847f, 0.902f, 1}},
+      {"gold", {1, 0.843f, 0, 1}},
   };
   std::string name = Lower(s);
   for (const auto& [n, c] : kNames)
@@ -389,7 +424,9 @@ bool Button::Press() {
   return true;
 }
 
-void Button::OnPointerClick(PointerEventData&) { Press(); }
+void Button::OnPointerClick(PointerEventData&) {
+  Press();
+}
 
 namespace {
 size_t Utf8Length(std::string_view s) {
@@ -443,7 +480,9 @@ void InputField::EndEdit() {
   onEndEdit.Raise(text_);
 }
 
-void InputField::OnPointerDown(PointerEventData&) { Focus(); }
+void InputField::OnPointerDown(PointerEventData&) {
+  Focus();
+}
 
 void InputField::OnEnable() {
   Input::Of(world()).onEvent.Subscribe(this, "InputField", [this](const InputEvent& e) { OnKeyEvent(e); });
@@ -480,7 +519,9 @@ void InputField::SyncLabel() {
 
 // ---- event routing ----
 
-EventSystem& EventSystem::Of(World& w) { return w.Service<EventSystem>(); }
+EventSystem& EventSystem::Of(World& w) {
+  return w.Service<EventSystem>();
+}
 
 void EventSystem::ScaleDragThresholdForDpi() {
   float dpi = Screen::Of(world_).dpi;
@@ -521,8 +562,9 @@ Graphic* EventSystem::Raycast(Vec2 px) const {
 }
 
 void EventSystem::PointerDown(int id, Vec2 px) {
-  pointers_.erase(std::remove_if(pointers_.begin(), pointers_.end(), [&](const auto& p) { return p.pointerId == id; }),
-                  pointers_.end());
+  pointers_.erase(
+      std::remove_if(pointers_.begin(), pointers_.end(), [&](const auto& p) { return p.pointerId == id; }),
+      pointers_.end());
   PointerEventData d;
   d.pointerId = id;
   d.position = d.pressPosition = px;
@@ -543,13 +585,15 @@ void EventSystem::PointerDown(int id, Vec2 px) {
   pointers_.push_back(d);
   // Handlers may start other presses; work on a copy and write it back by id.
   if (auto* h = HandlerOn<IPointerDownHandler>(press)) h->OnPointerDown(d);
-  if (auto* h = HandlerOn<IInitializePotentialDragHandler>(d.pointerDrag.get())) h->OnInitializePotentialDrag(d);
+  if (auto* h = HandlerOn<IInitializePotentialDragHandler>(d.pointerDrag.get()))
+    h->OnInitializePotentialDrag(d);
   for (auto& p : pointers_)
     if (p.pointerId == id) p = d;
 }
 
 void EventSystem::PointerMove(int id, Vec2 px) {
-  auto it = std::find_if(pointers_.begin(), pointers_.end(), [&](const auto& p) { return p.pointerId == id; });
+  auto it =
+      std::find_if(pointers_.begin(), pointers_.end(), [&](const auto& p) { return p.pointerId == id; });
   if (it == pointers_.end()) return;
   PointerEventData d = *it;
   d.delta = px - d.position;
@@ -576,7 +620,8 @@ void EventSystem::PointerMove(int id, Vec2 px) {
 }
 
 void EventSystem::PointerUp(int id, Vec2 px) {
-  auto it = std::find_if(pointers_.begin(), pointers_.end(), [&](const auto& p) { return p.pointerId == id; });
+  auto it =
+      std::find_if(pointers_.begin(), pointers_.end(), [&](const auto& p) { return p.pointerId == id; });
   if (it == pointers_.end()) return;
   PointerEventData d = *it;
   pointers_.erase(it);
@@ -595,7 +640,9 @@ void EventSystem::PointerUp(int id, Vec2 px) {
 
 // ---- draw order ----
 
-void Canvas::OnEnable() { EventSystem::Of(world()).canvases_.push_back(this); }
+void Canvas::OnEnable() {
+  EventSystem::Of(world()).canvases_.push_back(this);
+}
 
 void Canvas::OnDisable() {
   auto& list = EventSystem::Of(world()).canvases_;

@@ -115,11 +115,13 @@ class Graphic : public Component {
   float EffectiveAlpha() const;
 };
 
+// clang-format off
 enum class TextAlignment {
   UpperLeft, UpperCenter, UpperRight,
   MiddleLeft, MiddleCenter, MiddleRight,
   LowerLeft, LowerCenter, LowerRight,
 };
+// clang-format on
 
 // A run of text of one style, from rich-text markup.
 struct TextRun {
@@ -234,7 +236,7 @@ struct IEndDragHandler {
 class Button : public Component, public IPointerDownHandler, public IPointerClickHandler {
  public:
   bool interactable = true;
-  Event<> onClick;  // press handlers: Subscribe / Unsubscribe
+  Event<> onClick;        // press handlers: Subscribe / Unsubscribe
   SceneEvent wiredClick;  // listeners the scene data wires; called after onClick's
   // Interactable and every panel group above allows it, and shown.
   bool IsInteractable() const;
@@ -254,7 +256,7 @@ class Button : public Component, public IPointerDownHandler, public IPointerClic
 class InputField : public Component, public IPointerDownHandler, public IPointerClickHandler {
  public:
   bool interactable = true;
-  int characterLimit = 0;  // 0: no limit (counted in characters, not bytes)
+  int characterLimit = 0;   // 0: no limit (counted in characters, not bytes)
   ObjectRef textComponent;  // the Text that shows the value
   ObjectRef placeholder;    // shown while the value is empty
 
@@ -325,9 +327,9 @@ class EventSystem {
 std::vector<Canvas*> CanvasesInDrawOrder(World& w);
 // Where a graphic is drawn this frame, for the renderer.
 struct WidgetLayout {
-  Rect rect;          // own local rect (origin at the pivot)
-  Affine2 toCanvas;   // local space into canvas space (screen pixels for a screen-space canvas)
-  Rect screenRect;    // the rect in canvas space; rotation is not part of the layout
+  Rect rect;           // own local rect (origin at the pivot)
+  Affine2 toCanvas;    // local space into canvas space (screen pixels for a screen-space canvas)
+  Rect screenRect;     // the rect in canvas space; rotation is not part of the layout
   float alpha = 1.0f;  // colour alpha times the panel groups above
 };
 // Visits the canvas's shown graphics in draw order with their layout, computed once per widget

@@ -31,8 +31,9 @@ void RegisterUiComponents(SceneRegistry& r) {
     if (stretch) c.Stretch();
   });
   r.Component<Canvas>("Canvas", [](Canvas& c, FieldReader& f) {
-    f.ReadEnum("renderMode", c.renderMode,
-               {{"ScreenSpace", Canvas::RenderMode::ScreenSpace}, {"WorldSpace", Canvas::RenderMode::WorldSpace}});
+    f.ReadEnum(
+        "renderMode", c.renderMode,
+        {{"ScreenSpace", Canvas::RenderMode::ScreenSpace}, {"WorldSpace", Canvas::RenderMode::WorldSpace}});
     f.Read("sortingOrder", c.sortingOrder);
     f.Read("referenceResolution", c.referenceResolution);
     f.Read("matchWidthOrHeight", c.matchWidthOrHeight);
@@ -41,8 +42,9 @@ void RegisterUiComponents(SceneRegistry& r) {
   r.Component<Image>("Image", [](Image& c, FieldReader& f) {
     ReadGraphic(c, f);
     f.Read("sprite", c.sprite);
-    f.ReadEnum("type", c.type,
-               {{"Simple", Image::Type::Simple}, {"Sliced", Image::Type::Sliced}, {"Filled", Image::Type::Filled}});
+    f.ReadEnum(
+        "type", c.type,
+        {{"Simple", Image::Type::Simple}, {"Sliced", Image::Type::Sliced}, {"Filled", Image::Type::Filled}});
     f.ReadEnum("fillMethod", c.fillMethod,
                {{"Horizontal", Image::FillMethod::Horizontal},
                 {"Vertical", Image::FillMethod::Vertical},
@@ -54,7 +56,8 @@ void RegisterUiComponents(SceneRegistry& r) {
     f.Read("preserveAspect", c.preserveAspect);
     f.Read("cornerRadius", c.cornerRadius);
   });
-  r.Operation<Image>("Image", "SetFillAmount", [](Image& c, const EventArg& a) { c.SetFillAmount(a.Float()); });
+  r.Operation<Image>("Image", "SetFillAmount",
+                     [](Image& c, const EventArg& a) { c.SetFillAmount(a.Float()); });
   r.Component<Text>("Text", [](Text& c, FieldReader& f) {
     ReadGraphic(c, f);
     f.Read("text", c.text);

@@ -27,7 +27,9 @@ void DragController::OnDrag(engine::PointerEventData& e) {
   mainDrag.Raise(Vec3(n.x, n.y, 0.0f));
 }
 
-void DragController::OnEndDrag(engine::PointerEventData& e) { dragEnd.Raise(Vec3(e.position, 0.0f)); }
+void DragController::OnEndDrag(engine::PointerEventData& e) {
+  dragEnd.Raise(Vec3(e.position, 0.0f));
+}
 
 void DragController::Dragging() {
   PlayerControls* p = player.get();

@@ -26,4 +26,6 @@ void PlayerAnimation::SetBlendTreeValue(float value) {
   if (animator) animator->SetFloat(BlendTreeID, value);
 }
 
-void PlayerAnimation::AnimationIDs() { BlendTreeID = engine::Animator::StringToHash(ValueUtilities::Name_Blend); }
+void PlayerAnimation::AnimationIDs() {
+  BlendTreeID = engine::Animator::StringToHash(ValueUtilities::Name_Blend);
+}

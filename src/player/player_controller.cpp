@@ -44,9 +44,15 @@ void PlayerController::Update() {
   gameObject().SetPosition(p);
 }
 
-void PlayerController::MoveRight() { Steer(1.0f, 1.0f); }
-void PlayerController::MoveLeft() { Steer(-1.0f, 0.0f); }
-void PlayerController::LookForward() { Steer(0.0f, 0.5f); }
+void PlayerController::MoveRight() {
+  Steer(1.0f, 1.0f);
+}
+void PlayerController::MoveLeft() {
+  Steer(-1.0f, 0.0f);
+}
+void PlayerController::LookForward() {
+  Steer(0.0f, 0.5f);
+}
 
 void PlayerController::Steer(float axis, float blend) {
   engine::Object* owner = smoothMovement.get();

@@ -1,7 +1,8 @@
+#include "player/player_controls.h"
+
 #include <algorithm>
 
 #include "platform/world.h"
-#include "player/player_controls.h"
 #include "ui/level_bounds.h"
 
 using engine::Vec3;

@@ -10,7 +10,9 @@ void PlayerJoyStickController::Start() {
 }
 
 // A table's round pauses the player whatever the table; its end lets it walk again.
-void PlayerJoyStickController::OnGameTrigger(MiniGameType) { PlayerPause(); }
+void PlayerJoyStickController::OnGameTrigger(MiniGameType) {
+  PlayerPause();
+}
 
 void PlayerJoyStickController::OnEnable() {
   EventManager::OnGameTrigger.Subscribe(this, &PlayerJoyStickController::OnGameTrigger);

@@ -19,21 +19,23 @@ void RegisterPlayerComponents(engine::SceneRegistry& r) {
     f.Ref("handle", c.handle);
   });
   r.Component<PlayerAnimation>("PlayerAnimation");
-  r.Component<PlayerJoyStickController>("PlayerJoyStickController", [](PlayerJoyStickController& c,
-                                                                       engine::FieldReader& f) {
-    f.Ref("ChipsPoint", c.ChipsPoint);
-    f.Ref("SpawnPoint", c.SpawnPoint);
-    f.Ref("SuitCase", c.SuitCase);
-    f.Ref("AIPath", c.AIPath);
-    f.Read("PlayerSpeed", c.PlayerSpeed);
-    f.Ref("m_CustomJoystick", c.m_CustomJoystick);
-    f.Ref("m_CharacterController", c.m_CharacterController);
-    f.Ref("m_PlayerAnimation", c.m_PlayerAnimation);
-  });
-  r.Operation<PlayerJoyStickController>("PlayerJoyStickController", "PlayerPause",
-                                        [](PlayerJoyStickController& c, const engine::EventArg&) { c.PlayerPause(); });
-  r.Operation<PlayerJoyStickController>("PlayerJoyStickController", "PlayerPlay",
-                                        [](PlayerJoyStickController& c, const engine::EventArg&) { c.PlayerPlay(); });
+  r.Component<PlayerJoyStickController>("PlayerJoyStickController",
+                                        [](PlayerJoyStickController& c, engine::FieldReader& f) {
+                                          f.Ref("ChipsPoint", c.ChipsPoint);
+                                          f.Ref("SpawnPoint", c.SpawnPoint);
+                                          f.Ref("SuitCase", c.SuitCase);
+                                          f.Ref("AIPath", c.AIPath);
+                                          f.Read("PlayerSpeed", c.PlayerSpeed);
+                                          f.Ref("m_CustomJoystick", c.m_CustomJoystick);
+                                          f.Ref("m_CharacterController", c.m_CharacterController);
+                                          f.Ref("m_PlayerAnimation", c.m_PlayerAnimation);
+                                        });
+  r.Operation<PlayerJoyStickController>(
+      "PlayerJoyStickController", "PlayerPause",
+      [](PlayerJoyStickController& c, const engine::EventArg&) { c.PlayerPause(); });
+  r.Operation<PlayerJoyStickController>(
+      "PlayerJoyStickController", "PlayerPlay",
+      [](PlayerJoyStickController& c, const engine::EventArg&) { c.PlayerPlay(); });
   r.Component<PlayerController>("PlayerController", [](PlayerController& c, engine::FieldReader& f) {
     f.Read("Clamp", c.Clamp);
     f.Read("isTouch", c.isTouch);
@@ -54,6 +56,7 @@ void RegisterPlayerComponents(engine::SceneRegistry& r) {
                               [](DragController& c, engine::FieldReader& f) { f.Ref("player", c.player); });
   r.Operation<DragController>("DragController", "Dragging",
                               [](DragController& c, const engine::EventArg&) { c.Dragging(); });
-  r.Operation<DragController>("DragController", "SetMovingStatus",
-                              [](DragController& c, const engine::EventArg& a) { c.SetMovingStatus(a.Bool()); });
+  r.Operation<DragController>(
+      "DragController", "SetMovingStatus",
+      [](DragController& c, const engine::EventArg& a) { c.SetMovingStatus(a.Bool()); });
 }

@@ -1,7 +1,8 @@
+#include "platform/ui.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/input.h"
-#include "platform/ui.h"
 #include "platform/world.h"
 
 using namespace engine;
@@ -9,7 +10,12 @@ using namespace engine;
 namespace {
 
 // Counts what a widget was sent.
-struct Probe : Component, IPointerDownHandler, IPointerUpHandler, IBeginDragHandler, IDragHandler, IEndDragHandler {
+struct Probe : Component,
+               IPointerDownHandler,
+               IPointerUpHandler,
+               IBeginDragHandler,
+               IDragHandler,
+               IEndDragHandler {
   std::vector<std::string> log;
   void OnPointerDown(PointerEventData&) override { log.push_back("down"); }
   void OnPointerUp(PointerEventData&) override { log.push_back("up"); }
@@ -165,8 +171,8 @@ TEST(RichText, ColourTagsBecomeRuns) {
       {"Bet <color=red>3</color> chips", {{"Bet ", white}, {"3", red}, {" chips", white}}},
       {"<color=#FFD700>gold<color=red>red</color>gold</color>",
        {{"gold", gold}, {"red", red}, {"gold", gold}}},
-      {"<color=\"red\">x", {{"x", red}}},                         // quoted, never closed
-      {"a<b", {{"a<b", white}}},                                   // a stray '<' stays
+      {"<color=\"red\">x", {{"x", red}}},                             // quoted, never closed
+      {"a<b", {{"a<b", white}}},                                      // a stray '<' stays
       {"<color=nocolour>x</color>", {{"<color=nocolour>x", white}}},  // unknown colour stays as typed
       {"<<color=red>x", {{"<", white}, {"x", red}}},
       {"</color>x", {{"x", white}}},  // a close with nothing open is dropped

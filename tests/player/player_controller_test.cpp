@@ -1,10 +1,11 @@
+#include "player/player_controller.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/animator.h"
 #include "platform/input.h"
 #include "platform/world.h"
 #include "player/player_animation.h"
-#include "player/player_controller.h"
 
 using namespace engine;
 

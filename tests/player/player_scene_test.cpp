@@ -52,8 +52,9 @@ TEST(PlayerScene, JoystickAndWiredButtonLoadFromSceneData) {
 
   // A misspelt field is refused with where it is.
   try {
-    loader.LoadString(R"({"objects": [{"name": "B", "components": [{"type": "Button", "fields": {"interactible": false}}]}]})",
-                      "bad.json");
+    loader.LoadString(
+        R"({"objects": [{"name": "B", "components": [{"type": "Button", "fields": {"interactible": false}}]}]})",
+        "bad.json");
     FAIL() << "loaded a misspelt field";
   } catch (const SceneError& e) {
     EXPECT_NE(std::string(e.what()).find("interactible"), std::string::npos) << e.what();
