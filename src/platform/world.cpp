@@ -11,7 +11,11 @@
 namespace engine {
 
 namespace {
-World* g_current = nullptr;
+// Worlds alive, oldest first; the newest is current. Worlds may end in any order.
+std::vector<World*>& LiveWorlds() {
+  static std::vector<World*> live;
+  return live;
+}
 
 template <class F>
 void ForSubtree(Object& root, F&& f) {
@@ -22,12 +26,11 @@ void ForSubtree(Object& root, F&& f) {
 }
 }  // namespace
 
-World* World::Current() { return g_current; }
-World& World::Get() { return *g_current; }
+World* World::Current() { return LiveWorlds().empty() ? nullptr : LiveWorlds().back(); }
+World& World::Get() { return *Current(); }
 
 World::World(WorldOptions options) : frameDelta_(options.frameDelta), random_(options.seed) {
-  previous_ = g_current;
-  g_current = this;
+  LiveWorlds().push_back(this);
   store_ = options.store ? std::move(options.store) : MakeMemoryStore();
   scheduler_ = std::make_unique<Scheduler>(*this);
   tweens_ = std::make_unique<Tweens>(*this);
@@ -45,7 +48,8 @@ World::~World() {
   CollectGarbage();
   slots_.clear();
   if (store_) store_->Commit();
-  if (g_current == this) g_current = previous_;
+  auto& live = LiveWorlds();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
 void World::SetStore(std::unique_ptr<KvStore> store) { store_ = store ? std::move(store) : MakeMemoryStore(); }

@@ -45,7 +45,7 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // The world the game's static hubs talk to (the last one constructed and still alive).
+  // The world the game's static hubs talk to: the newest one still alive.
   static World* Current();
   static World& Get();
 
@@ -144,7 +144,6 @@ class World {
   std::unique_ptr<Scheduler> scheduler_;
   std::unique_ptr<Tweens> tweens_;
   std::unique_ptr<Physics> physics_;
-  World* previous_ = nullptr;
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
 };
 

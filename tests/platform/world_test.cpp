@@ -168,3 +168,18 @@ TEST(World, FindByPathAndComponentsAmongChildren) {
 }
 
 }  // namespace
+
+namespace {
+TEST(World, CurrentIsTheNewestWorldAliveWhateverOrderTheyEnd) {
+  auto a = std::make_unique<World>();
+  auto b = std::make_unique<World>();
+  EXPECT_EQ(World::Current(), b.get());
+  a.reset();  // the older one ends first
+  EXPECT_EQ(World::Current(), b.get());
+  auto c = std::make_unique<World>();
+  c.reset();
+  EXPECT_EQ(World::Current(), b.get());
+  b.reset();
+  EXPECT_EQ(World::Current(), nullptr);
+}
+}  // namespace
