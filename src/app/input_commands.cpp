@@ -7,6 +7,7 @@
 //   walkto PATH [N] [R]     steer toward the object at PATH, one frame at a time, until the player
 //                           is within R metres of it on the floor (default 0.5) or N frames have
 //                           passed (default 600, a failed expectation); the stick is let go after
+//   expecttext PATH = TEXT  the label at PATH reads TEXT as a player sees it (markup stripped)
 #include <cmath>
 #include <sstream>
 
@@ -101,6 +102,27 @@ void WalkTo(ScenarioRunner& r, const ScenarioRunner::Line& l) {
   }
 }
 
+void ExpectText(ScenarioRunner& r, const ScenarioRunner::Line& l) {
+  size_t eq = l.rest.find(" = ");
+  if (eq == std::string::npos)
+    throw ScenarioError(l.file + ":" + std::to_string(l.number) + ": expecttext needs PATH = TEXT");
+  std::string path = l.rest.substr(0, eq);
+  std::string want = l.rest.substr(eq + 3);
+  engine::Object* o = NeedObject(r, l, path);
+  if (!o) return;
+  auto* label = o->GetComponent<engine::Text>();
+  if (!label) {
+    r.ExpectFailed(l, "a label at " + path, "an object without text");
+    return;
+  }
+  std::string shown = label->PlainText();
+  if (!o->activeInHierarchy()) {
+    r.ExpectFailed(l, path + " showing \"" + want + "\"", "hidden");
+  } else if (shown != want) {
+    r.ExpectFailed(l, path + " = \"" + want + "\"", path + " = \"" + shown + "\"");
+  }
+}
+
 }  // namespace
 
 void RegisterInputCommands(ScenarioRunner& runner) {
@@ -115,6 +137,7 @@ void RegisterInputCommands(ScenarioRunner& runner) {
   });
   runner.AddCommand("tap", Tap);
   runner.AddCommand("walkto", WalkTo);
+  runner.AddCommand("expecttext", ExpectText);
 }
 
 }  // namespace app

@@ -14,6 +14,8 @@ const char* kScene = R"({"objects": [
       "m_CharacterController": "Player", "m_PlayerAnimation": "Player"}}]},
   {"name": "Spot", "position": [6, 0, -8]},
   {"name": "Sign"},
+  {"name": "Board", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
+    {"name": "Price", "components": [{"type": "RectTransform"}, {"type": "Text", "fields": {"text": "<color=yellow>1 000</color> = ok"}}]}]},
   {"name": "UI", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
     {"name": "Joystick", "components": [{"type": "RectTransform", "fields": {"stretch": true}},
       {"type": "Image", "fields": {"color": [0, 0, 0, 0]}},
@@ -71,6 +73,15 @@ TEST_F(InputCommands, TapPressesTheWidgetThroughThePointerRouting) {
   // Malformed arguments stop the script.
   EXPECT_EQ(Run("stick up 1\n"), 2);
   EXPECT_EQ(Run("tap\n"), 2);
+}
+
+TEST_F(InputCommands, ExpectTextReadsALabelAsThePlayerSeesIt) {
+  EXPECT_EQ(Run("expecttext Board/Price = 1 000 = ok\n"), 0) << err.str();
+  EXPECT_EQ(Run("expecttext Board/Price = 1000\n"), 1);
+  EXPECT_NE(err.str().find("walk.txt:1: expect failed: expected Board/Price = \"1000\", actual Board/Price = \"1 000 = ok\""),
+            std::string::npos)
+      << err.str();
+  EXPECT_EQ(Run("expecttext Board/Price\n"), 2);
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The shipped casino played from a scenario as a player's hands would: steer with the stick,
+# walk to a spot, read the counters at the top of the screen.
+# Usage: walk_scenario.sh CASINO_BINARY SOURCE_DIR
+set -u
+bin="$1"
+src="$2"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+export CASINO_ASSETS="$src/assets"
+export XDG_DATA_HOME="$tmp/xdg"
+fail() { echo "FAIL: $*"; exit 1; }
+
+cat > "$tmp/walk.txt" <<'S'
+frames 5
+stick 0 1
+seconds 0.5
+release
+walkto Casino/Hall/Floor Chips/Floor Chip 8 600 0.5
+seconds 3
+expecttext UI/Gameplay Canvas/Top Bar/Money/Value = 1000
+dump
+S
+out="$("$bin" --headless --save "$tmp/save.db" --scenario "$tmp/walk.txt" 2>"$tmp/err")" ||
+  fail "the walk scenario exited $?: $(cat "$tmp/err")"
+pos="$(echo "$out" | grep -o '"path":"Player","position":\[[^]]*\]')"
+[ -n "$pos" ] || fail "dump lacks the player: $out"
+x="$(echo "$pos" | sed 's/.*\[\([^,]*\),.*/\1/')"
+awk -v x="$x" 'BEGIN{exit !(x > 11.9 && x < 13)}' || fail "the player ended at $pos, not at the last floor chip (x 12.5)"
+
+# A walk that cannot arrive in time says where it stopped.
+printf 'walkto Casino/Hall/Lobby Doorway 30\n' > "$tmp/short.txt"
+"$bin" --headless --save "$tmp/save.db" --scenario "$tmp/short.txt" >/dev/null 2>"$tmp/err2"
+code=$?
+[ "$code" -eq 1 ] || fail "a walk too short exited $code"
+grep -q "short.txt:1: .*after 30 frames" "$tmp/err2" || fail "no file:line and distance for the short walk: $(cat "$tmp/err2")"
+echo "walk scenario: ok (player at x $x)"
