@@ -1,7 +1,7 @@
 #pragma once
-// Rich-text markup of the game's labels: <color=red>3</color>, <color=#FFD700>, <b>, <i>,
-// <size=120%>. Unknown or malformed tags stay in the text as typed, so a stray '<' in a player
-// name shows as itself.
+// Rich-text markup of the game's labels (<color=red>3</color>, <color=#FFD700>, <b>, <i>,
+// <size=120%>) as runs of characters to draw. The markup rules are the UI widgets' (ui.h):
+// unknown or malformed tags stay in the text as typed, so a stray '<' in a name shows as itself.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -61,7 +61,7 @@ float Smooth(float e0, float e1, float x) {
 
 std::vector<std::string> PatternNames() {
   return {"carpet", "felt", "wood", "gold", "chip", "money", "checker", "marble", "circle", "ring", "soft", "tiles",
-          "cards_red", "cards_black", "coin", "star", "arrow"};
+          "cards_red", "cards_black", "coin", "star", "arrow", "knob"};
 }
 
 Image MakePattern(std::string_view name) {
@@ -218,6 +218,15 @@ Image MakePattern(std::string_view name) {
       bool head = v >= 0.5f && v < 0.95f && x < (0.95f - v) * 0.95f;
       a = shaft || head ? 1.0f : 0.0f;
       return Rgb{1, 1, 1};
+    });
+  }
+  if (name == "knob") {
+    // The joystick's handle: a disc lit from above.
+    return Generate(128, [&](float u, float v, int, int, float& a) {
+      float r = std::hypot(u - 0.5f, v - 0.5f) * 2;
+      a = 1.0f - Smooth(0.94f, 1.0f, r);
+      float light = 1.0f - 0.35f * Smooth(0.0f, 1.0f, std::hypot(u - 0.42f, v - 0.36f) * 2);
+      return Rgb{light, light, light};
     });
   }
   if (name == "circle" || name == "ring" || name == "soft") {

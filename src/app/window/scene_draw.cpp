@@ -212,8 +212,10 @@ void SceneDrawer::DrawCanvas(engine::Canvas& canvas, render::Renderer& r, render
       s.color.w = alpha;
       const std::string& sprite = image->sprite;
       float radius = image->cornerRadius * unitsToPx;
-      if (sprite == "rounded" && radius <= 0) radius = 0.25f * std::min(box.w, box.h);
-      if (!sprite.empty() && sprite != "rounded") s.texture = r.textures().Get(sprite);
+      // Panels and buttons are drawn as rounded rectangles of their colour, crisp at any size.
+      bool rounded = sprite == "rounded" || sprite == "panel" || sprite == "button";
+      if (rounded && radius <= 0) radius = 0.2f * std::min(box.w, box.h);
+      if (!sprite.empty() && !rounded) s.texture = r.textures().Get(sprite);
       s.cornerRadius = radius;
       if (image->type == engine::Image::Type::Filled) {
         switch (image->fillMethod) {
