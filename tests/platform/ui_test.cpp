@@ -99,6 +99,23 @@ TEST_F(UiScene, PressGoesToTopmostWidgetAndNeverReachesWhatIsUnderIt) {
   EXPECT_EQ(button->pressCount(), 2);
 }
 
+TEST_F(UiScene, AHigherCanvasTakesPressesFirst) {
+  Canvas& panel = MakeCanvas(w, "Panel Canvas");
+  RectTransform& sheet = MakeRect(panel.gameObject(), "Sheet", Vec2(0), Vec2(1080, 600));
+  sheet.gameObject().AddComponent<Image>();
+  auto& probe = sheet.gameObject().AddComponent<Probe>();
+  panel.sortingOrder = -1;  // under the game's canvas: the button still wins
+  int clicks = 0;
+  button->onClick.Subscribe(this, "count", [&] { ++clicks; });
+  Tap(Vec2(540, 960));
+  EXPECT_EQ(clicks, 1);
+  panel.sortingOrder = 5;  // over it: the sheet takes the press, the button and area hear nothing
+  Tap(Vec2(540, 960));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(probe.log, (std::vector<std::string>{"down", "up"}));
+  EXPECT_TRUE(area->log.empty());
+}
+
 TEST_F(UiScene, ReleaseOffTheButtonIsNoClick) {
   int clicks = 0;
   button->onClick.Subscribe(this, "count", [&] { ++clicks; });
