@@ -94,7 +94,8 @@ size_t EditDistance(std::string_view a, std::string_view b) {
     row[0] = i;
     for (size_t j = 1; j <= b.size(); ++j) {
       size_t up = row[j];
-      bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) == std::tolower(static_cast<unsigned char>(b[j - 1]));
+      bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                  std::tolower(static_cast<unsigned char>(b[j - 1]));
       row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (same ? 0 : 1)});
       diag = up;
     }
@@ -120,7 +121,8 @@ std::string Closest(std::string_view found, const std::vector<std::string>& name
 std::string Choices(std::string_view found, const std::vector<std::string>& names) {
   if (names.size() <= 12) return " (" + Join(names) + ")";
   std::string close = Closest(found, names);
-  return close.empty() ? " (" + std::to_string(names.size()) + " known)" : " (did you mean \"" + close + "\"?)";
+  return close.empty() ? " (" + std::to_string(names.size()) + " known)"
+                       : " (did you mean \"" + close + "\"?)";
 }
 
 std::vector<std::string> SplitPath(std::string_view path) {
@@ -1048,8 +1050,8 @@ void FieldReader::Event(std::string_view name, SceneEvent& ev) {
     } else {
       const SceneRegistry::TypeInfo* info = reg.Find(compName);
       if (!info)
-        state_.Fail(file, Child(lPath, "component"), "a known component type" + Choices(compName, reg.TypeNames()),
-                    "\"" + compName + "\"");
+        state_.Fail(file, Child(lPath, "component"),
+                    "a known component type" + Choices(compName, reg.TypeNames()), "\"" + compName + "\"");
       auto it = info->ops.find(opName);
       if (it == info->ops.end()) {
         std::vector<std::string> ops;
