@@ -3,8 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <ostream>
 
+#include "analytics/local_adapters.h"
 #include "app/scenario.h"
 #include "platform/format.h"
 #include "platform/store.h"
@@ -70,6 +72,13 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
     } else if (flag == "--scenario") {
       if (!take() || value.empty()) return fail("--scenario needs a file path");
       cl.scenario = value;
+    } else if (flag == "--no-event-service") {
+      if (!noValue()) return fail("--no-event-service takes no value");
+      cl.eventService = false;
+    } else if (flag == "--event-service-ready-frame") {
+      if (!take()) return fail("--event-service-ready-frame needs a frame number");
+      if (!ParseWhole(value, &cl.eventServiceReadyFrame) || cl.eventServiceReadyFrame < 0)
+        return fail("--event-service-ready-frame: \"" + value + "\" is not a whole number of frames (0 or more)");
     } else if (flag == "--window" || flag == "--screenshot") {
       // Window flags in a build without the window host: accepted, and said so.
       if (!take() || value.empty()) return fail(flag + " needs a value");
@@ -96,6 +105,8 @@ std::string UsageText(const std::string& windowHelp) {
   s += "  --seed N         seed of the game's random draws (default 1)\n";
   s += "  --save PATH      the save file (default " + DefaultSavePath() + ")\n";
   s += "  --scenario FILE  run a scenario script (frames, seconds, set, expect, dump)\n";
+  s += "  --no-event-service            the event analytics service reports unavailable\n";
+  s += "  --event-service-ready-frame N the frame its start-up check answers on (headless default 30)\n";
   s += "  --help           this text\n";
   if (!windowHelp.empty())
     s += "window:\n" + windowHelp + (windowHelp.back() == '\n' ? "" : "\n");
@@ -112,6 +123,13 @@ std::unique_ptr<GameContext> MakeGame(const CommandLine& cl, std::ostream& err) 
   o.echoLog = true;
   engine::Log openLog;
   o.store = engine::OpenStoreFile(cl.save.empty() ? DefaultSavePath() : cl.save, openLog);
+  // Analytics lines go beside the save (in memory when the store could not get a file); they
+  // must be in place before the scene loads, which reports the session start and a first grant.
+  std::string analyticsDir;
+  if (!o.store->Path().empty())
+    analyticsDir = std::filesystem::path(o.store->Path()).parent_path().string();
+  int64_t readyFrame = cl.eventServiceReadyFrame >= 0 ? cl.eventServiceReadyFrame : (cl.headless ? 30 : 0);
+  analytics::UseLocalAdapters(analyticsDir, cl.eventService, readyFrame);
   try {
     auto game = std::make_unique<GameContext>(std::move(o));
     // What the store said while opening (a corrupt file moved aside) belongs in the game's log.

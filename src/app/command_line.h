@@ -19,6 +19,8 @@ struct CommandLine {
   std::string save;  // "" : the default save file
   std::string scenario;
   std::vector<std::string> windowArgs;  // --window / --screenshot seen by a build without a window
+  bool eventService = true;  // --no-event-service: the event analytics service reports unavailable
+  int64_t eventServiceReadyFrame = -1;  // -1: the default (headless 30, window as soon as it answers)
 };
 
 // False with a message naming the flag and what was wrong (the caller exits with code 2).

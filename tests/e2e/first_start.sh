@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# A new player's first start, through the real binary and save file: 1000 money granted once,
+# the first-start marker and lifetime counters saved, the milestone in analytics.jsonl; a second
+# start grants nothing. --no-event-service keeps the named events out.
+# Usage: first_start.sh CASINO_BINARY SOURCE_DIR
+set -u
+bin="$1"
+src="$2"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+export CASINO_ASSETS="$src/assets"
+export XDG_DATA_HOME="$tmp/xdg"
+fail() { echo "FAIL: $*"; exit 1; }
+kv() { sqlite3 "$tmp/save.db" "select value from kv where key='$1'"; }
+
+"$bin" --headless --frames 60 --save "$tmp/save.db" >"$tmp/out1" 2>"$tmp/err1" || fail "first start exited $?: $(cat "$tmp/err1")"
+[ "$(kv ID_CURRENCY_CURRENT)" = 1000 ] || fail "balance after the first start: $(kv ID_CURRENCY_CURRENT)"
+[ "$(kv IS_FIRST_TIME)" = 1 ] || fail "IS_FIRST_TIME: $(kv IS_FIRST_TIME)"
+[ "$(kv Collection_LifeTime_Money)" = 1000 ] || fail "Collection_LifeTime_Money: $(kv Collection_LifeTime_Money)"
+[ "$(kv Collection_LifeTime_Money_Last)" = 2500 ] || fail "Collection_LifeTime_Money_Last: $(kv Collection_LifeTime_Money_Last)"
+lines="$tmp/analytics.jsonl"
+[ -f "$lines" ] || fail "no analytics.jsonl beside the save"
+grep -q '"service":"progression","kind":"progression","status":"Start","names":\["Cash_Collected_1000"\]' "$lines" ||
+  fail "no Cash_Collected_1000 progression Start: $(cat "$lines")"
+grep -q '"Session_Start"' "$lines" || fail "no session start: $(cat "$lines")"
+
+"$bin" --headless --frames 60 --save "$tmp/save.db" --no-event-service >"$tmp/out2" 2>"$tmp/err2" ||
+  fail "second start exited $?: $(cat "$tmp/err2")"
+[ "$(kv ID_CURRENCY_CURRENT)" = 1000 ] || fail "the second start granted money: $(kv ID_CURRENCY_CURRENT)"
+[ "$(grep -c 'Cash_Collected_1000' "$lines")" = 1 ] || fail "the milestone was reported again"
+grep -q "\"kind\":\"named_event\"" "$lines" && fail "named events with the event service unavailable"
+echo "first start: ok"
