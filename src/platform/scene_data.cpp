@@ -137,8 +137,16 @@ std::vector<std::string> SplitPath(std::string_view path) {
   return out;
 }
 
+// The game's integers are 32-bit: a larger one in the data is refused, never cut down.
 bool IsInt(const json& v) {
-  return v.is_number_integer();
+  if (v.is_number_unsigned()) return v.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX);
+  if (!v.is_number_integer()) return false;
+  int64_t x = v.get<int64_t>();
+  return x >= INT32_MIN && x <= INT32_MAX;
+}
+
+std::string IntExpected(const json& v) {
+  return v.is_number_integer() ? "a 32-bit integer" : "integer";
 }
 
 }  // namespace
@@ -296,7 +304,7 @@ void LoadState::ApplyObjectProps(Object& o, const json& node, const std::string&
     o.tag = it->get<std::string>();
   }
   if (auto it = node.find("layer"); it != node.end()) {
-    if (!IsInt(*it)) Fail(file, Child(path, "layer"), "integer", Describe(*it));
+    if (!IsInt(*it)) Fail(file, Child(path, "layer"), IntExpected(*it), Describe(*it));
     o.layer = it->get<int>();
   }
   if (auto it = node.find("position"); it != node.end())
@@ -735,12 +743,8 @@ void FieldReader::Finish() {
 void FieldReader::Read(std::string_view name, int& v) {
   const json* j = Take(name);
   if (!j) return;
-  if (!IsInt(*j)) Fail(name, "integer", Describe(*j));
-  if (j->is_number_unsigned() && j->get<uint64_t>() > static_cast<uint64_t>(INT32_MAX))
-    Fail(name, "a 32-bit integer", Describe(*j));
-  int64_t x = j->get<int64_t>();
-  if (x < INT32_MIN || x > INT32_MAX) Fail(name, "a 32-bit integer", Describe(*j));
-  v = static_cast<int>(x);
+  if (!IsInt(*j)) Fail(name, IntExpected(*j), Describe(*j));
+  v = j->get<int>();
 }
 
 void FieldReader::Read(std::string_view name, float& v) {
@@ -830,7 +834,7 @@ void FieldReader::Read(std::string_view name, std::vector<int>& v) {
   std::vector<int> out;
   for (size_t i = 0; i < j->size(); ++i) {
     if (!IsInt((*j)[i]))
-      state_.Fail(Lookup(name)->file, Child(PathOf(name), i), "integer", Describe((*j)[i]));
+      state_.Fail(Lookup(name)->file, Child(PathOf(name), i), IntExpected((*j)[i]), Describe((*j)[i]));
     out.push_back((*j)[i].get<int>());
   }
   v = std::move(out);
@@ -1026,6 +1030,8 @@ void FieldReader::Event(std::string_view name, SceneEvent& ev) {
         constant = a->get<bool>();
       else if (IsInt(*a))
         constant = a->get<int>();
+      else if (a->is_number_integer())
+        state_.Fail(file, Child(lPath, "arg"), "a 32-bit integer", Describe(*a));
       else if (a->is_number())
         constant = a->get<float>();
       else if (a->is_string())

@@ -29,6 +29,7 @@ struct Table : Component {
   ObjectRef PlayPoint;
   CompRef<Table> Neighbour;
   std::vector<ObjectRef> Spots;
+  std::vector<int> Ints;
   std::vector<Row> Rows;
   TemplateRef Chip;
   SceneEvent OnUnlock;
@@ -58,6 +59,7 @@ SceneRegistry TestRegistry() {
     f.Ref("PlayPoint", c.PlayPoint);
     f.Ref("Neighbour", c.Neighbour);
     f.Ref("Spots", c.Spots);
+    f.Read("Ints", c.Ints);
     f.Array<Row>("Rows", c.Rows, [](Row& row, FieldReader& rf) {
       rf.Read("Price", row.Price);
       rf.Read("Time", row.Time);
@@ -330,6 +332,14 @@ const BadCase kBadCases[] = {
     {"self-placing template",
      R"({"templates": {"T": {"children": [{"template": "T"}]}}, "objects": [{"template": "T"}]})",
      "/templates/T/children/0/template", "nested at most 32 deep", "placed inside itself"},
+    {"layer overflow", R"({"objects": [{"name": "A", "layer": -2147483649}]})", "/objects/0/layer",
+     "a 32-bit integer", "-2147483649"},
+    {"int array overflow",
+     R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"Ints": [1, 4294967296]}}]}]})",
+     "/objects/0/components/0/fields/Ints/1", "a 32-bit integer", "4294967296"},
+    {"event arg overflow",
+     R"({"objects": [{"name": "A", "components": [{"type": "Table", "fields": {"OnUnlock": [{"target": "A", "op": "SetActive", "arg": 9999999999}]}}]}]})",
+     "/objects/0/components/0/fields/OnUnlock/0/arg", "a 32-bit integer", "9999999999"},
     {"include escape", R"({"include": ["../secret.json"]})", "/include/0", "a path inside the assets folder",
      "leaves it"},
     {"template never placed",
