@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "app/window/audio_output.h"
+#include "app/window/event_feed.h"
 #include "app/window/overlay.h"
 #include "app/window/scene_draw.h"
 #include "game_registry.h"
@@ -43,39 +44,6 @@ bool ParseSize(std::string_view s, int* w, int* h) {
   return ParseInt(s.substr(0, x), w) && ParseInt(s.substr(x + 1), h);
 }
 
-engine::Key KeyOf(SDL_Scancode sc) {
-  using engine::Key;
-  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
-    return static_cast<Key>(static_cast<int>(Key::A) + (sc - SDL_SCANCODE_A));
-  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9)
-    return static_cast<Key>(static_cast<int>(Key::Num1) + (sc - SDL_SCANCODE_1));
-  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12)
-    return static_cast<Key>(static_cast<int>(Key::F1) + (sc - SDL_SCANCODE_F1));
-  switch (sc) {
-    case SDL_SCANCODE_0: return Key::Num0;
-    case SDL_SCANCODE_UP: return Key::Up;
-    case SDL_SCANCODE_DOWN: return Key::Down;
-    case SDL_SCANCODE_LEFT: return Key::Left;
-    case SDL_SCANCODE_RIGHT: return Key::Right;
-    case SDL_SCANCODE_SPACE: return Key::Space;
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: return Key::Enter;
-    case SDL_SCANCODE_ESCAPE:
-    case SDL_SCANCODE_AC_BACK: return Key::Escape;
-    case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
-    case SDL_SCANCODE_TAB: return Key::Tab;
-    case SDL_SCANCODE_GRAVE: return Key::Backquote;
-    case SDL_SCANCODE_DELETE: return Key::Delete;
-    case SDL_SCANCODE_HOME: return Key::Home;
-    case SDL_SCANCODE_END: return Key::End;
-    case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
-    case SDL_SCANCODE_RSHIFT: return Key::RightShift;
-    case SDL_SCANCODE_LCTRL: return Key::LeftCtrl;
-    case SDL_SCANCODE_RCTRL: return Key::RightCtrl;
-    default: return Key::Unknown;
-  }
-}
-
 double Seconds(Uint64 ticks) { return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency()); }
 
 class Host {
@@ -89,13 +57,9 @@ class Host {
   void Teardown();
   bool CreateContext();
   void HandleEvent(const SDL_Event& e);
-  void SetPaused(bool paused);
   void DrawFrame();
-  void FeedInput(const SDL_Event& e);
   void SyncScreen();
   void PlaySounds();
-  engine::Vec2 ToScreen(float windowX, float windowY) const;
-  int FingerId(SDL_FingerID f, bool forget);
 
   engine::World& world_;
   WindowOptions o_;
@@ -107,19 +71,14 @@ class Host {
   SceneDrawer scene_;
   Overlay overlay_;
   AudioOutput audio_;
+  EventFeed feed_{world_};
   bool quit_ = false;
-  bool paused_ = false;
-  bool minimised_ = false;
   bool sdlStarted_ = false;
   glm::ivec2 drawable_{1, 1};
   FrameFigures figures_;
   double demoTime_ = 0;
   double nextDemoCoin_ = 0;
-  std::unordered_map<SDL_FingerID, int> fingers_;
-  int nextFinger_ = 1;
-  bool mouseHeld_ = false;
   glm::ivec2 screenSent_{0, 0};
-  std::vector<SDL_GameController*> pads_;
   std::vector<double> benchMs_;
   double gpuMs_ = 0;
   double sumStep_ = 0, sumDraw_ = 0, sumGpu_ = 0;
@@ -191,8 +150,7 @@ void Host::Teardown() {
   world_.onRender.Unsubscribe(this, "window-draw");
   overlay_.Shutdown();
   audio_.Close();
-  for (auto* p : pads_) SDL_GameControllerClose(p);
-  pads_.clear();
+  feed_.CloseControllers();
   if (gl_) {
     ui_.Shutdown();
     renderer_.Shutdown();
@@ -205,35 +163,11 @@ void Host::Teardown() {
   sdlStarted_ = false;
 }
 
-void Host::SetPaused(bool paused) {
-  if (paused == paused_) return;
-  paused_ = paused;
-  world_.onPause.Raise(paused);
-}
-
 void Host::HandleEvent(const SDL_Event& e) {
   if (e.type == SDL_QUIT) {
     quit_ = true;
     return;
   }
-  if (e.type == SDL_WINDOWEVENT) {
-    switch (e.window.event) {
-      case SDL_WINDOWEVENT_FOCUS_LOST: SetPaused(true); break;
-      case SDL_WINDOWEVENT_FOCUS_GAINED: SetPaused(false); break;
-      case SDL_WINDOWEVENT_MINIMIZED:
-        minimised_ = true;
-        SetPaused(true);
-        break;
-      case SDL_WINDOWEVENT_RESTORED:
-        minimised_ = false;
-        SetPaused(false);
-        break;
-      default: break;
-    }
-    return;
-  }
-  if (e.type == SDL_APP_WILLENTERBACKGROUND) SetPaused(true);
-  if (e.type == SDL_APP_DIDENTERFOREGROUND) SetPaused(false);
   if (e.type == SDL_KEYDOWN && !e.key.repeat) {
     if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
       bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -245,115 +179,16 @@ void Host::HandleEvent(const SDL_Event& e) {
       return;
     }
   }
-  if (overlay_.ProcessEvent(e)) return;
-  FeedInput(e);
-}
-
-engine::Vec2 Host::ToScreen(float wx, float wy) const {
-  int ww = 1, wh = 1;
-  SDL_GetWindowSize(window_, &ww, &wh);
-  float sx = static_cast<float>(drawable_.x) / static_cast<float>(std::max(1, ww));
-  float sy = static_cast<float>(drawable_.y) / static_cast<float>(std::max(1, wh));
-  // The game's screen space has its origin at the bottom left, y up.
-  return {wx * sx, static_cast<float>(drawable_.y) - wy * sy};
-}
-
-int Host::FingerId(SDL_FingerID f, bool forget) {
-  auto it = fingers_.find(f);
-  int id = 0;
-  if (it == fingers_.end()) {
-    id = nextFinger_++;
-    if (!forget) fingers_[f] = id;
-  } else {
-    id = it->second;
-    if (forget) fingers_.erase(it);
-  }
-  return id;
-}
-
-void Host::FeedInput(const SDL_Event& e) {
-  engine::Input& in = engine::Input::Of(world_);
-  switch (e.type) {
-    case SDL_MOUSEBUTTONDOWN:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      mouseHeld_ = true;
-      in.PointerDown(engine::Input::kMousePointer, ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-      break;
-    case SDL_MOUSEMOTION:
-      if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseHeld_) break;
-      in.PointerMove(engine::Input::kMousePointer, ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-      break;
-    case SDL_MOUSEBUTTONUP:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseHeld_) break;
-      mouseHeld_ = false;
-      in.PointerUp(engine::Input::kMousePointer, ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-      break;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-      // Finger positions are fractions of the window.
-      engine::Vec2 px(e.tfinger.x * static_cast<float>(drawable_.x), (1.0f - e.tfinger.y) * static_cast<float>(drawable_.y));
-      if (e.type == SDL_FINGERDOWN) in.PointerDown(FingerId(e.tfinger.fingerId, false), px);
-      if (e.type == SDL_FINGERMOTION) {
-        if (fingers_.count(e.tfinger.fingerId)) in.PointerMove(FingerId(e.tfinger.fingerId, false), px);
-      }
-      if (e.type == SDL_FINGERUP && fingers_.count(e.tfinger.fingerId))
-        in.PointerUp(FingerId(e.tfinger.fingerId, true), px);
-      break;
-    }
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-      if (e.key.repeat) break;
-      engine::Key k = KeyOf(e.key.keysym.scancode);
-      if (k == engine::Key::Unknown) break;
-      if (e.type == SDL_KEYDOWN) {
-        in.KeyDown(k);
-      } else {
-        in.KeyUp(k);
-      }
-      break;
-    }
-    case SDL_TEXTINPUT: in.TypeText(e.text.text); break;
-    case SDL_CONTROLLERDEVICEADDED:
-      if (SDL_GameController* p = SDL_GameControllerOpen(e.cdevice.which)) pads_.push_back(p);
-      break;
-    case SDL_CONTROLLERAXISMOTION: {
-      float v = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
-      switch (e.caxis.axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX: in.SetGamepadAxis(engine::GamepadAxis::LeftX, v); break;
-        case SDL_CONTROLLER_AXIS_LEFTY: in.SetGamepadAxis(engine::GamepadAxis::LeftY, -v); break;  // up is +
-        case SDL_CONTROLLER_AXIS_RIGHTX: in.SetGamepadAxis(engine::GamepadAxis::RightX, v); break;
-        case SDL_CONTROLLER_AXIS_RIGHTY: in.SetGamepadAxis(engine::GamepadAxis::RightY, -v); break;
-        default: break;
-      }
-      break;
-    }
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: {
-      // The d-pad steers like the arrow keys; A confirms like Enter.
-      engine::Key k = engine::Key::Unknown;
-      switch (e.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: k = engine::Key::Up; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: k = engine::Key::Down; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: k = engine::Key::Left; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: k = engine::Key::Right; break;
-        case SDL_CONTROLLER_BUTTON_A: k = engine::Key::Enter; break;
-        default: break;
-      }
-      if (k == engine::Key::Unknown) break;
-      if (e.type == SDL_CONTROLLERBUTTONDOWN) {
-        in.KeyDown(k);
-      } else {
-        in.KeyUp(k);
-      }
-      break;
-    }
-    default: break;
-  }
+  // The game hears about focus even when the overlay has the pointer.
+  if (e.type != SDL_WINDOWEVENT && overlay_.ProcessEvent(e)) return;
+  feed_.Feed(e);
 }
 
 void Host::SyncScreen() {
   SDL_GL_GetDrawableSize(window_, &drawable_.x, &drawable_.y);
+  glm::ivec2 win;
+  SDL_GetWindowSize(window_, &win.x, &win.y);
+  feed_.SetSizes(win, drawable_);
   if (drawable_ == screenSent_) return;
   screenSent_ = drawable_;
   float dpi = 0.0f;
@@ -384,7 +219,7 @@ void Host::PlaySounds() {
 }
 
 void Host::DrawFrame() {
-  if (minimised_) return;
+  if (feed_.minimised()) return;
   Uint64 t0 = SDL_GetPerformanceCounter();
   SDL_GL_GetDrawableSize(window_, &drawable_.x, &drawable_.y);
   renderer_.BeginFrame(drawable_, {0.10f, 0.06f, 0.08f, 1});
@@ -447,7 +282,7 @@ int Host::Run() {
       std::printf("screenshot: %s %dx%d, %d colours\n", o_.screenshot.c_str(), drawable_.x, drawable_.y, colours);
       std::fflush(stdout);
     }
-    if (!minimised_) SDL_GL_SwapWindow(window_);
+    if (!feed_.minimised()) SDL_GL_SwapWindow(window_);
     Uint64 now = SDL_GetPerformanceCounter();
     double work = Seconds(now - frameStart) * 1000.0;
     if (o_.benchFrames > 0 && frames > 5) {  // the first frames compile shaders
