@@ -18,7 +18,13 @@
 // Field values: numbers, booleans, texts, [x, y, z] vectors, "#RRGGBB(AA)" or [r, g, b(, a)] colours,
 // object references as paths (null for none), template names, arrays of records (objects), and
 // events: [ { "target": "Hall/Pad One", "component": "MachineUnlock", "op": "Unlock", "arg": 3 } ]
-// ("component" omitted or "GameObject" for the built-ins show, hide, SetActive, Destroy).
+// ("component" omitted or "GameObject" for the built-ins show, hide, SetActive, Destroy; every
+// registered component also has SetEnabled). "arg" is the constant; an operation without one
+// gets the integer passed to Invoke(n) (a pad's unlock passes its number).
+//
+// Templates are each built once at load (and thrown away) so a fault in one that is only spawned
+// later is refused with the file; a spawn's reference that no longer resolves is left none and
+// logged rather than stopping the game.
 //
 // Reference paths: inside a template they are relative to the instance's root ("." is the root,
 // "PlayPoint/Pad" a descendant) and fall back to the enclosing instance, then to the scene; in a
