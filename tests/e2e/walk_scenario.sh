@@ -26,7 +26,7 @@ out="$("$bin" --headless --save "$tmp/save.db" --scenario "$tmp/walk.txt" 2>"$tm
 pos="$(echo "$out" | grep -o '"path":"Player","position":\[[^]]*\]')"
 [ -n "$pos" ] || fail "dump lacks the player: $out"
 x="$(echo "$pos" | sed 's/.*\[\([^,]*\),.*/\1/')"
-awk -v x="$x" 'BEGIN{exit !(x > 11.9 && x < 13)}' || fail "the player ended at $pos, not at the last floor chip (x 12.5)"
+awk -v x="$x" 'BEGIN{exit !(x > 14.9 && x < 16)}' || fail "the player ended at $pos, not at the last floor chip (x 15.5)"
 
 # A walk that cannot arrive in time says where it stopped.
 printf 'walkto Casino/Hall/Lobby Doorway 30\n' > "$tmp/short.txt"

@@ -15,7 +15,7 @@ TEST(CasinoPlayer, AFingerInTheLowerScreenWalksThePlayerAndTheCountersShowTheBal
   engine::Object* player = game.Find("Player");
   ASSERT_NE(player, nullptr);
   ASSERT_NE(player->GetComponent<PlayerJoyStickController>(), nullptr);
-  EXPECT_EQ(player->position(), engine::Vec3(3, 0, 0));
+  EXPECT_EQ(player->position(), engine::Vec3(6, 0, 0));
   engine::Input& in = engine::Input::Of(w);
 
   // A finger on the top bar (the counters) is not a stick.
@@ -24,13 +24,13 @@ TEST(CasinoPlayer, AFingerInTheLowerScreenWalksThePlayerAndTheCountersShowTheBal
   game.RunFrames(10);
   in.PointerUp(0, engine::Vec2(540, 1700));
   game.RunFrames(1);
-  EXPECT_EQ(player->position(), engine::Vec3(3, 0, 0));
+  EXPECT_EQ(player->position(), engine::Vec3(6, 0, 0));
 
   // Down in the lower part and dragged up past the ring: the player walks along +x at full speed.
   in.PointerDown(0, engine::Vec2(540, 400));
   in.PointerMove(0, engine::Vec2(540, 800));
   game.RunFrames(30);
-  EXPECT_NEAR(player->position().x, 8.0f, 1e-3f);
+  EXPECT_NEAR(player->position().x, 11.0f, 1e-3f);
   EXPECT_TRUE(game.Find("UI/Gameplay Canvas/Joystick/Ring")->activeSelf());
   in.PointerUp(0, engine::Vec2(540, 800));
   game.RunFrames(1);
