@@ -1,5 +1,6 @@
 #include "app/window/overlay.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <variant>
@@ -81,9 +82,11 @@ void Overlay::Draw(engine::World* world, const FrameFigures& f) {
   ImGui::SetNextWindowSize(ImVec2(360, 420), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowBgAlpha(0.85f);
   if (ImGui::Begin("Developer (F1)")) {
+    // Over the frames seen so far (the history starts empty).
+    size_t n = std::min(historyPos_, history_.size());
     float avg = 0;
-    for (float v : history_) avg += v;
-    avg /= static_cast<float>(history_.size());
+    for (size_t i = 0; i < n; ++i) avg += history_[i];
+    avg /= static_cast<float>(std::max<size_t>(1, n));
     ImGui::Text("frame %.2f ms (avg %.2f, %.0f fps)", static_cast<double>(f.frameMs), static_cast<double>(avg),
                 avg > 0 ? 1000.0 / static_cast<double>(avg) : 0.0);
     ImGui::Text("step %.2f ms  draw %.2f ms", static_cast<double>(f.stepMs), static_cast<double>(f.drawMs));
