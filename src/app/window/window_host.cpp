@@ -262,7 +262,9 @@ int Host::Run() {
     Uint64 stepStart = SDL_GetPerformanceCounter();
     world_.Step(dt);
     PlaySounds();
-    figures_.stepMs = static_cast<float>(Seconds(SDL_GetPerformanceCounter() - stepStart) * 1000.0) - figures_.drawMs;
+    // The world's own work: the step less the drawing inside it (and the benchmark's raster wait).
+    figures_.stepMs = static_cast<float>(Seconds(SDL_GetPerformanceCounter() - stepStart) * 1000.0 - gpuMs_) -
+                      figures_.drawMs;
     if (o_.demo) {
       demoTime_ += dt;
       if (audio_.open() && demoTime_ >= nextDemoCoin_) {
