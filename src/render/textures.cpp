@@ -285,6 +285,7 @@ GLuint TextureCache::Get(const std::string& name) {
       Image img{w, h, std::vector<uint8_t>(px, px + static_cast<size_t>(w) * h * 4)};
       stbi_image_free(px);
       t = Upload(img, true, true);
+      sizes_[name] = {w, h};
       break;
     }
     if (t) break;
@@ -293,6 +294,7 @@ GLuint TextureCache::Get(const std::string& name) {
     Image img = MakePattern(name);
     if (img.width > 0) {
       t = Upload(img, true, true);
+      sizes_[name] = {img.width, img.height};
     } else {
       std::fprintf(stderr, "texture \"%s\": no such file or pattern; drawn in plain colour\n", name.c_str());
     }
@@ -301,7 +303,14 @@ GLuint TextureCache::Get(const std::string& name) {
   return t;
 }
 
+glm::ivec2 TextureCache::Size(const std::string& name) {
+  Get(name);
+  auto it = sizes_.find(name);
+  return it == sizes_.end() ? glm::ivec2(0) : it->second;
+}
+
 void TextureCache::Clear() {
+  sizes_.clear();
   for (auto& [n, t] : cache_)
     if (t) glDeleteTextures(1, &t);
   cache_.clear();

@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "render/gl.h"
 
 namespace render {
@@ -27,6 +29,8 @@ class TextureCache {
   // 0 for an empty name or an unknown one (reported once to stderr).
   GLuint Get(const std::string& name);
   GLuint White();
+  // Pixel size of a named texture (0, 0 when there is none); Get() loads it first.
+  glm::ivec2 Size(const std::string& name);
   GLuint Upload(const Image& img, bool repeat, bool mipmaps);
   void Clear();
   size_t size() const { return cache_.size(); }
@@ -34,6 +38,7 @@ class TextureCache {
  private:
   std::vector<std::string> dirs_;
   std::unordered_map<std::string, GLuint> cache_;
+  std::unordered_map<std::string, glm::ivec2> sizes_;
   GLuint white_ = 0;
 };
 

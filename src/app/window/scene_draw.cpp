@@ -216,6 +216,15 @@ void SceneDrawer::DrawCanvas(engine::Canvas& canvas, render::Renderer& r, render
       bool rounded = sprite == "rounded" || sprite == "panel" || sprite == "button";
       if (rounded && radius <= 0) radius = 0.2f * std::min(box.w, box.h);
       if (!sprite.empty() && !rounded) s.texture = r.textures().Get(sprite);
+      if (image->preserveAspect && s.texture) {
+        // Fit the picture inside the rect, centred, keeping its proportions.
+        glm::ivec2 px = r.textures().Size(sprite);
+        if (px.x > 0 && px.y > 0) {
+          float aspect = static_cast<float>(px.x) / static_cast<float>(px.y);
+          float w = std::min(box.w, box.h * aspect), h = w / aspect;
+          box = {box.x + (box.w - w) / 2, box.y + (box.h - h) / 2, w, h};
+        }
+      }
       s.cornerRadius = radius;
       if (image->type == engine::Image::Type::Filled) {
         switch (image->fillMethod) {
