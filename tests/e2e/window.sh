@@ -88,6 +88,21 @@ if grep -rq '"PlayerJoyStickController"' "$SRC/assets"; then
     cat "$TMP/cdrag.out"; fail "an upward drag in the casino moved the player from x ${start:-?} to ${cx:-?}"; }
 fi
 
+# The window is resizable: after a resize the frame (and the game's screen) take the new size.
+cat >"$TMP/resize.sh" <<'RESIZE'
+"$1" --render-scene "$2" --frames 60 --no-audio --screenshot "$3.png" >"$3" 2>&1 &
+pid=$!
+wid=$(xdotool search --sync --onlyvisible --name "Casino Floor" | head -1)
+sleep 0.3
+xdotool windowsize "$wid" 800 600
+wait "$pid"
+RESIZE
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$TMP/resize.sh" "$BIN" "$SRC/tests/e2e/data/look_scene.json" "$TMP/resize.out" || {
+  cat "$TMP/resize.out"; fail "the resize run failed"; }
+[ "$(png_size "$TMP/resize.out.png")" = "800x600" ] || fail "after resizing to 800x600 the frame is $(png_size "$TMP/resize.out.png")"
+r=$(colours "$TMP/resize.out")
+[ -n "$r" ] && [ "$r" -gt 500 ] || { cat "$TMP/resize.out"; fail "the resized frame has ${r:-no} colours"; }
+
 # 5. Sound: the demo plays music and coins; the disk driver records them.
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$TMP/audio.raw" run --render-demo --frames 40 >"$TMP/audio.out" 2>&1 || {
   cat "$TMP/audio.out"; fail "the demo with disk audio did not run"; }
