@@ -146,14 +146,14 @@ void Scheduler::Resume(RoutineState* s) {
   }
 }
 
-void Scheduler::Register(RoutineState* s, int kind, double seconds, std::function<bool()> pred, uint64_t target) {
+void Scheduler::Register(RoutineState* s, int kind, double seconds, std::function<bool()>&& pred, uint64_t target) {
   s->waitSeq = ++seq_;
   s->waitKind = kind;
   s->waitFrame = world_.time().frameCount;
   s->waitDue = world_.time().time + (kind == kSeconds ? seconds : 0.0);
   s->waitTarget = target;
-  s->waitPred = std::move(pred);
-  (kind == kEnd ? endOfFrame_ : waits_).push_back(Wait{s->id, s->waitSeq});
+  if (pred || s->waitPred) s->waitPred = std::move(pred);
+  (kind == kEnd ? endOfFrame_ : waits_).push_back(Wait{s, s->waitSeq});
 }
 
 void Scheduler::RemoveWaits(uint64_t id) {
@@ -162,13 +162,12 @@ void Scheduler::RemoveWaits(uint64_t id) {
 }
 
 bool Scheduler::IsCurrent(const Wait& w) const {
-  RoutineState* s = Lookup(w.id);
-  return s && s->waitSeq == w.seq && !s->stopRequested;
+  return w.state->id != 0 && w.state->waitSeq == w.seq && !w.state->stopRequested;
 }
 
 Scheduler::Due Scheduler::Check(RoutineState* s, int64_t frame, double now, bool& isDue) {
   isDue = false;
-  Due d{s->waitDue, s->waitSeq, s->id, false};
+  Due d{s->waitDue, s->waitSeq, s, 0, s->id};
   if (s->waitFrame >= frame) return d;
   switch (s->waitKind) {
     case kNext: isDue = true; break;
@@ -291,14 +290,22 @@ void Scheduler::ResumeDue() {
   pending.clear();
   pending.swap(waits_);
   for (const Wait& w : pending) {
-    RoutineState* s = Lookup(w.id);
-    if (!s || s->waitSeq != w.seq || s->stopRequested) continue;  // stale
+    RoutineState* s = w.state;
+    if (!IsCurrent(w)) continue;  // stale
     bool isDue;
-    Due d = Check(s, frame, now, isDue);
+    double at = s->waitDue;
+    // The two common waits decided inline; the rest in Check.
+    if (s->waitFrame >= frame)
+      isDue = false;
+    else if (s->waitKind == kNext)
+      isDue = true;
+    else if (s->waitKind == kSeconds)
+      isDue = now + kTimeEpsilon >= s->waitDue;
+    else
+      at = Check(s, frame, now, isDue).at;
     if (isDue) {
       s->waitSeq = 0;  // claimed: nothing else may resume it for this wait
-      d.seq = w.seq;
-      due.push_back(d);
+      due.push_back(Due{at, w.seq, s, 0, s->id});
     } else {
       keep.push_back(w);
     }
@@ -310,7 +317,7 @@ void Scheduler::ResumeDue() {
   std::vector<std::shared_ptr<Call>> calls;
   for (auto& c : calls_)
     if (!c->cancelled && c->frame < frame && now + kTimeEpsilon >= c->due) {
-      due.push_back({c->due, c->seq, calls.size(), true});
+      due.push_back({c->due, c->seq, nullptr, calls.size(), 0});
       calls.push_back(c);
     }
   auto earlier = [](const Due& a, const Due& b) {
@@ -323,8 +330,8 @@ void Scheduler::ResumeDue() {
   std::vector<Due> batch;
   batch.swap(due);
   for (const Due& d : batch) {
-    if (d.isCall) {
-      Call& c = *calls[d.id];
+    if (!d.state) {
+      Call& c = *calls[d.call];
       if (c.cancelled) continue;  // cancelled by something earlier in this step
       if (c.repeat > 0) {
         c.due += c.repeat;
@@ -335,9 +342,10 @@ void Scheduler::ResumeDue() {
       auto fn = c.fn;  // the call may cancel or re-schedule itself
       fn();
     } else {
-      RoutineState* s = Lookup(d.id);
-      if (s && !s->stopRequested && s->waitSeq == 0) {
-        s->waitPred = nullptr;
+      // Claimed above (waitSeq 0) and neither ended nor stopped since: ids change when a slot is
+      // reused, and a reused slot's new routine has a non-zero waitSeq or a different id.
+      RoutineState* s = d.state;
+      if (s->id != 0 && s->id == d.id && !s->stopRequested && s->waitSeq == 0) {
         Resume(s);
       }
     }
@@ -359,8 +367,8 @@ void Scheduler::ResumeEndOfFrame() {
   batch.swap(endOfFrame_);
   inEndOfFrame_ = true;
   for (const Wait& w : batch) {
-    RoutineState* s = Lookup(w.id);
-    if (s && s->waitSeq == w.seq && !s->stopRequested) {
+    RoutineState* s = w.state;
+    if (IsCurrent(w)) {
       s->waitSeq = 0;
       Resume(s);
     }

@@ -107,22 +107,24 @@ struct Routine {
 };
 
 struct RoutineState {
+  // What every frame's routine step reads comes first (one cache line).
   uint64_t id = 0;
-  Scheduler* scheduler = nullptr;
-  Component* owner = nullptr;  // may be null for world-level routines
-  std::string name;
-  Routine::Handle handle{};
-  bool running = false;
-  bool stopRequested = false;
-  uint64_t parent = 0;  // nested routines stop with their parent
-  uint64_t child = 0;
-  int waiters = 0;  // routines awaiting this one
   uint64_t waitSeq = 0;  // the wait entry that may resume it; older entries are stale
-  int waitKind = 0;
+  Routine::Handle handle{};
   int64_t waitFrame = 0;  // frame at registration
   double waitDue = 0.0;
+  Scheduler* scheduler = nullptr;
+  int waitKind = 0;
+  bool running = false;
+  bool stopRequested = false;
   uint64_t waitTarget = 0;
+  // The rest.
+  Component* owner = nullptr;  // may be null for world-level routines
+  uint64_t parent = 0;         // nested routines stop with their parent
+  uint64_t child = 0;
+  int waiters = 0;  // routines awaiting this one
   std::function<bool()> waitPred;
+  std::string name;
 };
 
 class Scheduler {
@@ -157,8 +159,8 @@ class Scheduler {
   enum Kind { kNext, kEnd, kSeconds, kUntil, kWhile, kRoutine };
   // A queued wait; its details live in the routine's state (a routine waits on one thing at a time).
   struct Wait {
-    uint64_t id;   // routine id
-    uint64_t seq;  // stale unless it equals the routine's waitSeq
+    RoutineState* state;  // slots never move; the state may since hold another routine
+    uint64_t seq;         // stale unless it equals the state's waitSeq (sequences are never reused)
   };
   struct Call {
     Component* owner;
@@ -172,7 +174,7 @@ class Scheduler {
   };
 
   RoutineState* Lookup(uint64_t id) const;
-  void Register(RoutineState* s, int kind, double seconds, std::function<bool()> pred, uint64_t target);
+  void Register(RoutineState* s, int kind, double seconds, std::function<bool()>&& pred, uint64_t target);
   void Resume(RoutineState* s);
   void Finish(uint64_t id);
   void Destroy(uint64_t id);
@@ -191,8 +193,9 @@ class Scheduler {
   struct Due {
     double at;
     uint64_t seq;
-    uint64_t id;  // routine id, or index into the due calls
-    bool isCall;
+    RoutineState* state;  // null for a scheduled call
+    size_t call;          // index into the due calls
+    uint64_t id;          // the routine that was due (its slot may be reused before it resumes)
   };
   std::vector<Wait> keep_, pending_;
   std::vector<Due> due_;
