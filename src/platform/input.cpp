@@ -32,29 +32,19 @@ void Input::Push(InputEvent e) {
   queue_.push_back(std::move(e));
 }
 
-void Input::PointerDown(int id, Vec2 px) {
+void Input::PushPointer(InputEvent::Type type, int id, Vec2 px) {
   InputEvent e;
-  e.type = InputEvent::Type::PointerDown;
+  e.type = type;
   e.pointerId = id;
   e.position = px;
   Push(std::move(e));
 }
 
-void Input::PointerMove(int id, Vec2 px) {
-  InputEvent e;
-  e.type = InputEvent::Type::PointerMove;
-  e.pointerId = id;
-  e.position = px;
-  Push(std::move(e));
-}
+void Input::PointerDown(int id, Vec2 px) { PushPointer(InputEvent::Type::PointerDown, id, px); }
 
-void Input::PointerUp(int id, Vec2 px) {
-  InputEvent e;
-  e.type = InputEvent::Type::PointerUp;
-  e.pointerId = id;
-  e.position = px;
-  Push(std::move(e));
-}
+void Input::PointerMove(int id, Vec2 px) { PushPointer(InputEvent::Type::PointerMove, id, px); }
+
+void Input::PointerUp(int id, Vec2 px) { PushPointer(InputEvent::Type::PointerUp, id, px); }
 
 void Input::KeyDown(Key k) {
   InputEvent e;

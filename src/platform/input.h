@@ -130,6 +130,7 @@ class Input {
   void Deliver();
 
  private:
+  void PushPointer(InputEvent::Type type, int id, Vec2 px);
   void Apply(const InputEvent& e);
   PointerState& Track(int id);
 

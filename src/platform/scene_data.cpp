@@ -34,6 +34,22 @@ SceneError::SceneError(std::string file, std::string jsonPath, std::string expec
       found_(std::move(found)) {}
 
 namespace {
+// Line and column (from 1) of the byte a JSON parse error points just past.
+std::pair<size_t, size_t> LineColumn(std::string_view text, size_t errorByte) {
+  size_t line = 1, col = 1;
+  for (size_t b = 0; b + 1 < errorByte && b < text.size(); ++b) {
+    if (text[b] == '\n') {
+      ++line;
+      col = 1;
+    } else {
+      ++col;
+    }
+  }
+  return {line, col};
+}
+}  // namespace
+
+namespace {
 
 std::string Escape(std::string_view key) {
   std::string out;
@@ -563,15 +579,7 @@ void LoadState::ReadDocument(const json& doc, const std::string& file, std::set<
       try {
         sub = json::parse(text, nullptr, true, true);
       } catch (const json::parse_error& e) {
-        size_t line = 1, col = 1;
-        for (size_t b = 0; b + 1 < e.byte && b < text.size(); ++b) {
-          if (text[b] == '\n') {
-            ++line;
-            col = 1;
-          } else {
-            ++col;
-          }
-        }
+        auto [line, col] = LineColumn(text, e.byte);
         Fail(full, "line " + std::to_string(line) + ", column " + std::to_string(col), "valid JSON",
              e.what());
       }
@@ -1163,15 +1171,7 @@ std::vector<Object*> SceneLoader::LoadString(std::string_view text, const std::s
   try {
     doc = json::parse(text.begin(), text.end(), nullptr, true, true);
   } catch (const json::parse_error& e) {
-    size_t line = 1, col = 1;
-    for (size_t b = 0; b + 1 < e.byte && b < text.size(); ++b) {
-      if (text[b] == '\n') {
-        ++line;
-        col = 1;
-      } else {
-        ++col;
-      }
-    }
+    auto [line, col] = LineColumn(text, e.byte);
     std::string msg = e.what();
     // nlohmann's text repeats the byte position; the line and column say it better.
     if (auto at = msg.find("syntax error"); at != std::string::npos) msg = msg.substr(at);
