@@ -3,14 +3,14 @@
 #include "game_registry.h"
 
 void RegisterPlayerComponents(engine::SceneRegistry& registry);
-// The presentation components of src/ui (not engine::RegisterUiComponents, the widgets).
-void RegisterUiComponents(engine::SceneRegistry& registry);
+// The presentation components of src/ui (sound, labels, panel animations, cameras, coin bursts).
+void RegisterPresentationComponents(engine::SceneRegistry& registry);
 void RegisterStateComponents(engine::SceneRegistry& registry);
 void RegisterAnalyticsComponents(engine::SceneRegistry& registry);
 
 void RegisterGameComponents(engine::SceneRegistry& registry) {
   RegisterPlayerComponents(registry);
-  ::RegisterUiComponents(registry);
+  RegisterPresentationComponents(registry);
   RegisterStateComponents(registry);
   RegisterAnalyticsComponents(registry);
 }

@@ -9,7 +9,7 @@
 using engine::EventArg;
 using engine::FieldReader;
 
-void RegisterUiComponents(engine::SceneRegistry& r) {
+void RegisterPresentationComponents(engine::SceneRegistry& r) {
   r.Component<AudioController>("AudioController", [](AudioController& c, FieldReader& f) {
     f.Read("PlayTheme", c.PlayTheme);
     f.Ref("MainTheme_AudioSource", c.MainTheme_AudioSource);
