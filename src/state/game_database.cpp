@@ -50,12 +50,12 @@ bool ParseSwitch(const std::string& text) {
 
 // One pay-in step into an upgrade: takes at most the balance and at most what the level still
 // needs (an overpayment would vanish with the reset at level-up), nothing once the upgrade is at
-// its top row.
-void PayIn(const char* key, int value, int total, bool maxed) {
+// its top row. paidIn comes from the family's getter, which knows the key's default (the casino
+// star's fresh value is 1, not 0).
+void PayIn(const char* key, int paidIn, int value, int total, bool maxed) {
   if (maxed) return;
   int balance = GameDatabase::CurrentBalance();
   int64_t paid = static_cast<int64_t>(balance) - value >= 0 ? value : balance;
-  int paidIn = Get(key);
   int64_t remaining = std::max<int64_t>(0, static_cast<int64_t>(total) - paidIn);
   paid = std::clamp<int64_t>(paid, 0, remaining);
   Currency::WithDraw(static_cast<int>(paid));
@@ -140,7 +140,7 @@ float GameDatabase::NextLuckFactorPercent() {
 }
 bool GameDatabase::IsLuckFactorMaxed() { return LuckFactorLevel() >= TableSize(&GameManager::LuckFactorDatas) - 1; }
 void GameDatabase::AddLuckFactor(int value) {
-  PayIn(DATA_LUCKFACTOR_VALUE, value, LUCKFACTOR_TOTAL(), IsLuckFactorMaxed());
+  PayIn(DATA_LUCKFACTOR_VALUE, LuckFactor(), value, LUCKFACTOR_TOTAL(), IsLuckFactorMaxed());
   // Pending: UIManager::Instance->RefreshLuckFactorTMP(), the level-up check.
 }
 void GameDatabase::ResetLuckFactor() { Set(DATA_LUCKFACTOR_VALUE, 0); }
@@ -161,7 +161,7 @@ int GameDatabase::CLOTHING_TOTAL() {
 }
 bool GameDatabase::IsClothingMaxed() { return ClothingLevel() >= TableSize(&GameManager::ClothingDatas) - 1; }
 void GameDatabase::AddClothingValue(int value) {
-  PayIn(DATA_CLOTHING_VALUE, value, CLOTHING_TOTAL(), IsClothingMaxed());
+  PayIn(DATA_CLOTHING_VALUE, ClothingValue(), value, CLOTHING_TOTAL(), IsClothingMaxed());
   // Pending: UIManager::Instance->RefreshClothingTMP(), the level-up check.
 }
 void GameDatabase::ResetClothingValue() { Set(DATA_CLOTHING_VALUE, 0); }
@@ -185,7 +185,7 @@ bool GameDatabase::IsMoneyFactorMaxed() {
   return MoneyFactorLevel() >= TableSize(&GameManager::MoneyValueDatas) - 1;
 }
 void GameDatabase::AddMoneyFactor(int value) {
-  PayIn(DATA_MONEYFACTOR_VALUE, value, MONEYVALUE_TOTAL(), IsMoneyFactorMaxed());
+  PayIn(DATA_MONEYFACTOR_VALUE, MoneyValue(), value, MONEYVALUE_TOTAL(), IsMoneyFactorMaxed());
   // Pending: UIManager::Instance->RefreshMoneyValueTMP(), the level-up check.
 }
 void GameDatabase::ResetMoneyFactor() { Set(DATA_MONEYFACTOR_VALUE, 0); }
@@ -204,7 +204,7 @@ int GameDatabase::CASINOSTARVALUE_TOTAL() {
 }
 bool GameDatabase::IsCasinoStarMaxed() { return CasinoStarLevelINT() >= TableSize(&GameManager::CasinoStarDatas); }
 void GameDatabase::AddCasinoStarValue(int value) {
-  PayIn(DATA_CASINOSTAR_VALUE, value, CASINOSTARVALUE_TOTAL(), IsCasinoStarMaxed());
+  PayIn(DATA_CASINOSTAR_VALUE, CasinoStarValue(), value, CASINOSTARVALUE_TOTAL(), IsCasinoStarMaxed());
   // Pending: UIManager::Instance->RefreshCasinoStarTMP(), the level-up check.
 }
 void GameDatabase::ResetCasinoStarValue() { Set(DATA_CASINOSTAR_VALUE, 0); }

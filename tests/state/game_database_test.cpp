@@ -138,6 +138,22 @@ TEST_F(GameDatabaseTest, PayInTakesAtMostTheBalanceAndTheRemainderOfTheLevel) {
   EXPECT_EQ(GD::CasinoStarValue(), 0);
 }
 
+// A fresh save's casino star already holds 1 paid in: the first step adds to it, and the level's
+// remainder counts it.
+TEST_F(GameDatabaseTest, FreshCasinoStarPayInAddsToItsStartingOne) {
+  MakeGameManager();
+  store().SetInt("ID_CURRENCY_CURRENT", 5000);
+  ASSERT_FALSE(store().HasKey("DATA_CASINOSTAR_VALUE"));
+  GD::AddCasinoStarValue(100);
+  EXPECT_EQ(GD::CasinoStarValue(), 101);
+  EXPECT_EQ(GD::CurrentBalance(), 4900);
+
+  store().DeleteKey("DATA_CASINOSTAR_VALUE");
+  GD::AddCasinoStarValue(2000);  // level 1 needs 1000 in all
+  EXPECT_EQ(GD::CasinoStarValue(), 1000);
+  EXPECT_EQ(GD::CurrentBalance(), 4900 - 999);
+}
+
 TEST_F(GameDatabaseTest, LevelRaisesStopAtTheLastRow) {
   GameManager& gm = MakeGameManager();
   for (int i = 0; i < 4; ++i) GD::IncreaseLuckFactorLevel();
