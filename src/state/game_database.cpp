@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,11 +41,18 @@ int TableSize(std::vector<Row> GameManager::*member) {
   return t ? static_cast<int>(t->size()) : 0;
 }
 
-bool ParseSwitch(const std::string& text) {
+bool ParseSwitch(const char* key, const std::string& text) {
   std::string s;
   for (char c : text)
     if (!std::isspace(static_cast<unsigned char>(c))) s += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  // Anything but a readable "false" keeps the default: on.
+  // Anything but a readable "false" keeps the default: on. An unreadable text is said once (the
+  // switches are read often), with the key and what it holds.
+  if (s != "true" && s != "false") {
+    static std::set<std::pair<std::string, std::string>> reported;
+    if (reported.emplace(key, text).second)
+      engine::World::Get().log().Write(std::string("GameDatabase: \"") + key + "\" holds \"" + text +
+                                       "\", neither True nor False; reading it as True");
+  }
   return s != "false";
 }
 
@@ -102,8 +110,10 @@ void GameDatabase::DeductChips(int value) {
 
 // ---- switches ----
 
-bool GameDatabase::isAudio() { return ParseSwitch(Store().GetString(ID_AUDIO_STATUS, "true")); }
-bool GameDatabase::isHaptic() { return ParseSwitch(Store().GetString(ID_HAPTIC_STATUS, "true")); }
+bool GameDatabase::isAudio() { return ParseSwitch(ID_AUDIO_STATUS, Store().GetString(ID_AUDIO_STATUS, "true")); }
+bool GameDatabase::isHaptic() {
+  return ParseSwitch(ID_HAPTIC_STATUS, Store().GetString(ID_HAPTIC_STATUS, "true"));
+}
 void GameDatabase::SetAudio(bool isEnable) { Store().SetString(ID_AUDIO_STATUS, isEnable ? "True" : "False"); }
 void GameDatabase::SetHaptic(bool isEnable) { Store().SetString(ID_HAPTIC_STATUS, isEnable ? "True" : "False"); }
 

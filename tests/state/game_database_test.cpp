@@ -62,6 +62,14 @@ TEST_F(GameDatabaseTest, SwitchesStoreTextsAndReadAnyLetterCase) {
     EXPECT_EQ(GD::isAudio(), c.on) << '"' << c.text << '"';
     EXPECT_EQ(GD::isHaptic(), c.on) << '"' << c.text << '"';
   }
+  // The unreadable one is named once, however often it is read.
+  store().SetString("ID_AUDIO_STATUS", "maybe");
+  GD::isAudio();
+  GD::isAudio();
+  const auto& lines = engine::World::Get().log().Lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "GameDatabase: \"ID_AUDIO_STATUS\" holds \"maybe\", neither True nor False; reading it as True"),
+            1);
 }
 
 TEST_F(GameDatabaseTest, TotalsAndFactorsReadTheirRows) {
