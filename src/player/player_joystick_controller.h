@@ -24,9 +24,9 @@ class PlayerJoyStickController : public engine::Component {
 
   static constexpr int ChipCapacity = 60;
   static constexpr int MoneyCapacity = 100;
-  static constexpr float ChipStep = 0.125f;   // height of one chip on the stack
-  static constexpr float MoneyStep = 0.15f;   // height of one bundle on the stack
-  static constexpr int MoneyColumn = 50;      // bundles per column on the back
+  static constexpr float ChipStep = 0.125f;         // height of one chip on the stack
+  static constexpr float MoneyStep = 0.15f;         // height of one bundle on the stack
+  static constexpr int MoneyColumn = 50;            // bundles per column on the back
   static constexpr float MoneyColumnGap = -0.425f;  // second column, behind the first
 
   // Local slots under the anchors, n counted from 0 at the bottom.

@@ -32,7 +32,9 @@ void DropDead(std::vector<ObjectRef>& list) {
 
 }  // namespace
 
-Vec3 PlayerJoyStickController::ChipSlot(int n) { return {0.0f, n * ChipStep, 0.0f}; }
+Vec3 PlayerJoyStickController::ChipSlot(int n) {
+  return {0.0f, n * ChipStep, 0.0f};
+}
 
 Vec3 PlayerJoyStickController::MoneySlot(int n) {
   if (n < MoneyColumn) return {0.0f, n * MoneyStep, 0.0f};

@@ -100,7 +100,7 @@ void LobbyUnlock::Unlock(int /*val*/) {
   // Never more than is missing, nor more than the balance holds.
   int pay = std::min({Step, GameDatabase::CurrentBalance(), std::max(LOBBY_PRICE - paid, 0)});
   int allowed = SpendableKeepingExchanger(world(), pay);
-  SetText(TMP_Hint, allowed < pay ? HintKeepExchanger : "");
+  SetText(TMP_Hint, allowed < pay ? KeepForExchangerHint(world()) : "");
   pay = std::max(allowed, 0);
   if (pay > 0) {
     Currency::WithDraw(pay);
@@ -158,11 +158,15 @@ int ExchangerUnlock::PaidAmount() const {
   return world().store().GetInt(engine::Format(EXCHANGER_CURRENT_AMOUNT, static_cast<int>(MachineNoEnum)));
 }
 
-int ExchangerUnlock::MissingPrice() const { return hasUnlocked ? 0 : std::max(Price - PaidAmount(), 0); }
+int ExchangerUnlock::MissingPrice() const {
+  return hasUnlocked ? 0 : std::max(Price - PaidAmount(), 0);
+}
 
 // The label counts down to the scene's price (the same as the old constant 500 for every stored
 // save, whose exchangers all cost 500) and never shows less than 0.
-void ExchangerUnlock::RefreshPriceUI() { SetText(TMP_Price, engine::Format("{0}", std::max(Price - PaidAmount(), 0))); }
+void ExchangerUnlock::RefreshPriceUI() {
+  SetText(TMP_Price, engine::Format("{0}", std::max(Price - PaidAmount(), 0)));
+}
 
 void ExchangerUnlock::Start() {
   RefreshPriceUI();
@@ -171,7 +175,8 @@ void ExchangerUnlock::Start() {
 
 void ExchangerUnlock::Refresh() {
   engine::KvStore& store = world().store();
-  hasUnlocked = store.GetInt(engine::Format(EXCHANGER_CURRENT_UNLOCKED, static_cast<int>(MachineNoEnum))) == 1;
+  hasUnlocked =
+      store.GetInt(engine::Format(EXCHANGER_CURRENT_UNLOCKED, static_cast<int>(MachineNoEnum))) == 1;
   Show(ExchangerOBJ, hasUnlocked);
   Show(UnlockOBJ, !hasUnlocked);
 }
@@ -208,8 +213,12 @@ void ExchangerUnlock::Unlock(int /*val*/) {
 
 // ---- balance label ----
 
-void HorseGameUnlock::OnEnable() { Currency::OnCurrencyUpdate.Subscribe(this, &HorseGameUnlock::OnCurrencyUpdate); }
-void HorseGameUnlock::OnDisable() { Currency::OnCurrencyUpdate.Unsubscribe(this, &HorseGameUnlock::OnCurrencyUpdate); }
+void HorseGameUnlock::OnEnable() {
+  Currency::OnCurrencyUpdate.Subscribe(this, &HorseGameUnlock::OnCurrencyUpdate);
+}
+void HorseGameUnlock::OnDisable() {
+  Currency::OnCurrencyUpdate.Unsubscribe(this, &HorseGameUnlock::OnCurrencyUpdate);
+}
 
 void HorseGameUnlock::OnCurrencyUpdate() {
   SetText(CurrentText, engine::Format("{0}", GameDatabase::CurrentBalance()));

@@ -20,7 +20,7 @@ class MiniGameUnlockTrigger : public engine::Component {
 
 class DoorHandler : public engine::Component {
  public:
-  bool HasUnlocked = true;  // the leaves swing only when true
+  bool HasUnlocked = true;          // the leaves swing only when true
   engine::ObjectRef MainDoorPoint;  // its forward tells the two sides of the doorway apart
   engine::ObjectRef DoorRight, DoorLeft;
   engine::Vec2 minMaxAngleRight{-80.0f, 80.0f};
@@ -51,8 +51,6 @@ class LobbyUnlock : public engine::Component {
   engine::CompRef<engine::Text> TMP_Hint;
   std::vector<engine::ObjectRef> NPCs;
   engine::ObjectRef DiceUnlock, RolleteUnlock;
-
-  static constexpr const char* HintKeepExchanger = "Buy an exchanger first";
 
   void Unlock(int val);
   void RefreshDoors();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/format.h"
 #include "platform/world.h"
 #include "progression/area_unlocks.h"
 #include "state/game_database.h"
@@ -17,4 +18,8 @@ int ExchangerReserve(engine::World& world) {
 int SpendableKeepingExchanger(engine::World& world, int want) {
   int free = GameDatabase::CurrentBalance() - ExchangerReserve(world);
   return std::clamp(want, 0, std::max(free, 0));
+}
+
+std::string KeepForExchangerHint(engine::World& world) {
+  return engine::Format("Keep {0} for the exchanger", ExchangerReserve(world));
 }

@@ -11,10 +11,16 @@ constexpr const char* kIncome = "IncreaseCoins";
 const engine::Vec3 kBundleScale(0.5f, 0.3f, 0.5f);
 }  // namespace
 
-engine::Text* BarShop::CounterLabel() const { return Bar_CollectCoin.get(); }
-engine::Text* Restaurant::CounterLabel() const { return Restaurent_CollectCoin.get(); }
+engine::Text* BarShop::CounterLabel() const {
+  return Bar_CollectCoin.get();
+}
+engine::Text* Restaurant::CounterLabel() const {
+  return Restaurent_CollectCoin.get();
+}
 
-void IncomeVenue::Start() { Invoke(kIncome, FirstIncome, [this] { IncreaseCoins(); }); }
+void IncomeVenue::Start() {
+  Invoke(kIncome, FirstIncome, [this] { IncreaseCoins(); });
+}
 
 void IncomeVenue::RefreshLabel() {
   if (engine::Text* t = CounterLabel()) t->SetText(engine::Format("{0}", CollectCoins));

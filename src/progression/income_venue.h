@@ -16,7 +16,7 @@ class IncomeVenue : public engine::Component {
   static constexpr int CoinValue = 100;       // money per bundle
   static constexpr double FirstIncome = 5.0;  // seconds after the venue starts
   static constexpr double NextIncome = 25.0;
-  static constexpr float PileStep = 0.125f;   // height of one bundle on a pile
+  static constexpr float PileStep = 0.125f;  // height of one bundle on a pile
 
   std::vector<ChipCollectData> ChipCollectDatas;  // the venue's piles
   int CollectCoins = 0;  // money waiting; always CoinValue times the bundles on the piles

@@ -9,4 +9,6 @@ void MoneyExchange::StartExchange(std::function<void()> onComplete) {
   });
 }
 
-void MoneyExchange::StopExchange() { world().tweens().KillAll(&gameObject()); }
+void MoneyExchange::StopExchange() {
+  world().tweens().KillAll(&gameObject());
+}

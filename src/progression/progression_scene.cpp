@@ -27,8 +27,8 @@ void RegisterVenue(engine::SceneRegistry& r, const std::string& name,
 }  // namespace
 
 void RegisterProgressionComponents(engine::SceneRegistry& r) {
-  RegisterVenue<BarShop>(r, "BarShop",
-                         [](BarShop& c, engine::FieldReader& f) { f.Ref("Bar_CollectCoin", c.Bar_CollectCoin); });
+  RegisterVenue<BarShop>(
+      r, "BarShop", [](BarShop& c, engine::FieldReader& f) { f.Ref("Bar_CollectCoin", c.Bar_CollectCoin); });
   RegisterVenue<Restaurant>(r, "Restaurant", [](Restaurant& c, engine::FieldReader& f) {
     f.Ref("Restaurent_CollectCoin", c.Restaurent_CollectCoin);
   });
@@ -44,11 +44,12 @@ void RegisterProgressionComponents(engine::SceneRegistry& r) {
     f.Ref("MainCanvasScreen", c.MainCanvasScreen);
     f.Ref("moneyExchange", c.moneyExchange);
   });
-  r.Component<MiniGameUnlockTrigger>("MiniGameUnlockTrigger", [](MiniGameUnlockTrigger& c, engine::FieldReader& f) {
-    f.Event("UnlockEvent", c.UnlockEvent);
-  });
-  r.Operation<MiniGameUnlockTrigger>("MiniGameUnlockTrigger", "InvokeEvent",
-                                     [](MiniGameUnlockTrigger& c, const engine::EventArg& a) { c.InvokeEvent(a.Int()); });
+  r.Component<MiniGameUnlockTrigger>(
+      "MiniGameUnlockTrigger",
+      [](MiniGameUnlockTrigger& c, engine::FieldReader& f) { f.Event("UnlockEvent", c.UnlockEvent); });
+  r.Operation<MiniGameUnlockTrigger>(
+      "MiniGameUnlockTrigger", "InvokeEvent",
+      [](MiniGameUnlockTrigger& c, const engine::EventArg& a) { c.InvokeEvent(a.Int()); });
   r.Component<DoorHandler>("DoorHandler", [](DoorHandler& c, engine::FieldReader& f) {
     f.Read("HasUnlocked", c.HasUnlocked);
     f.Ref("MainDoorPoint", c.MainDoorPoint);
@@ -57,7 +58,8 @@ void RegisterProgressionComponents(engine::SceneRegistry& r) {
     f.Read("minMaxAngleRight", c.minMaxAngleRight);
     f.Read("minMaxAngleLeft", c.minMaxAngleLeft);
   });
-  r.Operation<DoorHandler>("DoorHandler", "CloseDoor", [](DoorHandler& c, const engine::EventArg&) { c.CloseDoor(); });
+  r.Operation<DoorHandler>("DoorHandler", "CloseDoor",
+                           [](DoorHandler& c, const engine::EventArg&) { c.CloseDoor(); });
   r.Component<LobbyUnlock>("LobbyUnlock", [](LobbyUnlock& c, engine::FieldReader& f) {
     f.Ref("LobbyTrigger", c.LobbyTrigger);
     f.Ref("door1", c.door1);
@@ -70,7 +72,8 @@ void RegisterProgressionComponents(engine::SceneRegistry& r) {
     f.Ref("DiceUnlock", c.DiceUnlock);
     f.Ref("RolleteUnlock", c.RolleteUnlock);
   });
-  r.Operation<LobbyUnlock>("LobbyUnlock", "Unlock", [](LobbyUnlock& c, const engine::EventArg& a) { c.Unlock(a.Int()); });
+  r.Operation<LobbyUnlock>("LobbyUnlock", "Unlock",
+                           [](LobbyUnlock& c, const engine::EventArg& a) { c.Unlock(a.Int()); });
   r.Component<ExchangerUnlock>("ExchangerUnlock", [](ExchangerUnlock& c, engine::FieldReader& f) {
     f.ReadEnum("MachineNoEnum", c.MachineNoEnum,
                {{"None", MachineNo::None},
@@ -86,6 +89,7 @@ void RegisterProgressionComponents(engine::SceneRegistry& r) {
   });
   r.Operation<ExchangerUnlock>("ExchangerUnlock", "Unlock",
                                [](ExchangerUnlock& c, const engine::EventArg& a) { c.Unlock(a.Int()); });
-  r.Component<HorseGameUnlock>("HorseGameUnlock",
-                               [](HorseGameUnlock& c, engine::FieldReader& f) { f.Ref("CurrentText", c.CurrentText); });
+  r.Component<HorseGameUnlock>("HorseGameUnlock", [](HorseGameUnlock& c, engine::FieldReader& f) {
+    f.Ref("CurrentText", c.CurrentText);
+  });
 }

@@ -18,6 +18,10 @@ void ExpectNear(Vec3 a, Vec3 b, const std::string& what) {
 }
 
 struct StackTest : StateTest {
+  void SetUp() override {
+    StateTest::SetUp();
+    store().SetInt("IS_FIRST_TIME", 1);  // no first-start grant in these balances
+  }
   GameManager* gm = nullptr;
   PlayerJoyStickController* player = nullptr;
   Object* suitCase = nullptr;
@@ -71,8 +75,8 @@ TEST_F(StackTest, MoneyStackGrowsOneBundlePerFrameIntoTwoColumns) {
     int n;
     Vec3 at;
   };
-  for (Slot s : {Slot{0, {0, 0, 0}}, Slot{1, {0, 0.15f, 0}}, Slot{49, {0, 7.35f, 0}}, Slot{50, {0, 0, -0.425f}},
-                 Slot{99, {0, 7.35f, -0.425f}}}) {
+  for (Slot s : {Slot{0, {0, 0, 0}}, Slot{1, {0, 0.15f, 0}}, Slot{49, {0, 7.35f, 0}},
+                 Slot{50, {0, 0, -0.425f}}, Slot{99, {0, 7.35f, -0.425f}}}) {
     Object* b = player->CollectedMoneyBundle[static_cast<size_t>(s.n)].get();
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->parent(), player->SpawnPoint.get());

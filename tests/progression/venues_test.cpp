@@ -11,6 +11,10 @@ namespace {
 using engine::Object;
 
 struct VenueTest : StateTest {
+  void SetUp() override {
+    StateTest::SetUp();
+    store().SetInt("IS_FIRST_TIME", 1);  // no first-start grant in these balances
+  }
   template <class V>
   V& MakeVenue(int piles) {
     Object& o = world->CreateObject("Venue");
@@ -26,10 +30,10 @@ struct VenueTest : StateTest {
 
 TEST_F(VenueTest, IncomeComesFiveSecondsAfterOpeningThenEveryTwentyFive) {
   MakeGameManager();
-  world->random().ScriptInts({2, 0, 2, 2});
   BarShop& bar = MakeVenue<BarShop>(3);
   bar.Bar_CollectCoin = &world->CreateObject("Label").AddComponent<engine::Text>();
-  world->RunFrames(1);  // the venue starts
+  world->RunFrames(1);  // the venue and the game manager (which draws the floor chips' stride) start
+  world->random().ScriptInts({2, 0, 2, 2});
   int64_t started = world->time().frameCount;
   ASSERT_TRUE(world->RunUntil([&] { return bar.CollectCoins > 0; }, 2000));
   EXPECT_EQ(world->time().frameCount - started, 300);  // 5 s
@@ -39,7 +43,7 @@ TEST_F(VenueTest, IncomeComesFiveSecondsAfterOpeningThenEveryTwentyFive) {
   ASSERT_TRUE(world->RunUntil([&] { return bar.CollectCoins > 100; }, 2000));
   EXPECT_EQ(world->time().frameCount - started, 300 + 1500);  // then 25 s
   EXPECT_EQ(bar.Bar_CollectCoin->text, "200");
-  world->RunSeconds(50.0);
+  world->RunSeconds(51.0);
   EXPECT_EQ(bar.CollectCoins, 400);
 
   // Pile 2 holds three bundles stacked 0.125 apart, grown to their size.
@@ -55,13 +59,15 @@ TEST_F(VenueTest, IncomeComesFiveSecondsAfterOpeningThenEveryTwentyFive) {
 
 TEST_F(VenueTest, CollectingEmptiesThePilesInListOrderFromTheTop) {
   MakeGameManager();
-  world->random().ScriptInts({1, 0, 1, 0});
   Restaurant& r = MakeVenue<Restaurant>(2);
   r.Restaurent_CollectCoin = &world->CreateObject("Label").AddComponent<engine::Text>();
-  world->RunSeconds(5.0 + 3 * 25.0);
+  world->RunFrames(1);
+  world->random().ScriptInts({1, 0, 1, 0});
+  world->RunSeconds(5.0 + 3 * 25.0 + 1.0);
   ASSERT_EQ(r.CollectCoins, 400);
-  std::vector<Object*> expected = {r.ChipCollectDatas[0].Collection[1].get(), r.ChipCollectDatas[0].Collection[0].get(),
-                                   r.ChipCollectDatas[1].Collection[1].get(), r.ChipCollectDatas[1].Collection[0].get()};
+  std::vector<Object*> expected = {
+      r.ChipCollectDatas[0].Collection[1].get(), r.ChipCollectDatas[0].Collection[0].get(),
+      r.ChipCollectDatas[1].Collection[1].get(), r.ChipCollectDatas[1].Collection[0].get()};
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(r.DeductCoin(100), expected[i]) << i;
     EXPECT_EQ(r.Restaurent_CollectCoin->text, std::to_string(300 - 100 * static_cast<int>(i)));
