@@ -243,8 +243,12 @@ TEST_F(StackTest, RemoveChipsSendsAgentsChipsFirstThenTheTopChip) {
   EXPECT_EQ(GD::CurrentChips(), 2);
   EXPECT_EQ(player->CollectedItems.size(), 2u);
   EXPECT_FALSE(Agent(1).gameObject().activeSelf());
-  world->RunSeconds(0.1);
-  EXPECT_TRUE(carried.destroyed());  // arrived and gone
+  engine::ObjectRef flying(&carried);
+  world->RunSeconds(0.05);
+  ASSERT_TRUE(flying);  // on its way to the exchanger
+  EXPECT_EQ(flying->parent(), nullptr);
+  world->RunSeconds(0.05);
+  EXPECT_FALSE(flying);  // arrived and gone
 
   player->RemoveChips(nullptr, false);  // a lost bet: no target, destroyed at once
   EXPECT_TRUE(own[1]->destroyed());

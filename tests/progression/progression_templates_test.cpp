@@ -23,6 +23,11 @@ struct ProgressionTemplates : StateTest {
   engine::SceneRegistry registry;
   std::unique_ptr<engine::SceneLoader> loader;
 
+  void TearDown() override {
+    loader.reset();  // before its world
+    StateTest::TearDown();
+  }
+
   void Load() {
     store().SetInt("IS_FIRST_TIME", 1);
     RegisterAllComponents(registry);
