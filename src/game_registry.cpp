@@ -7,12 +7,16 @@ void RegisterPlayerComponents(engine::SceneRegistry& registry);
 void RegisterPresentationComponents(engine::SceneRegistry& registry);
 void RegisterStateComponents(engine::SceneRegistry& registry);
 void RegisterAnalyticsComponents(engine::SceneRegistry& registry);
+void RegisterMachineComponents(engine::SceneRegistry& registry);
+void RegisterMiniGameComponents(engine::SceneRegistry& registry);
 
 void RegisterGameComponents(engine::SceneRegistry& registry) {
   RegisterPlayerComponents(registry);
   RegisterPresentationComponents(registry);
   RegisterStateComponents(registry);
   RegisterAnalyticsComponents(registry);
+  RegisterMachineComponents(registry);
+  RegisterMiniGameComponents(registry);
 }
 
 void RegisterAllComponents(engine::SceneRegistry& registry) {

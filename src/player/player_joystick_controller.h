@@ -37,6 +37,9 @@ class PlayerJoyStickController : public engine::Component {
   void PlayerPause();
   void PlayerPlay();
 
+  // A chip from a table's pile: flown onto the stack (isTween) or placed at once.
+  void AddMachineChip(engine::Object* chips, bool isTween, bool isadd);
+
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
