@@ -8,6 +8,8 @@ void RegisterPresentationComponents(engine::SceneRegistry& registry);
 void RegisterStateComponents(engine::SceneRegistry& registry);
 void RegisterAnalyticsComponents(engine::SceneRegistry& registry);
 void RegisterProgressionComponents(engine::SceneRegistry& registry);
+void RegisterMachineComponents(engine::SceneRegistry& registry);
+void RegisterMiniGameComponents(engine::SceneRegistry& registry);
 
 void RegisterGameComponents(engine::SceneRegistry& registry) {
   RegisterPlayerComponents(registry);
@@ -15,6 +17,8 @@ void RegisterGameComponents(engine::SceneRegistry& registry) {
   RegisterStateComponents(registry);
   RegisterAnalyticsComponents(registry);
   RegisterProgressionComponents(registry);
+  RegisterMachineComponents(registry);
+  RegisterMiniGameComponents(registry);
 }
 
 void RegisterAllComponents(engine::SceneRegistry& registry) {

@@ -1,0 +1,108 @@
+#include "machines/machine_unlock.h"
+
+#include "machines/card_machine.h"
+#include "machines/dice_machine.h"
+#include "machines/rollete_machine.h"
+#include "minigames/game_handlers.h"
+#include "minigames/mini_game_manager.h"
+#include "platform/format.h"
+#include "platform/ui.h"
+#include "platform/world.h"
+#include "state/event_manager.h"
+#include "state/spend_guard.h"
+
+namespace {
+
+template <class H>
+PayableMachine* NearPad(const engine::CompRef<H>& handler, const engine::Object* pad) {
+  H* h = handler.get();
+  return h ? h->GetNearMachine(pad) : nullptr;
+}
+
+void SetLabel(const engine::CompRef<engine::Text>& label, int value) {
+  if (engine::Text* t = label.get()) t->SetText(engine::Format("{0}", value));
+}
+
+}  // namespace
+
+PayableMachine* MachineUnlock::Machine() const {
+  MiniGameManager* mgm = MiniGameManager::Instance;
+  if (!mgm) return nullptr;
+  switch (MiniGameTypeEnum) {
+    case MiniGameType::RolleteGame:
+      return NearPad(mgm->m_RolleteGame, &gameObject());
+    case MiniGameType::DiceGame:
+      return NearPad(mgm->m_DiceGame, &gameObject());
+    case MiniGameType::CardGame:
+      return NearPad(mgm->m_CardGame, &gameObject());
+    default:
+      return nullptr;
+  }
+}
+
+void MachineUnlock::Start() {
+  ShowHint(false);
+  PayableMachine* m = Machine();
+  SetLabel(TMP_Value, m ? m->MachinePrice - m->GetCurrentValue() : 0);
+}
+
+void MachineUnlock::HideLabel() {
+  if (engine::Text* t = TMP_Value.get()) t->gameObject().SetActive(false);
+}
+
+void MachineUnlock::ShowHint(bool shown) {
+  engine::Text* t = TMP_Hint.get();
+  if (!t) return;
+  if (shown) t->SetText(SpendGuard::Hint(Machine() ? Machine()->GuardPad() : SpendGuard::Pad::Other));
+  t->gameObject().SetActive(shown);
+}
+
+bool MachineUnlock::UnlockExecute() {
+  lastPaid = 0;
+  bool payable = MiniGameTypeEnum == MiniGameType::RolleteGame ||
+                 MiniGameTypeEnum == MiniGameType::DiceGame || MiniGameTypeEnum == MiniGameType::CardGame;
+  if (!payable) {
+    HideLabel();
+    return false;
+  }
+  PayableMachine* m = Machine();
+  if (!m) return false;
+  if (MiniGameTypeEnum == MiniGameType::RolleteGame && m->MachineNoEnum != MachineNo::One &&
+      world().store().GetInt("First_Exchange_Unlocked", 0) == 0)
+    return false;
+  if (m->hasUnlockedMachine) {
+    HideLabel();
+    return false;
+  }
+  lastPaid = m->UnlockWithMoney(kStep);
+  int paid = m->GetCurrentValue();
+  if (paid >= m->MachinePrice) {
+    ShowHint(false);
+    HideLabel();
+    return false;
+  }
+  SetLabel(TMP_Value, m->MachinePrice - paid);
+  if (lastPaid == 0) {
+    // Nothing could be taken: an empty purse, or money kept for the exchanger or first table.
+    ShowHint(SpendGuard::HeldBack(kStep, m->GuardPad()));
+    return false;
+  }
+  ShowHint(false);
+  return true;
+}
+
+engine::Routine MachineUITrigger::Late() {
+  co_await engine::EndOfFrame{};
+  co_await engine::WaitSeconds{0.5};
+  EventManager::RaiseEvent_OnMachineUpgradeTrigger(MiniGameTypeEnum);
+}
+
+void MachineUITrigger::OnTriggerEnter(engine::Object& other) {
+  if (!other.CompareTag("Player")) return;
+  StopCoroutine("Late");
+  StartCoroutine("Late", Late());
+}
+
+void MachineUITrigger::OnTriggerExit(engine::Object& other) {
+  if (other.CompareTag("Player")) StopCoroutine("Late");
+}

@@ -1,0 +1,79 @@
+#include "state/spend_guard.h"
+
+#include <algorithm>
+
+#include "machines/rollete_machine.h"
+#include "minigames/game_handlers.h"
+#include "minigames/mini_game_manager.h"
+#include "platform/format.h"
+#include "platform/world.h"
+#include "state/game_database.h"
+
+namespace {
+
+engine::KvStore& Store() {
+  return engine::World::Get().store();
+}
+
+// Roulette table One of the scene, or none.
+const RolleteMachine* FirstTable() {
+  MiniGameManager* mgm = MiniGameManager::Instance;
+  RolleteGameHandler* handler = mgm ? mgm->m_RolleteGame.get() : nullptr;
+  if (!handler) return nullptr;
+  for (const auto& ref : handler->RolleteMachines)
+    if (const RolleteMachine* m = ref.get())
+      if (m->MachineNoEnum == MachineNo::One) return m;
+  return nullptr;
+}
+
+}  // namespace
+
+bool SpendGuard::AnyExchangerOpen() {
+  engine::KvStore& s = Store();
+  if (s.GetInt("First_Exchange_Unlocked", 0) == 1) return true;
+  for (int n = 1; n <= 4; ++n)
+    if (s.GetInt(engine::Format("EXCHANGER_CURRENT_UNLOCKED_{0}", n), 0) == 1) return true;
+  return false;
+}
+
+int SpendGuard::ExchangerMissing(int exchangerPrice) {
+  if (AnyExchangerOpen()) return 0;
+  int paid = Store().GetInt("EXCHANGER_CURRENT_AMOUNT_1", 0);
+  return std::max(0, exchangerPrice - std::max(0, paid));
+}
+
+int SpendGuard::FirstTableMissing() {
+  const RolleteMachine* m = FirstTable();
+  if (!m) return 0;
+  engine::KvStore& s = Store();
+  if (s.GetInt(m->UnlockKey(), 0) == 1) return 0;
+  return std::max(0, m->MachinePrice - std::max(0, m->GetCurrentValue()));
+}
+
+int SpendGuard::Reserve(Pad pad) {
+  int reserve = 0;
+  if (pad != Pad::FirstExchanger) reserve += ExchangerMissing();
+  if (pad != Pad::FirstTable) reserve += FirstTableMissing();
+  return reserve;
+}
+
+int SpendGuard::Allowed(int want, Pad pad) {
+  int balance = std::max(0, GameDatabase::CurrentBalance());
+  int spare = std::max(0, balance - Reserve(pad));
+  return std::clamp(want, 0, spare);
+}
+
+bool SpendGuard::HeldBack(int want, Pad pad) {
+  int balance = std::max(0, GameDatabase::CurrentBalance());
+  return want > 0 && balance > 0 && Allowed(want, pad) < std::min(want, balance);
+}
+
+std::string SpendGuard::Hint(Pad pad) {
+  int exchanger = pad != Pad::FirstExchanger ? ExchangerMissing() : 0;
+  int table = pad != Pad::FirstTable ? FirstTableMissing() : 0;
+  if (exchanger > 0 && table > 0)
+    return engine::Format("Keep {0} for the exchanger and the first table", exchanger + table);
+  if (exchanger > 0) return engine::Format("Keep {0} for the exchanger", exchanger);
+  if (table > 0) return engine::Format("Keep {0} for the first table", table);
+  return "";
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Keeps a new player able to earn. Money comes back only through an open exchanger, and chips
+// only from an open table; a player who spends the starting money elsewhere before owning both
+// could never earn again. So, while the first exchanger is not open, pads take no payment that
+// would leave less than its missing price; and while roulette table One is not open, none that
+// would leave less than its missing price. A pad is never held back by its own reserve.
+#include <string>
+
+class SpendGuard {
+ public:
+  // Which pad is paying: the first exchanger's and roulette table One's pads skip their own reserve.
+  enum class Pad { Other, FirstExchanger, FirstTable };
+
+  // The first exchanger's price: the number its pad counts down from.
+  static constexpr int kExchangerPrice = 500;
+
+  // Whether any exchanger has been bought ("First_Exchange_Unlocked" or an exchanger's own flag).
+  static bool AnyExchangerOpen();
+  // Money still missing on the first exchanger; 0 once any exchanger is open.
+  static int ExchangerMissing(int exchangerPrice = kExchangerPrice);
+  // Money still missing on roulette table One; 0 once it is open or when the scene has none.
+  static int FirstTableMissing();
+  // What must stay in the purse for a payment from `pad`.
+  static int Reserve(Pad pad = Pad::Other);
+  // The part of `want` that `pad` may take now: never more than the balance above the reserve,
+  // never below 0.
+  static int Allowed(int want, Pad pad = Pad::Other);
+  // True when the balance could pay but the reserve holds the payment back (the pad then says
+  // why with Hint).
+  static bool HeldBack(int want, Pad pad = Pad::Other);
+  // The pad's hint: what the money is kept for.
+  static std::string Hint(Pad pad = Pad::Other);
+};
