@@ -8,6 +8,7 @@
 
 #include "analytics/game_analytics_manager.h"
 #include "platform/world.h"
+#include "player/player_interaction.h"
 #include "state/currency.h"
 #include "state/game_manager.h"
 
@@ -70,9 +71,11 @@ void PayIn(const char* key, int paidIn, int value, int total, bool maxed) {
   Set(key, GameDatabase::SaturatingAdd(paidIn, paid));
 }
 
-// Pending: GameManager::Instance->mPlayerInteraction->CancelAll() once PlayerInteraction lands;
-// it ends the running upgrade pay-in when a level rises.
-void CancelPayIns() {}
+// A level rise ends the running upgrade pay-in: the player steps off and on for the next level.
+void CancelPayIns() {
+  if (GameManager* gm = GameManager::Instance)
+    if (PlayerInteraction* pi = gm->mPlayerInteraction.get()) pi->CancelAll();
+}
 
 void RaiseLevel(const char* key, int level, int tableSize) {
   CancelPayIns();

@@ -8,14 +8,16 @@
 
 class PlayerJoyStickController;
 class NavMeshPlayer;
+class PlayerInteraction;
 
 class GameManager : public engine::Component {
  public:
   static inline GameManager* Instance = nullptr;
 
   engine::ObjectRef PlayerTrans;
-  // Pending: `mPlayerInteraction` (PlayerInteraction), `tutorial` (Tutorial) and
-  // `SelectedTrigger` (MiniGameTrigger) join these fields when their classes land.
+  // Pending: `tutorial` (Tutorial) and `SelectedTrigger` (MiniGameTrigger) join these fields
+  // when their classes land.
+  engine::CompRef<PlayerInteraction> mPlayerInteraction;
   engine::CompRef<PlayerJoyStickController> mPlayerJoyStickController;
   std::vector<engine::CompRef<NavMeshPlayer>> NavMeshPlayers;
   engine::CompRef<NavMeshPlayer> CurrentNavmeshPlayer;
