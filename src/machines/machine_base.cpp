@@ -12,6 +12,10 @@
 #include "player/player_joystick_controller.h"
 #include "state/game_manager.h"
 
+namespace {
+constexpr double kTimeTolerance = 1e-6;
+}  // namespace
+
 MachineBase::MachineBase(MiniGameType family, const char* keyStem, float producedChipScale)
     : family_(family), keyStem_(keyStem), producedChipScale_(producedChipScale) {}
 
@@ -91,21 +95,23 @@ engine::Routine MachineBase::IEGenerateChips() {
     if (currentChipCount < chipCapacity) {
       if (fill) fill->SetActive(true);
       SetShown(ChipsFullOBJ, false);
-      float elapsed = 0.0f;
+      // Elapsed time in double with a small tolerance: summed 1/60 s frames in float fall short
+      // of whole seconds and would make every interval a frame late.
+      double elapsed = 0.0;
       // At least one frame per chip, so a time of 0 or less (or not a number) cannot lay a
       // whole capacity within one frame.
       do {
-        float progress = timeRemain > 0.0f ? std::clamp(elapsed / timeRemain, 0.0f, 1.0f) : 1.0f;
+        float progress = timeRemain > 0.0f ? std::clamp(static_cast<float>(elapsed) / timeRemain, 0.0f, 1.0f) : 1.0f;
         if (engine::Image* img = UpgradeFill.get()) img->SetFillAmount(progress);
         co_await engine::NextFrame{};
         elapsed += world().time().deltaTime;
-      } while (elapsed < timeRemain);
+      } while (elapsed + kTimeTolerance < timeRemain);
       LayProducedChip(producedChipScale_);
     } else {
       if (fill) fill->SetActive(false);
       SetShown(ChipsFullOBJ, true);
-      float elapsed = 0.0f;
-      while (elapsed < timeRemain) {
+      double elapsed = 0.0;
+      while (elapsed + kTimeTolerance < timeRemain) {
         if (world().time().frameCount % 5 == 0) {
           const std::vector<MachineUIData>* now = UpgradeTable();
           const MachineUIData* row = now ? MachineDataRow(*now, CapacityLevel()) : nullptr;

@@ -4,6 +4,7 @@
 #include "machine_fixture.h"
 #include "machines/horse_machine.h"
 #include "machines/machine_collect_money.h"
+#include "machines/machine_upgrade_ui.h"
 #include "machines/race_machine.h"
 #include "minigames/game_handlers.h"
 #include "minigames/mini_game_manager.h"
@@ -89,20 +90,20 @@ TEST_F(Production, BadUpgradeTablesAndLevelsNeverStallAFrameOrReadOutOfRange) {
   struct Case {
     const char* rows;
     int timeLevel, capacityLevel;
-    int chipsAfter30Frames;  // upper bound
+    int chipsAfter40Frames;  // upper bound
     int chipsAtLeast;
   };
   for (Case c :
-       {Case{R"({"ChipTime":0,"ChipCapacity":1000})", 0, 0, 31, 20},
-        Case{R"({"ChipTime":-1,"ChipCapacity":1000})", 0, 0, 31, 20},
+       {Case{R"({"ChipTime":0,"ChipCapacity":1000})", 0, 0, 41, 30},
+        Case{R"({"ChipTime":-1,"ChipCapacity":1000})", 0, 0, 41, 30},
         Case{R"({"ChipTime":0.5,"ChipCapacity":3})", -4, -7, 3, 1},
         Case{R"({"ChipTime":0.5,"ChipCapacity":2},{"ChipTime":0.1,"ChipCapacity":4})", 9, 9, 4, 4}}) {
     auto seed = kOpenOne;
     seed.push_back({"MACHINE_DATA_ROLLETE_TIME_NO_1", c.timeLevel});
     seed.push_back({"MACHINE_DATA_ROLLETE_CAPACITY_NO_1", c.capacityLevel});
     StartOne(c.rows, seed);
-    game->RunFrames(30);
-    EXPECT_LE(Chips(), c.chipsAfter30Frames) << c.rows;  // at most one chip per frame
+    game->RunFrames(40);
+    EXPECT_LE(Chips(), c.chipsAfter40Frames) << c.rows;  // at most one chip per frame
     EXPECT_GE(Chips(), c.chipsAtLeast) << c.rows;
   }
   // An empty upgrade table: the table counts as full and produces nothing.
@@ -180,7 +181,7 @@ TEST_F(BetStack, RouletteStackRestartsAtFiftyAndStopsAtAHundred) {
   EXPECT_NEAR(s[49]->localPosition().y, 2.45f, 1e-4f);
   EXPECT_NEAR(s[50]->localPosition().y, 0.0f, 1e-4f);
   EXPECT_NEAR(s[99]->localPosition().y, 2.45f, 1e-4f);
-  EXPECT_EQ(s[110]->localPosition(), engine::Vec3(0.0f));
+  EXPECT_LT(glm::length(s[110]->position()), 1e-4f);  // left where it was spawned, no drop
   EXPECT_EQ(s[110]->localScale(), engine::Vec3(1.0f));
   EXPECT_EQ(s[0]->parent(), Find("Roulette One/Chip Spawn"));
 }

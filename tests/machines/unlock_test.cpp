@@ -133,6 +133,7 @@ TEST_F(Unlocking, PadLabelCountsDownAndHidesWhenTheTableOpens) {
             {"MINIGAME_MACHINE_CARD_UNLOCKED_VALUE_1", 200}});
   auto* pad = Get<MachineUnlock>("Card 1/Pad");
   EXPECT_EQ(Label("Card 1/Pad/Label"), "300");
+  Currency::Add(1000);
   std::vector<std::string> seen;
   std::vector<bool> more;
   for (int i = 0; i < 3; ++i) {
@@ -150,6 +151,7 @@ TEST_F(Unlocking, RouletteTwoTakesNothingBeforeTheFirstExchanger) {
   StartAll({{"IS_FIRST_TIME", 1}, {"MINIGAME_MACHINE_ROLLETE_UNLOCKED_1", 1}});
   auto* pad = Get<MachineUnlock>("Roulette Two/Unlock Pad");
   auto* two = Get<RolleteMachine>("Roulette Two");
+  Currency::Add(1000);
   EXPECT_FALSE(pad->UnlockExecute());
   EXPECT_EQ(two->UnlockWithMoney(100), 0);
   EXPECT_EQ(GameDatabase::CurrentBalance(), 1000);
@@ -257,7 +259,9 @@ TEST_F(Unlocking, TheUpgradeSpotOpensThePanelOnlyAfterHalfASecond) {
     player->SetPosition(spot + engine::Vec3(0, 0, -6));
     game->RunSeconds(1.0);
     EXPECT_EQ(raised.size(), c.raisedAfter) << c.stay;
-    if (!raised.empty()) EXPECT_EQ(raised[0], MiniGameType::RolleteGame);
+    if (!raised.empty()) {
+      EXPECT_EQ(raised[0], MiniGameType::RolleteGame);
+    }
   }
   EventManager::OnMachineUpgradeTrigger.UnsubscribeAll(&token);
 }
