@@ -5,7 +5,6 @@
 
 #include "machines/machine_collect_money.h"
 #include "machines/machine_unlock.h"
-#include "machines/chips_trigger.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/tween.h"
