@@ -13,13 +13,13 @@
 #include "player/nav_mesh_player.h"
 #include "player/player_joystick_controller.h"
 #include "progression/area_unlocks.h"
-#include "progression/exchanger_reserve.h"
 #include "progression/income_venue.h"
 #include "progression/money_exchange.h"
 #include "progression/ui_manager.h"
 #include "state/currency.h"
 #include "state/game_database.h"
 #include "state/game_manager.h"
+#include "state/spend_guard.h"
 #include "state/value_utilities.h"
 #include "ui/audio_controller.h"
 
@@ -93,10 +93,14 @@ void PlayerInteraction::Restart(const char* name, engine::Routine routine) {
 
 bool& PlayerInteraction::UpgradeFlag(Upgrade which) {
   switch (which) {
-    case Upgrade::Luck: return isAddLuckFactor;
-    case Upgrade::Clothing: return isAddClothing;
-    case Upgrade::MoneyValue: return isAddMoneyValue;
-    case Upgrade::CasinoStar: break;
+    case Upgrade::Luck:
+      return isAddLuckFactor;
+    case Upgrade::Clothing:
+      return isAddClothing;
+    case Upgrade::MoneyValue:
+      return isAddMoneyValue;
+    case Upgrade::CasinoStar:
+      break;
   }
   return isAddCasinoStar;
 }
@@ -109,10 +113,18 @@ void PlayerInteraction::StartUpgrade(engine::Object& pad, Upgrade which) {
   UpgradeFlag(which) = true;
   const char* name = kNames[static_cast<int>(which)];
   switch (which) {
-    case Upgrade::Luck: Restart(name, IEAddLuckFactor()); break;
-    case Upgrade::Clothing: Restart(name, IEAddClothing()); break;
-    case Upgrade::MoneyValue: Restart(name, IEAddMoneyValue()); break;
-    case Upgrade::CasinoStar: Restart(name, IEAddCasinoStar()); break;
+    case Upgrade::Luck:
+      Restart(name, IEAddLuckFactor());
+      break;
+    case Upgrade::Clothing:
+      Restart(name, IEAddClothing());
+      break;
+    case Upgrade::MoneyValue:
+      Restart(name, IEAddMoneyValue());
+      break;
+    case Upgrade::CasinoStar:
+      Restart(name, IEAddCasinoStar());
+      break;
   }
 }
 
@@ -348,20 +360,36 @@ engine::Routine PlayerInteraction::IEUpgrade(Upgrade which) {
   while (UpgradeFlag(which)) {
     int want = 0;
     switch (which) {
-      case Upgrade::Luck: want = GameDatabase::LuckFactorLevel() * 100 + 100; break;
-      case Upgrade::Clothing: want = GameDatabase::ClothingLevel() * 100 + 100; break;
-      case Upgrade::MoneyValue: want = GameDatabase::MoneyFactorLevel() * 100; break;
-      case Upgrade::CasinoStar: want = GameDatabase::CasinoStarLevelINT() * 100; break;
+      case Upgrade::Luck:
+        want = GameDatabase::LuckFactorLevel() * 100 + 100;
+        break;
+      case Upgrade::Clothing:
+        want = GameDatabase::ClothingLevel() * 100 + 100;
+        break;
+      case Upgrade::MoneyValue:
+        want = GameDatabase::MoneyFactorLevel() * 100;
+        break;
+      case Upgrade::CasinoStar:
+        want = GameDatabase::CasinoStarLevelINT() * 100;
+        break;
     }
-    // Until an exchanger is open the upgrades leave the money it costs.
-    int amount = SpendableKeepingExchanger(world(), want);
+    // Until an exchanger (and roulette One) is open the upgrades leave the money they cost.
+    int amount = SpendGuard::Allowed(want);
     int before = GameDatabase::CurrentBalance();
     if (amount > 0) {
       switch (which) {
-        case Upgrade::Luck: GameDatabase::AddLuckFactor(amount); break;
-        case Upgrade::Clothing: GameDatabase::AddClothingValue(amount); break;
-        case Upgrade::MoneyValue: GameDatabase::AddMoneyFactor(amount); break;
-        case Upgrade::CasinoStar: GameDatabase::AddCasinoStarValue(amount); break;
+        case Upgrade::Luck:
+          GameDatabase::AddLuckFactor(amount);
+          break;
+        case Upgrade::Clothing:
+          GameDatabase::AddClothingValue(amount);
+          break;
+        case Upgrade::MoneyValue:
+          GameDatabase::AddMoneyFactor(amount);
+          break;
+        case Upgrade::CasinoStar:
+          GameDatabase::AddCasinoStarValue(amount);
+          break;
       }
     }
     if (GameDatabase::CurrentBalance() < before) FlyBundle(false);
@@ -374,10 +402,18 @@ engine::Routine PlayerInteraction::IEUpgrade(Upgrade which) {
   }
 }
 
-engine::Routine PlayerInteraction::IEAddLuckFactor() { return IEUpgrade(Upgrade::Luck); }
-engine::Routine PlayerInteraction::IEAddClothing() { return IEUpgrade(Upgrade::Clothing); }
-engine::Routine PlayerInteraction::IEAddMoneyValue() { return IEUpgrade(Upgrade::MoneyValue); }
-engine::Routine PlayerInteraction::IEAddCasinoStar() { return IEUpgrade(Upgrade::CasinoStar); }
+engine::Routine PlayerInteraction::IEAddLuckFactor() {
+  return IEUpgrade(Upgrade::Luck);
+}
+engine::Routine PlayerInteraction::IEAddClothing() {
+  return IEUpgrade(Upgrade::Clothing);
+}
+engine::Routine PlayerInteraction::IEAddMoneyValue() {
+  return IEUpgrade(Upgrade::MoneyValue);
+}
+engine::Routine PlayerInteraction::IEAddCasinoStar() {
+  return IEUpgrade(Upgrade::CasinoStar);
+}
 
 // ---- collect, exchange and shop ----
 
@@ -405,7 +441,8 @@ void PlayerInteraction::ExchangeStep(bool topUp) {
   GameManager* gm = GameManager::Instance;
   if (!player || !gm) return;
   if (topUp)
-    if (engine::Object* chip = gm->GenerateChip(player->ChipsPoint.get())) player->CollectedItems.push_back(*chip);
+    if (engine::Object* chip = gm->GenerateChip(player->ChipsPoint.get()))
+      player->CollectedItems.push_back(*chip);
   CoinSound();
   player->RemoveChips(triggerdTrans.get(), true);
   Currency::Add(GameDatabase::ChipConvertMoney);
@@ -445,8 +482,9 @@ engine::Routine PlayerInteraction::IECollectVenue(bool bar) {
   co_await engine::WaitSeconds{kOpeningWait};
   engine::Object* spot = triggerdTrans.get();
   engine::CompRef<IncomeVenue> venue;
-  if (spot) venue = bar ? static_cast<IncomeVenue*>(spot->GetComponent<BarShop>())
-                        : static_cast<IncomeVenue*>(spot->GetComponent<Restaurant>());
+  if (spot)
+    venue = bar ? static_cast<IncomeVenue*>(spot->GetComponent<BarShop>())
+                : static_cast<IncomeVenue*>(spot->GetComponent<Restaurant>());
   bool& flag = bar ? isCollectBarCoin : isCollectRestaurentCoin;
   while (flag) {
     IncomeVenue* v = venue.get();
@@ -466,8 +504,12 @@ engine::Routine PlayerInteraction::IECollectVenue(bool bar) {
   }
 }
 
-engine::Routine PlayerInteraction::IECollectBarCoin() { return IECollectVenue(true); }
-engine::Routine PlayerInteraction::IECollectRestaurentCoin() { return IECollectVenue(false); }
+engine::Routine PlayerInteraction::IECollectBarCoin() {
+  return IECollectVenue(true);
+}
+engine::Routine PlayerInteraction::IECollectRestaurentCoin() {
+  return IECollectVenue(false);
+}
 
 engine::Routine PlayerInteraction::OpenShop() {
   co_await engine::EndOfFrame{};

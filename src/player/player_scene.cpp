@@ -5,6 +5,7 @@
 #include "player/player_animation.h"
 #include "player/player_controller.h"
 #include "player/player_controls.h"
+#include "player/player_interaction.h"
 #include "player/player_joystick_controller.h"
 #include "ui/level_bounds.h"
 
@@ -59,4 +60,13 @@ void RegisterPlayerComponents(engine::SceneRegistry& r) {
   r.Operation<DragController>(
       "DragController", "SetMovingStatus",
       [](DragController& c, const engine::EventArg& a) { c.SetMovingStatus(a.Bool()); });
+  r.Component<PlayerInteraction>("PlayerInteraction", [](PlayerInteraction& c, engine::FieldReader& f) {
+    f.Array<ClothData>("ClothDataCollection", c.ClothDataCollection,
+                       [](ClothData& d, engine::FieldReader& rf) { rf.Ref("ClothOBJ", d.ClothOBJ); });
+    f.Ref("m_PlayerJoyStickController", c.m_PlayerJoyStickController);
+  });
+  r.Operation<PlayerInteraction>("PlayerInteraction", "CancelAll",
+                                 [](PlayerInteraction& c, const engine::EventArg&) { c.CancelAll(); });
+  r.Operation<PlayerInteraction>("PlayerInteraction", "RefreshCloth",
+                                 [](PlayerInteraction& c, const engine::EventArg&) { c.RefreshCloth(); });
 }

@@ -7,10 +7,11 @@
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "platform/world.h"
-#include "progression/exchanger_reserve.h"
+#include "player/player_interaction.h"
 #include "state/currency.h"
 #include "state/game_database.h"
 #include "state/game_manager.h"
+#include "state/spend_guard.h"
 
 using engine::Object;
 using engine::Vec3;
@@ -23,6 +24,11 @@ void SetText(const engine::CompRef<engine::Text>& label, const std::string& text
 
 void Show(const engine::ObjectRef& o, bool shown) {
   if (Object* obj = o.get()) obj->SetActive(shown);
+}
+
+PlayerInteraction* PlayerInteractionOf() {
+  GameManager* gm = GameManager::Instance;
+  return gm ? gm->mPlayerInteraction.get() : nullptr;
 }
 
 }  // namespace
@@ -91,17 +97,20 @@ void LobbyUnlock::Start() {
 
 void LobbyUnlock::Unlock(int /*val*/) {
   if (GameDatabase::LobbyUnlocked()) {
-    // Pending: isMiniUnlocking = false and unlockTrigger1 = none on GameManager's
-    // mPlayerInteraction once PlayerInteraction lands; that ends the pay-in.
+    // The lobby is paid: end the player's area pay-in.
+    if (PlayerInteraction* pi = PlayerInteractionOf()) {
+      pi->isMiniUnlocking = false;
+      pi->unlockTrigger1 = {};
+    }
     return;
   }
   engine::KvStore& store = world().store();
   int paid = store.GetInt(LOBBY_CURRENT_VALUE);
   // Never more than is missing, nor more than the balance holds.
   int pay = std::min({Step, GameDatabase::CurrentBalance(), std::max(LOBBY_PRICE - paid, 0)});
-  int allowed = SpendableKeepingExchanger(world(), pay);
-  SetText(TMP_Hint, allowed < pay ? KeepForExchangerHint(world()) : "");
-  pay = std::max(allowed, 0);
+  int allowed = SpendGuard::Allowed(pay);
+  SetText(TMP_Hint, allowed < pay ? SpendGuard::Hint() : "");
+  pay = allowed;
   if (pay > 0) {
     Currency::WithDraw(pay);
     paid += pay;
@@ -183,14 +192,15 @@ void ExchangerUnlock::Refresh() {
 
 void ExchangerUnlock::Unlock(int /*val*/) {
   if (hasUnlocked) {
-    // Pending: ResetMiniGameUnlock() on GameManager's mPlayerInteraction once PlayerInteraction
-    // lands; that ends the pay-in.
+    if (PlayerInteraction* pi = PlayerInteractionOf()) pi->ResetMiniGameUnlock();
     return;
   }
   engine::KvStore& store = world().store();
   int n = static_cast<int>(MachineNoEnum);
   int paid = PaidAmount();
   int pay = std::min({Step, GameDatabase::CurrentBalance(), std::max(Price - paid, 0)});
+  // Every exchanger counts as the first one; only roulette One's missing price is kept.
+  pay = SpendGuard::Allowed(pay, SpendGuard::Pad::FirstExchanger);
   if (pay > 0) {
     Currency::WithDraw(pay);
     paid += pay;

@@ -7,6 +7,7 @@
 #include "minigames/mini_game_manager.h"
 #include "platform/format.h"
 #include "platform/world.h"
+#include "progression/area_unlocks.h"
 #include "state/game_database.h"
 
 namespace {
@@ -34,6 +35,16 @@ bool SpendGuard::AnyExchangerOpen() {
   for (int n = 1; n <= 4; ++n)
     if (s.GetInt(engine::Format("EXCHANGER_CURRENT_UNLOCKED_{0}", n), 0) == 1) return true;
   return false;
+}
+
+int SpendGuard::FirstExchangerPrice() {
+  for (const ExchangerUnlock* e : engine::World::Get().FindAll<ExchangerUnlock>())
+    if (e->MachineNoEnum == MachineNo::One) return std::max(0, e->Price);
+  return 0;
+}
+
+int SpendGuard::ExchangerMissing() {
+  return ExchangerMissing(FirstExchangerPrice());
 }
 
 int SpendGuard::ExchangerMissing(int exchangerPrice) {

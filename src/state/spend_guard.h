@@ -11,13 +11,18 @@ class SpendGuard {
   // Which pad is paying: the first exchanger's and roulette table One's pads skip their own reserve.
   enum class Pad { Other, FirstExchanger, FirstTable };
 
-  // The first exchanger's price: the number its pad counts down from.
+  // The price stored saves of the first exchanger were bought at.
   static constexpr int kExchangerPrice = 500;
+
+  // Exchanger One's Price in the scene; 0 when the scene has none (nothing to keep money for).
+  static int FirstExchangerPrice();
 
   // Whether any exchanger has been bought ("First_Exchange_Unlocked" or an exchanger's own flag).
   static bool AnyExchangerOpen();
-  // Money still missing on the first exchanger; 0 once any exchanger is open.
-  static int ExchangerMissing(int exchangerPrice = kExchangerPrice);
+  // Money still missing on the first exchanger; 0 once any exchanger is open or when the scene
+  // has none.
+  static int ExchangerMissing();
+  static int ExchangerMissing(int exchangerPrice);
   // Money still missing on roulette table One; 0 once it is open or when the scene has none.
   static int FirstTableMissing();
   // What must stay in the purse for a payment from `pad`.

@@ -61,7 +61,11 @@ class Unlocking : public MachineScene {
  protected:
   void StartAll(const std::vector<std::pair<std::string, int>>& seed = {},
                 const engine::KvStore* carry = nullptr) {
-    Start(Roulettes() + "," + Families(), RouletteList() + "," + FamilyLists(), seed, carry);
+    // The first exchanger is part of every casino: the spend guard keeps its price.
+    Start(
+        Roulettes() + "," + Families() +
+            R"(,{"name":"Exchanger One","components":[{"type":"ExchangerUnlock","fields":{"MachineNoEnum":"One"}}]})",
+        RouletteList() + "," + FamilyLists(), seed, carry);
   }
   std::string Label(const std::string& path) { return Get<engine::Text>(path)->PlainText(); }
 };
