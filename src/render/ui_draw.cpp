@@ -9,7 +9,7 @@ namespace {
 
 const char* kUiVs = R"(#version 300 es
 precision highp float;
-layout(location = 0) in vec2 aPos;
+layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aParams;
@@ -21,7 +21,7 @@ void main() {
   vUV = aUV;
   vColor = aColor;
   vParams = aParams;
-  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, aPos.z, 1.0);
 }
 )";
 
@@ -52,11 +52,15 @@ void main() {
 
 constexpr float kModeImage = 0, kModeText = 1, kModeRounded = 2, kModeSolid = 3;
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t ToByte(float v) {
+  return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 }  // namespace
 
-UiDrawer::~UiDrawer() { Shutdown(); }
+UiDrawer::~UiDrawer() {
+  Shutdown();
+}
 
 bool UiDrawer::Init(Font* font, std::string* error) {
   font_ = font;
@@ -69,7 +73,7 @@ bool UiDrawer::Init(Font* font, std::string* error) {
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, x)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, x)));
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, u)));
   glEnableVertexAttribArray(2);
@@ -79,7 +83,8 @@ bool UiDrawer::Init(Font* font, std::string* error) {
   glBindVertexArray(0);
   glGenTextures(1, &atlas_);
   glBindTexture(GL_TEXTURE_2D, atlas_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+               nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -103,6 +108,7 @@ void UiDrawer::Begin(glm::ivec2 screen) {
   clips_.clear();
   clipStack_.clear();
   xf_ = glm::mat3(1.0f);
+  depth_ = false;
   drawCalls_ = 0;
 }
 
@@ -123,16 +129,19 @@ void UiDrawer::PopClip() {
 
 UiDrawer::V UiDrawer::Make(glm::vec2 p, glm::vec2 uv, glm::vec4 c, glm::vec4 params) const {
   glm::vec3 t = xf_ * glm::vec3(p, 1.0f);
+  float z = 0.0f;
+  if (depth_ && t.z > 1e-6f) z = std::clamp(glm::dot(zRow_, glm::vec3(p, 1.0f)) / t.z, -1.0f, 1.0f);
   // A projective transform (world-space canvases seen in perspective) divides through.
   if (t.z != 1.0f && t.z > 1e-6f) t /= t.z;
-  return V{t.x, t.y, uv.x, uv.y, ToByte(c.x), ToByte(c.y), ToByte(c.z), ToByte(c.w), params.x, params.y, params.z,
-           params.w};
+  return V{t.x,         t.y,         z,        uv.x,     uv.y,     ToByte(c.x), ToByte(c.y),
+           ToByte(c.z), ToByte(c.w), params.x, params.y, params.z, params.w};
 }
 
 void UiDrawer::Tri(const V& a, const V& b, const V& c, GLuint texture) {
   int clip = clipStack_.empty() ? -1 : clipStack_.back();
-  if (cmds_.empty() || cmds_.back().texture != texture || cmds_.back().clip != clip)
-    cmds_.push_back({texture, clip, verts_.size(), 0});
+  if (cmds_.empty() || cmds_.back().texture != texture || cmds_.back().clip != clip ||
+      cmds_.back().depth != depth_)
+    cmds_.push_back({texture, clip, depth_, verts_.size(), 0});
   verts_.push_back(a);
   verts_.push_back(b);
   verts_.push_back(c);
@@ -170,7 +179,8 @@ void UiDrawer::Image(UiRect r, const ImageStyle& s) {
     const float tau = 6.28318530718f;
     glm::vec2 c(r.x + r.w / 2, r.y + r.h / 2);
     float hw = r.w / 2, hh = r.h / 2;
-    float start = std::array<float, 4>{tau / 2, tau / 4, 0.0f, tau * 3 / 4}[static_cast<size_t>(s.fillOrigin & 3)];
+    float start =
+        std::array<float, 4>{tau / 2, tau / 4, 0.0f, tau * 3 / 4}[static_cast<size_t>(s.fillOrigin & 3)];
     float sweep = fill * tau * (s.clockwise ? 1.0f : -1.0f);
     auto point = [&](float th) {
       glm::vec2 d(std::sin(th), -std::cos(th));
@@ -244,7 +254,8 @@ glm::vec2 UiDrawer::Text(UiRect r, std::string_view text, const TextStyle& style
   };
   if (style.outline > 0.0f)
     for (const auto& g : layout.glyphs) {
-      float th = g.threshold - style.outline / std::max(0.01f, g.pxPerBase * pxPerUnit) * Font::ValuePerPixel();
+      float th =
+          g.threshold - style.outline / std::max(0.01f, g.pxPerBase * pxPerUnit) * Font::ValuePerPixel();
       glm::vec4 oc = style.outlineColor;
       oc.w *= g.color.w;
       emit(g, std::max(0.02f, th), oc);
@@ -298,11 +309,21 @@ void UiDrawer::End() {
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
+    if (c.depth) {
+      // Tested against the scene but not written: labels never hide each other.
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+      glDepthMask(GL_FALSE);
+    } else {
+      glDisable(GL_DEPTH_TEST);
+    }
     glBindTexture(GL_TEXTURE_2D, c.texture ? c.texture : atlas_);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(c.first), static_cast<GLsizei>(c.count));
     ++drawCalls_;
   }
   glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
   glBindVertexArray(0);
   glDisable(GL_BLEND);
 }

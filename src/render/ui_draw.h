@@ -3,11 +3,10 @@
 // fill amount, and text from the signed-distance font atlas, in screen pixels (y down). Draws
 // are batched in order and split only where the texture or the clip changes.
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "render/font.h"
 #include "render/gl.h"
@@ -22,8 +21,8 @@ enum class FillMethod : uint8_t { None, Horizontal, Vertical, Radial360 };
 
 struct ImageStyle {
   glm::vec4 color{1.0f};
-  GLuint texture = 0;              // 0: plain colour
-  glm::vec4 uv{0, 0, 1, 1};        // u0, v0, u1, v1
+  GLuint texture = 0;        // 0: plain colour
+  glm::vec4 uv{0, 0, 1, 1};  // u0, v0, u1, v1
   FillMethod fill = FillMethod::None;
   float fillAmount = 1.0f;
   // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial: 0 bottom, 1 right, 2 top, 3 left.
@@ -41,7 +40,18 @@ class UiDrawer {
   void Begin(glm::ivec2 screen);
   // Every vertex passes through this transform (homogeneous 2D: affine, or projective for a
   // world-space canvas in perspective) into screen pixels; identity by default.
-  void SetTransform(const glm::mat3& m) { xf_ = m; }
+  void SetTransform(const glm::mat3& m) {
+    xf_ = m;
+    depth_ = false;
+  }
+  // A world-space canvas: as SetTransform, and zRow gives the clip-space z of a local point
+  // (dot with (x, y, 1)); what follows is depth-tested against the scene, so a label behind a
+  // wall stays hidden.
+  void SetWorldTransform(const glm::mat3& m, const glm::vec3& zRow) {
+    xf_ = m;
+    zRow_ = zRow;
+    depth_ = true;
+  }
   const glm::mat3& transform() const { return xf_; }
   void PushClip(UiRect r);
   void PopClip();
@@ -59,17 +69,19 @@ class UiDrawer {
 
  private:
   struct V {
-    float x, y, u, v;
+    float x, y, z, u, v;  // z: depth in normalised device coordinates (0 for screen UI)
     uint8_t r, g, b, a;
     float mode, p0, p1, p2;
   };
   struct Cmd {
     GLuint texture;  // 0: the font atlas
     int clip;        // index into clips_, -1 none
+    bool depth;      // depth-tested (world-space canvas)
     size_t first, count;
   };
-  void Quad(glm::vec2 p0, glm::vec2 p1, glm::vec2 p2, glm::vec2 p3, glm::vec4 uv, glm::vec4 color, glm::vec4 params,
-            GLuint texture, glm::vec2 local0 = {0, 0}, glm::vec2 local1 = {0, 0}, bool localUv = false);
+  void Quad(glm::vec2 p0, glm::vec2 p1, glm::vec2 p2, glm::vec2 p3, glm::vec4 uv, glm::vec4 color,
+            glm::vec4 params, GLuint texture, glm::vec2 local0 = {0, 0}, glm::vec2 local1 = {0, 0},
+            bool localUv = false);
   void Tri(const V& a, const V& b, const V& c, GLuint texture);
   V Make(glm::vec2 p, glm::vec2 uv, glm::vec4 color, glm::vec4 params) const;
   void UploadAtlas();
@@ -81,6 +93,8 @@ class UiDrawer {
   int atlasGeneration_ = -1;
   glm::ivec2 screen_{1, 1};
   glm::mat3 xf_{1.0f};
+  glm::vec3 zRow_{0.0f};
+  bool depth_ = false;
   std::vector<V> verts_;
   std::vector<Cmd> cmds_;
   std::vector<UiRect> clips_;

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
-
 #include <glm/gtc/matrix_transform.hpp>
+#include <unordered_map>
 
 #include "app/window/trigger_draw.h"
 #include "platform/camera.h"
@@ -21,22 +20,32 @@ using render::MeshShape;
 
 MeshShape ShapeOf(engine::MeshKind k) {
   switch (k) {
-    case engine::MeshKind::Box: return MeshShape::Box;
-    case engine::MeshKind::Cylinder: return MeshShape::Cylinder;
-    case engine::MeshKind::Sphere: return MeshShape::Sphere;
-    case engine::MeshKind::Capsule: return MeshShape::Capsule;
-    case engine::MeshKind::Plane: return MeshShape::Plane;
-    case engine::MeshKind::Quad: return MeshShape::Quad;
-    case engine::MeshKind::Cone: return MeshShape::Cone;
+    case engine::MeshKind::Box:
+      return MeshShape::Box;
+    case engine::MeshKind::Cylinder:
+      return MeshShape::Cylinder;
+    case engine::MeshKind::Sphere:
+      return MeshShape::Sphere;
+    case engine::MeshKind::Capsule:
+      return MeshShape::Capsule;
+    case engine::MeshKind::Plane:
+      return MeshShape::Plane;
+    case engine::MeshKind::Quad:
+      return MeshShape::Quad;
+    case engine::MeshKind::Cone:
+      return MeshShape::Cone;
   }
   return MeshShape::Box;
 }
 
 render::EffectKind EffectOf(engine::ParticleEffect::Kind k) {
   switch (k) {
-    case engine::ParticleEffect::Kind::Sparkles: return render::EffectKind::Sparkles;
-    case engine::ParticleEffect::Kind::Confetti: return render::EffectKind::Confetti;
-    case engine::ParticleEffect::Kind::Burst: return render::EffectKind::Burst;
+    case engine::ParticleEffect::Kind::Sparkles:
+      return render::EffectKind::Sparkles;
+    case engine::ParticleEffect::Kind::Confetti:
+      return render::EffectKind::Confetti;
+    case engine::ParticleEffect::Kind::Burst:
+      return render::EffectKind::Burst;
   }
   return render::EffectKind::Sparkles;
 }
@@ -45,11 +54,14 @@ render::HAlign HOf(engine::TextAlignment a) {
   switch (a) {
     case engine::TextAlignment::UpperLeft:
     case engine::TextAlignment::MiddleLeft:
-    case engine::TextAlignment::LowerLeft: return render::HAlign::Left;
+    case engine::TextAlignment::LowerLeft:
+      return render::HAlign::Left;
     case engine::TextAlignment::UpperRight:
     case engine::TextAlignment::MiddleRight:
-    case engine::TextAlignment::LowerRight: return render::HAlign::Right;
-    default: return render::HAlign::Center;
+    case engine::TextAlignment::LowerRight:
+      return render::HAlign::Right;
+    default:
+      return render::HAlign::Center;
   }
 }
 
@@ -57,11 +69,14 @@ render::VAlign VOf(engine::TextAlignment a) {
   switch (a) {
     case engine::TextAlignment::UpperLeft:
     case engine::TextAlignment::UpperCenter:
-    case engine::TextAlignment::UpperRight: return render::VAlign::Top;
+    case engine::TextAlignment::UpperRight:
+      return render::VAlign::Top;
     case engine::TextAlignment::LowerLeft:
     case engine::TextAlignment::LowerCenter:
-    case engine::TextAlignment::LowerRight: return render::VAlign::Bottom;
-    default: return render::VAlign::Middle;
+    case engine::TextAlignment::LowerRight:
+      return render::VAlign::Bottom;
+    default:
+      return render::VAlign::Middle;
   }
 }
 
@@ -104,9 +119,10 @@ void SceneDrawer::DrawLooks(engine::World& world, render::Renderer& r) {
     auto draw = [&](int mesh, const engine::Material& mat) {
       glm::vec4 c = mat.color;
       c.w *= mat.alpha;
-      r.Draw(mesh, tex.Get(mat.texture), m, c,
-             {mat.mainTextureOffset.x, mat.mainTextureOffset.y, mat.mainTextureScale.x, mat.mainTextureScale.y},
-             mat.unlit);
+      r.Draw(
+          mesh, tex.Get(mat.texture), m, c,
+          {mat.mainTextureOffset.x, mat.mainTextureOffset.y, mat.mainTextureScale.x, mat.mainTextureScale.y},
+          mat.unlit);
     };
     // Small things (chips, bundles) come in hundreds: fewer segments.
     bool low = std::max({ls.x, ls.y, ls.z}) < 0.7f;
@@ -114,7 +130,8 @@ void SceneDrawer::DrawLooks(engine::World& world, render::Renderer& r) {
     if (parts) {
       auto base = shape == MeshShape::Box ? MeshShape::BoxTop : MeshShape::CylinderTop;
       for (int p = 0; p < 3; ++p)
-        draw(r.Mesh(static_cast<MeshShape>(static_cast<int>(base) + p), 2.0f, low), *mr->slot(static_cast<size_t>(p)));
+        draw(r.Mesh(static_cast<MeshShape>(static_cast<int>(base) + p), 2.0f, low),
+             *mr->slot(static_cast<size_t>(p)));
     } else {
       float ratio = ls.y / std::max(1e-4f, std::max(ls.x, ls.z));
       draw(r.Mesh(shape, ratio, low), *mr->slot(0));
@@ -144,7 +161,8 @@ void SceneDrawer::DrawLooks(engine::World& world, render::Renderer& r) {
     pose.sit = f->sit;
     glm::mat4 root = glm::translate(glm::mat4(1.0f), o.position()) * glm::mat4_cast(o.rotation());
     render::DrawFigure(r, root, look, pose, false);
-    if (f->castShadow) shadows.Add(o.position() + glm::vec3(0, 0.012f, 0), glm::vec2(0.24f * look.height), 0.45f * f->alpha);
+    if (f->castShadow)
+      shadows.Add(o.position() + glm::vec3(0, 0.012f, 0), glm::vec2(0.24f * look.height), 0.45f * f->alpha);
   }
   for (const auto& b : shadows.blobs) r.Shadow(b.centre, b.radius, b.strength);
 
@@ -166,8 +184,8 @@ void SceneDrawer::DrawLooks(engine::World& world, render::Renderer& r) {
   r.Particles(particles);
 }
 
-void SceneDrawer::DrawCanvas(engine::Canvas& canvas, render::Renderer& r, render::UiDrawer& ui, glm::ivec2 screen,
-                             glm::vec2 screenScale) {
+void SceneDrawer::DrawCanvas(engine::Canvas& canvas, render::Renderer& r, render::UiDrawer& ui,
+                             glm::ivec2 screen, glm::vec2 screenScale) {
   const bool worldSpace = canvas.worldSpace();
   const auto W = static_cast<float>(screen.x), H = static_cast<float>(screen.y);
   engine::VisitCanvas(canvas, [&](engine::Graphic& g, float alpha) {
@@ -194,7 +212,7 @@ void SceneDrawer::DrawCanvas(engine::Canvas& canvas, render::Renderer& r, render
         return glm::vec3((v.x + v.w) * W / 2, (v.w - v.y) * H / 2, v.w);
       };
       glm::vec3 c0 = row(ex), c1 = row(ey), c2 = row(tl);
-      ui.SetTransform(glm::mat3(c0, c1, c2));
+      ui.SetWorldTransform(glm::mat3(c0, c1, c2), glm::vec3(ex.z, ey.z, tl.z));
       box = {0, 0, size.x, size.y};
       glm::vec2 a(tl.x / tl.w, tl.y / tl.w), b(tr.x / tr.w, tr.y / tr.w);
       pxPerUnit = glm::length((b - a) * glm::vec2(W / 2, H / 2)) / size.x;
@@ -228,9 +246,15 @@ void SceneDrawer::DrawCanvas(engine::Canvas& canvas, render::Renderer& r, render
       s.cornerRadius = radius;
       if (image->type == engine::Image::Type::Filled) {
         switch (image->fillMethod) {
-          case engine::Image::FillMethod::Horizontal: s.fill = render::FillMethod::Horizontal; break;
-          case engine::Image::FillMethod::Vertical: s.fill = render::FillMethod::Vertical; break;
-          case engine::Image::FillMethod::Radial360: s.fill = render::FillMethod::Radial360; break;
+          case engine::Image::FillMethod::Horizontal:
+            s.fill = render::FillMethod::Horizontal;
+            break;
+          case engine::Image::FillMethod::Vertical:
+            s.fill = render::FillMethod::Vertical;
+            break;
+          case engine::Image::FillMethod::Radial360:
+            s.fill = render::FillMethod::Radial360;
+            break;
         }
         s.fillAmount = image->fillAmount;
         s.fillOrigin = image->fillOrigin;
