@@ -1,6 +1,7 @@
 // Scene-data loaders of the game-state components. Field names are the C++ member names.
 #include "platform/scene_data.h"
 #include "player/nav_mesh_player.h"
+#include "player/player_interaction.h"
 #include "player/player_joystick_controller.h"
 #include "state/currency.h"
 #include "state/game_manager.h"
@@ -35,6 +36,7 @@ void RegisterStateComponents(engine::SceneRegistry& r) {
     f.Ref("PlayerTrans", c.PlayerTrans);
     f.Ref("mPlayerJoyStickController", c.mPlayerJoyStickController);
     f.Ref("NavMeshPlayers", c.NavMeshPlayers);
+    f.Ref("mPlayerInteraction", c.mPlayerInteraction);
     f.Ref("BarTrans", c.BarTrans);
     f.Ref("RestaurentTrans", c.RestaurentTrans);
     f.Template("CoinObject", c.CoinObject);

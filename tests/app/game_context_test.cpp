@@ -48,6 +48,9 @@ TEST(GameContext, HallWallsStopAWalkerButNotAtTheDoorway) {
     return game.Find(name)->position();
   };
   EXPECT_LT(walk("Blocked", {4, 0, 0}).x, 30.0f);
+  // The locked lobby's sign bars the doorway; without it the doorway is open.
+  EXPECT_LT(walk("Through", {4, 0, 0}).x, 30.0f);
+  game.Find("Casino/Lobby/Lobby/Lock Sign")->SetActive(false);
   EXPECT_GT(walk("Through", {4, 0, 0}).x, 31.0f);
   EXPECT_LT(walk("Side", {0, 0, 4}).z, 15.0f);
 }

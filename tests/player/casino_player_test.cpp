@@ -6,6 +6,7 @@
 #include "platform/ui.h"
 #include "player/custom_joystick.h"
 #include "player/player_joystick_controller.h"
+#include "state/game_database.h"
 
 namespace {
 
@@ -41,7 +42,9 @@ TEST(CasinoPlayer, AFingerInTheLowerScreenWalksThePlayerAndTheCountersShowTheBal
   auto* money = game.Find("UI/Gameplay Canvas/Top Bar/Money/Value")->GetComponent<engine::Text>();
   auto* chips = game.Find("UI/Gameplay Canvas/Top Bar/Chips/Value")->GetComponent<engine::Text>();
   EXPECT_EQ(money->PlainText(), std::to_string(game.store().GetInt("ID_CURRENCY_CURRENT")));
-  EXPECT_EQ(chips->PlainText(), "0");
+  // The walk crossed the first floor chips: the chip counter shows what they brought.
+  EXPECT_GT(GameDatabase::CurrentChips(), 0);
+  EXPECT_EQ(chips->PlainText(), std::to_string(GameDatabase::CurrentChips()));
   EXPECT_GT(money->rectTransform()->ScreenRect().min.y, 1920 * 0.9f);
 }
 

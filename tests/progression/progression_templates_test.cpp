@@ -65,8 +65,8 @@ TEST_F(ProgressionTemplates, VolumesCarryTheTagsThePlayerKnows) {
     EXPECT_EQ(Find(c.path).tag, c.tag) << c.path;
   EXPECT_NE(Find("Exchanger One/Counter").GetComponent<MoneyExchange>(), nullptr);
   EXPECT_NE(Find("Lobby/Entrance Doors").GetComponent<DoorHandler>(), nullptr);
-  EXPECT_EQ(Find("Bar").GetComponent<BarShop>()->ChipCollectDatas.size(), 3u);
-  EXPECT_EQ(Find("Restaurant").GetComponent<Restaurant>()->ChipCollectDatas.size(), 2u);
+  EXPECT_EQ(Find("Bar/Collect Spot").GetComponent<BarShop>()->ChipCollectDatas.size(), 3u);
+  EXPECT_EQ(Find("Restaurant/Collect Spot").GetComponent<Restaurant>()->ChipCollectDatas.size(), 2u);
 }
 
 TEST_F(ProgressionTemplates, PayingThroughThePadsOpensTheExchangerThenTheLobby) {
