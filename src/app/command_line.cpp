@@ -10,6 +10,7 @@
 #include "app/scenario.h"
 #include "platform/format.h"
 #include "platform/store.h"
+#include "platform/version.h"
 
 namespace app {
 
@@ -97,7 +98,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
 
 std::string UsageText(const std::string& windowHelp) {
   std::string s;
-  s += "casino " CASINO_VERSION " - Casino Floor\n";
+  s += std::string("casino ") + engine::AppVersion() + " - Casino Floor\n";
   s += "usage: casino [--headless] [--frames N | --seconds S] [--seed N] [--save PATH] [--scenario FILE]\n";
   s += "  --headless       run without a window, fixed 1/60 s frames, then print a summary\n";
   s += "  --frames N       run N frames (headless default: 60)\n";

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/store.h"
+#include "platform/version.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST(CommandLine, ReadsEveryFlag) {
 TEST(CommandLine, HelpShowsVersionAndWhereSavesLive) {
   std::ostringstream out, err;
   EXPECT_EQ(app::RunHeadlessMain({"--help"}, out, err), 0);
-  EXPECT_NE(out.str().find(CASINO_VERSION), std::string::npos);
+  EXPECT_NE(out.str().find(engine::AppVersion()), std::string::npos);
   EXPECT_NE(out.str().find(app::DefaultSavePath()), std::string::npos);
   EXPECT_NE(out.str().find("--scenario"), std::string::npos);
 }
