@@ -12,6 +12,7 @@ void RegisterPhysicsSceneTypes(SceneRegistry& r);
 void RegisterPlatformComponents(SceneRegistry& r) {
   RegisterUiComponents(r);
   RegisterCameraAndAudioComponents(r);
+  RegisterBezierComponents(r);
   RegisterLookComponents(r);
   RegisterPhysicsSceneTypes(r);
   r.Component<Animator>("Animator", [](Animator& c, FieldReader& f) { f.Read("speed", c.speed); });
