@@ -7,12 +7,14 @@ void RegisterPlayerComponents(engine::SceneRegistry& registry);
 void RegisterPresentationComponents(engine::SceneRegistry& registry);
 void RegisterStateComponents(engine::SceneRegistry& registry);
 void RegisterAnalyticsComponents(engine::SceneRegistry& registry);
+void RegisterProgressionComponents(engine::SceneRegistry& registry);
 
 void RegisterGameComponents(engine::SceneRegistry& registry) {
   RegisterPlayerComponents(registry);
   RegisterPresentationComponents(registry);
   RegisterStateComponents(registry);
   RegisterAnalyticsComponents(registry);
+  RegisterProgressionComponents(registry);
 }
 
 void RegisterAllComponents(engine::SceneRegistry& registry) {

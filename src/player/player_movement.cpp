@@ -35,4 +35,6 @@ void PlayerJoyStickController::PlayerPause() {
 
 void PlayerJoyStickController::Update() {
   if (isPlayerPlay) TouchSection();
+  // Paused or not, the money stack follows the balance.
+  RefreshMoneyBundle();
 }
