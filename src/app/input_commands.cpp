@@ -76,10 +76,10 @@ void TapWidget(ScenarioRunner& r, const Line& l, engine::Object& target) {
   w.Step();
 }
 
-// Whether a shown label in the button's subtree reads text, markup stripped.
-bool ReadsText(const engine::Button& b, const std::string& text) {
-  for (const engine::Text* t : b.gameObject().GetComponentsInChildren<engine::Text>(false))
-    if (t->PlainText() == text) return true;
+// Whether a label in the button's subtree reads text, markup stripped (shownOnly: a shown one).
+bool ReadsText(const engine::Button& b, const std::string& text, bool shownOnly) {
+  for (const engine::Text* t : b.gameObject().GetComponentsInChildren<engine::Text>(true))
+    if ((!shownOnly || t->gameObject().activeInHierarchy()) && t->PlainText() == text) return true;
   return false;
 }
 
@@ -88,8 +88,8 @@ void TapText(ScenarioRunner& r, const Line& l, const std::string& text) {
   std::vector<engine::Object*> usable;
   std::string unusable;  // a match the player cannot press, to say why nothing was tapped
   for (engine::Button* b : w.FindAll<engine::Button>(true)) {
-    if (!ReadsText(*b, text)) continue;
-    if (b->IsInteractable())
+    if (!ReadsText(*b, text, false)) continue;
+    if (b->IsInteractable() && ReadsText(*b, text, true))
       usable.push_back(&b->gameObject());
     else if (unusable.empty())
       unusable =

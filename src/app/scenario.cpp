@@ -186,20 +186,25 @@ std::vector<std::string> ScenarioRunner::CommandNames() const {
 std::string ScenarioRunner::Help() {
   // A runner without a game: only its command table is read.
   ScenarioRunner r(nullptr, nullptr, nullptr);
-  size_t width = 0;
-  for (const auto& [n, c] : r.commands_) width = std::max(width, c.usage.size());
-  width = std::min<size_t>(width, 44);
+  constexpr size_t kUsageWidth = 30, kLineWidth = 100;
   std::string s;
   for (const auto& [n, c] : r.commands_) {
-    s += "  " + c.usage;
-    if (!c.what.empty()) {
-      if (c.usage.size() > width)
-        s += "\n  " + std::string(width, ' ');
-      else
-        s += std::string(width - c.usage.size(), ' ');
-      s += "  " + c.what;
+    std::string line = "  " + c.usage;
+    if (line.size() + 2 > kUsageWidth + 2) {
+      s += line + "\n";
+      line.clear();
     }
-    s += "\n";
+    // The description, wrapped at word boundaries beside the usage column.
+    for (const std::string& word : Words(c.what)) {
+      if (line.size() < kUsageWidth + 2) line.resize(kUsageWidth + 2, ' ');
+      if (line.size() > kUsageWidth + 2 && line.size() + 1 + word.size() > kLineWidth) {
+        s += line + "\n";
+        line.assign(kUsageWidth + 2, ' ');
+      }
+      if (line.size() > kUsageWidth + 2) line += ' ';
+      line += word;
+    }
+    if (!line.empty()) s += line + "\n";
   }
   return s;
 }

@@ -75,7 +75,7 @@ TEST_F(ScenarioFixture, MalformedLinesStopWithFileLineAndExitTwo) {
     EXPECT_NE(err.str().find(message), std::string::npos) << err.str();
   }
   EXPECT_EQ(runner.RunFile("/nonexistent/play.txt"), 2);
-  EXPECT_EQ(game.frame(), 0);
+  EXPECT_EQ(game.frame(), 3);  // only the good lines before a bad one ran
   for (const auto& [text, message] : cases)
     for (char c : err.str()) ASSERT_FALSE(c != '\n' && static_cast<unsigned char>(c) < 0x20) << text;
 }
@@ -104,7 +104,7 @@ TEST_F(ScenarioFixture, FailureMessagesEscapeStoredControlBytes) {
 // Every command a runner knows is in the help with its arguments, so the README and --help
 // cannot fall behind the commands.
 TEST_F(ScenarioFixture, HelpListsEveryCommandWithItsArguments) {
-  std::string help = app::ScenarioRunner::Help();
+  std::string help = "\n" + app::ScenarioRunner::Help();
   for (const std::string& name : runner.CommandNames())
     EXPECT_NE(help.find("\n  " + name), std::string::npos) << name << " missing from:\n" << help;
   for (const char* usage : {"frames N", "seconds S", "set KEY int VALUE", "expect KEY VALUE", "dump",

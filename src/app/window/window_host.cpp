@@ -15,6 +15,7 @@
 #include "app/window/event_feed.h"
 #include "app/window/overlay.h"
 #include "app/window/scene_draw.h"
+#include "app/window/window_size.h"
 #include "game_registry.h"
 #include "platform/audio.h"
 #include "platform/input.h"
@@ -198,10 +199,8 @@ void Host::HandleEvent(const SDL_Event& e) {
 }
 
 void Host::SyncScreen() {
-  SDL_GL_GetDrawableSize(window_, &drawable_.x, &drawable_.y);
-  glm::ivec2 win;
-  SDL_GetWindowSize(window_, &win.x, &win.y);
-  feed_.SetSizes(win, drawable_);
+  drawable_ = DrawableSize(window_);
+  feed_.SetSizes(WindowSize(window_), drawable_);
   if (drawable_ == screenSent_) return;
   screenSent_ = drawable_;
   float dpi = 0.0f;
@@ -238,7 +237,8 @@ void Host::PlaySounds() {
 void Host::DrawFrame() {
   if (feed_.minimised()) return;
   Uint64 t0 = SDL_GetPerformanceCounter();
-  SDL_GL_GetDrawableSize(window_, &drawable_.x, &drawable_.y);
+  // The frame follows the window every frame: resized, fullscreen, back, moved to another display.
+  drawable_ = DrawableSize(window_);
   renderer_.BeginFrame(drawable_, {0.10f, 0.06f, 0.08f, 1});
   if (o_.demo) {
     render::DrawDemoScene(renderer_, ui_, demoTime_, drawable_);
@@ -354,8 +354,7 @@ int Host::Run() {
     if (!root) break;
   }
   // What the last frame was drawn at, for scripts that resize or toggle fullscreen.
-  glm::ivec2 win;
-  SDL_GetWindowSize(window_, &win.x, &win.y);
+  glm::ivec2 win = WindowSize(window_);
   std::printf("window: frame %dx%d, window %dx%d, %s, msaa %s\n", drawable_.x, drawable_.y, win.x, win.y,
               (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) ? "fullscreen" : "windowed",
               samples_ > 0 ? (std::to_string(samples_) + "x").c_str() : "off");
