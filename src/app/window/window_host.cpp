@@ -355,9 +355,15 @@ int Host::Run() {
   }
   // What the last frame was drawn at, for scripts that resize or toggle fullscreen.
   glm::ivec2 win = WindowSize(window_);
-  std::printf("window: frame %dx%d, window %dx%d, %s, msaa %s\n", drawable_.x, drawable_.y, win.x, win.y,
-              (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) ? "fullscreen" : "windowed",
-              samples_ > 0 ? (std::to_string(samples_) + "x").c_str() : "off");
+  glm::ivec2 sdl;
+  SDL_GetWindowSize(window_, &sdl.x, &sdl.y);
+  std::printf(
+      "window: frame %dx%d, window %dx%d, %s, msaa %s%s\n", drawable_.x, drawable_.y, win.x, win.y,
+      (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) ? "fullscreen" : "windowed",
+      samples_ > 0 ? (std::to_string(samples_) + "x").c_str() : "off",
+      sdl == win
+          ? ""
+          : (" (SDL takes it for " + std::to_string(sdl.x) + "x" + std::to_string(sdl.y) + ")").c_str());
   if (o_.benchFrames > 0 && !benchMs_.empty()) {
     std::vector<double> sorted = benchMs_;
     std::sort(sorted.begin(), sorted.end());
