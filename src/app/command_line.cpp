@@ -105,7 +105,8 @@ std::string UsageText(const std::string& windowHelp) {
   s += "  --seconds S      run S simulated seconds\n";
   s += "  --seed N         seed of the game's random draws (default 1)\n";
   s += "  --save PATH      the save file (default " + DefaultSavePath() + ")\n";
-  s += "  --scenario FILE  run a scenario script (frames, seconds, set, expect, dump)\n";
+  s += "  --scenario FILE  run a scenario script: one command a line (# comments):\n";
+  s += ScenarioRunner::Help();
   s += "  --no-event-service            the event analytics service reports unavailable\n";
   s += "  --event-service-ready-frame N the frame its start-up check answers on (headless default 30)\n";
   s += "  --help           this text\n";
@@ -116,6 +117,15 @@ std::string UsageText(const std::string& windowHelp) {
   s += "saves live in " + engine::DefaultSaveDir("casino-floor") + " ($XDG_DATA_HOME or ~/.local/share)\n";
   s += "assets: " + AssetsDir() + " (override with $CASINO_ASSETS)\n";
   return s;
+}
+
+// Every log line goes to casino.log beside the save; stderr keeps the warnings and errors.
+// A game without a save file keeps its informational lines in memory only.
+static void OpenLogFile(GameContext& game) {
+  if (game.store().Path().empty()) return;
+  std::string path = (std::filesystem::path(game.store().Path()).parent_path() / "casino.log").string();
+  std::string why;
+  if (!game.log().OpenFile(path, &why)) game.log().Write("log: cannot write " + path + " (" + why + ")");
 }
 
 std::unique_ptr<GameContext> MakeGame(const CommandLine& cl, std::ostream& err) {
@@ -137,6 +147,7 @@ std::unique_ptr<GameContext> MakeGame(const CommandLine& cl, std::ostream& err) 
     for (const auto& line : openLog.Lines()) game->log().Write(line);
     // Failures while running (disk full) go to the game's log too; openLog dies with this call.
     game->store().SetLog(game->log());
+    OpenLogFile(*game);
     return game;
   } catch (const engine::SceneError& e) {
     for (const auto& line : openLog.Lines()) err << line << "\n";
@@ -173,7 +184,8 @@ int RunHeadless(GameContext& game, const CommandLine& cl, std::ostream& out, std
   else if (cl.scenario.empty())
     game.RunFrames(60);
   game.store().Commit();
-  out << Summary(game) << "\n";
+  // stdout carries only what the scenario dumps, so it can be piped into a JSON reader.
+  err << Summary(game) << "\n";
   return code;
 }
 

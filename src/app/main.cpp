@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     if (!game) return 1;
     int code = app::RunWindowHost(*game->world, window);
     game->store().Commit();
-    std::cout << app::Summary(*game) << "\n";
+    std::cerr << app::Summary(*game) << "\n";
     return code;
   }
   auto game = app::MakeGame(cl, std::cerr);

@@ -84,8 +84,10 @@ TEST(CommandLine, HeadlessRunOfTheShippedSceneSavesAndSummarises) {
   EXPECT_EQ(app::RunHeadlessMain({"--headless", "--seconds", "0.5", "--save", save, "--seed", "7"}, out, err),
             0)
       << err.str();
-  EXPECT_NE(out.str().find("casino: 30 frames, 0.5 s simulated, "), std::string::npos) << out.str();
-  EXPECT_NE(out.str().find("objects, money 1234"), std::string::npos) << out.str();
+  // The summary goes to stderr: stdout is for what a scenario dumps.
+  EXPECT_EQ(out.str(), "");
+  EXPECT_NE(err.str().find("casino: 30 frames, 0.5 s simulated, "), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("objects, money 1234"), std::string::npos) << err.str();
   std::filesystem::remove_all(dir);
 }
 
