@@ -197,6 +197,11 @@ class Component {
 
   // Creation order index (Update order).
   uint64_t serial() const { return serial_; }
+  // Expires when the component's memory goes; life-bound subscriptions (events.h) hold it weakly.
+  std::weak_ptr<void> lifeToken() const {
+    if (!lifeToken_) lifeToken_ = std::make_shared<char>(0);
+    return lifeToken_;
+  }
 
  private:
   friend class World;
@@ -210,6 +215,7 @@ class Component {
   bool destroyHookCalled_ = false;
   uint64_t serial_ = 0;
   size_t listIndex_ = 0;
+  mutable std::shared_ptr<void> lifeToken_;
 };
 
 // Weak reference to a component: none once its object is destroyed or the component removed.
