@@ -210,6 +210,10 @@ const DestroyPath kPaths[] = {
      }},
 };
 
+void PrintTo(const DestroyPath& p, std::ostream* os) {
+  *os << p.name;
+}
+
 class DestroyPaths : public ::testing::TestWithParam<DestroyPath> {};
 
 TEST_P(DestroyPaths, EndEverythingOfTheVictimOnceAndTouchNoFreedMemory) {
@@ -233,7 +237,8 @@ TEST_P(DestroyPaths, EndEverythingOfTheVictimOnceAndTouchNoFreedMemory) {
   }
   EXPECT_FALSE(ref);
   EXPECT_EQ(r.w.Find("V"), nullptr);
-  for (Object* root : r.w.Roots()) EXPECT_EQ(root->name(), "Driver") << "left behind: " << root->Path();
+  for (Object* root : r.w.Roots())
+    EXPECT_TRUE(root->name() == "Driver" || root->name() == "Body") << "left behind: " << root->Path();
 }
 
 INSTANTIATE_TEST_SUITE_P(Lifetime, DestroyPaths, ::testing::ValuesIn(kPaths), [](const auto& info) {

@@ -198,7 +198,8 @@ struct PadProbe : Component {
   void OnTriggerEnter(Object&) override { Note("Enter"); }
 };
 
-// Spawns or shows the pad mid-frame: from a routine (step 4) or an update (step 3) of frame 1.
+// Spawns or shows the pad mid-frame: from a routine (step 4 of frame 2) or an update (step 3 of
+// frame 1).
 struct Bringer : Component {
   const Template* tpl = nullptr;
   Object* hidden = nullptr;
@@ -235,8 +236,10 @@ TEST(World, ObjectsSpawnedOrShownMidFrameStartBeforeTheyHearATrigger) {
       o.SetActive(false);
       bringer.hidden = &o;
     }
-    w.RunFrames(3);
-    EXPECT_EQ(log, (std::vector<std::string>{"Start@2", "Enter@2"})) << (spawn ? "spawned" : "shown");
+    w.RunFrames(4);
+    // Spawned in frame 2's routine step, shown in frame 1's updates: both start first next frame.
+    const std::string next = spawn ? "@3" : "@2";
+    EXPECT_EQ(log, (std::vector<std::string>{"Start" + next, "Enter" + next})) << (spawn ? "spawned" : "shown");
   }
 }
 }  // namespace
