@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/navigation.h"
 #include "platform/physics.h"
 #include "platform/store.h"
 #include "platform/tween.h"
@@ -345,6 +346,8 @@ void World::Step(float dt) {
   scheduler_->ResumeDue();
   // 5. tweens
   tweens_->Advance(dt);
+  // 5b. navigation agents walk, after the tweens and their completions
+  Service<Navigation>().Step(dt);
   // 6. late update
   n = components_.size();
   for (size_t i = 0; i < n; ++i) {
