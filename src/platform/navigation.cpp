@@ -482,7 +482,8 @@ void Navigation::Impl::Step(float dt) {
       }
     }
     unsigned char flags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-    if (near) flags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    // No separation: it holds an agent short of a goal beside a standing one.
+    if (near) flags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     if (flags != a->appliedFlags_ || a->speed != a->appliedSpeed_ || a->acceleration != a->appliedAccel_ ||
         a->radius != a->appliedRadius_ || a->height != a->appliedHeight_ ||
         a->isStopped != a->appliedStopped_) {
