@@ -8,6 +8,7 @@
 namespace engine {
 
 void RegisterPhysicsSceneTypes(SceneRegistry& r);
+void RegisterNavigationSceneTypes(SceneRegistry& r);
 
 void RegisterPlatformComponents(SceneRegistry& r) {
   RegisterUiComponents(r);
@@ -15,6 +16,7 @@ void RegisterPlatformComponents(SceneRegistry& r) {
   RegisterBezierComponents(r);
   RegisterLookComponents(r);
   RegisterPhysicsSceneTypes(r);
+  RegisterNavigationSceneTypes(r);
   r.Component<Animator>("Animator", [](Animator& c, FieldReader& f) { f.Read("speed", c.speed); });
   r.Operation<Animator>("Animator", "SetTrigger",
                         [](Animator& c, const EventArg& a) { c.SetTrigger(a.Text()); });

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/navigation.h"
 #include "platform/physics.h"
 #include "platform/store.h"
 #include "platform/tween.h"
@@ -397,7 +398,7 @@ void World::Step(float dt) {
   scheduler_->ResumeDue();
   // 5. tweens, then the navigation crowd step (after the tweens, before late update)
   tweens_->Advance(dt);
-
+  Service<Navigation>().Step(dt);
   // 6. late update
   n = components_.size();
   for (size_t i = 0; i < n; ++i) {
