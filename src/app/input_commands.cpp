@@ -7,17 +7,20 @@
 #include "app/scenario.h"
 #include "platform/format.h"
 #include "platform/input.h"
+#include "platform/navigation.h"
+#include "platform/world.h"
 #include "platform/ui.h"
 #include "player/player_joystick_controller.h"
 
 namespace app {
 
-// The points a walk from `from` to `to` steers through, the last one being `to`. A straight
-// line today; the navigation mesh's path (through doorways, round tables) goes here.
+// The points a walk from `from` to `to` steers through, the last one being `to`: the navigation
+// mesh's path (through doorways, round tables) where the scene has a mesh, else a straight line.
 std::vector<engine::Vec3> WalkWaypoints(engine::World& world, engine::Vec3 from, engine::Vec3 to) {
-  (void)world;
-  (void)from;
-  return {to};
+  std::vector<engine::Vec3> path = world.Service<engine::Navigation>().FindPath(from, to);
+  if (path.empty()) return {to};
+  path.push_back(to);
+  return path;
 }
 
 namespace {
