@@ -309,6 +309,9 @@ struct KvStore::Backend {
     sqlite3_busy_timeout(db, 500);
     auto fail = [&](OpenError e) {
       err = std::move(e);
+      // Closing would copy the log into a file found unusable, changing it before it is moved
+      // aside (and then drop the log).
+      sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
       Close();
       return false;
     };

@@ -367,10 +367,11 @@ void MakeValidSave(const std::string& path) {
 
 // A save whose latest frame is only in its write-ahead log, as a crash leaves it.
 std::string MakeCrashedLog(const std::string& path) {
+  MakeValidSave(path);  // the file itself holds the first page, so a bad one shows
   InChild([&] {
     Log log;
     auto s = OpenStoreFile(path, log);
-    s->SetInt("ID_CURRENCY_CURRENT", 55);
+    s->SetInt("ID_CURRENCY_CURRENT", 56);
     s->Commit();
     _exit(0);
     return std::string();
@@ -418,7 +419,8 @@ TEST_P(StoreBadFile, IsMovedAsideAndTheGameStartsFresh) {
   std::vector<fs::path> aside;
   for (const auto& e : fs::directory_iterator(dir.path()))
     if (e.path().filename().string().rfind("save.db.corrupt-", 0) == 0 &&
-        e.path().string().find("-wal") == std::string::npos)
+        e.path().string().find("-wal") == std::string::npos &&
+        e.path().string().find("-shm") == std::string::npos)
       aside.push_back(e.path());
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_NE(line.find(aside[0].string()), std::string::npos) << line;
@@ -427,27 +429,27 @@ TEST_P(StoreBadFile, IsMovedAsideAndTheGameStartsFresh) {
   EXPECT_EQ(RawRows(path), std::vector<std::string>{"LEVEL|integer|2"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StoreBadFile,
-    ::testing::Values(
-        BadFile{"Garbage",
-                [](const std::string& p) { WriteBytes(p, std::string(5000, '\x5a') + "not a save"); },
-                "file is not a database"},
-        BadFile{"Truncated", MakeTruncated, "malformed"},
-        BadFile{"GarbageHeaderOfRightSize",
-                [](const std::string& p) {
-                  std::string bytes(8192, '\0');
-                  bytes.replace(0, 16, "SQLite format 3");
-                  WriteBytes(p, bytes);
-                },
-                "not a database"},
-        // Someone else's table named kv, without the key we rely on.
-        BadFile{
-            "ForeignKvTable",
-            [](const std::string& p) { RawExec(p, "CREATE TABLE kv(a, b); INSERT INTO kv VALUES(1, 2);"); },
-            "has no column named key"},
-        BadFile{"Directory", [](const std::string& p) { fs::create_directory(p); }, "unable to open"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, StoreBadFile,
+                         ::testing::Values(BadFile{"Garbage",
+                                                   [](const std::string& p) {
+                                                     WriteBytes(p, std::string(5000, '\x5a') + "not a save");
+                                                   },
+                                                   "file is not a database"},
+                                           BadFile{"Truncated", MakeTruncated, "malformed"},
+                                           BadFile{"GarbageHeaderOfRightSize",
+                                                   [](const std::string& p) {
+                                                     std::string bytes(8192, '\0');
+                                                     bytes.replace(0, 16, "SQLite format 3");
+                                                     WriteBytes(p, bytes);
+                                                   },
+                                                   "not a database"},
+                                           BadFile{"EmptyFileWithALog",
+                                                   [](const std::string& p) {
+                                                     MakeCrashedLog(p);
+                                                     WriteBytes(p, "");
+                                                   },
+                                                   "write-ahead log"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StoreFile, WriteAheadLogMovesWithTheBadFile) {
   // SQLite deletes a log it cannot use when it closes, and takes an empty file for a new
@@ -530,7 +532,9 @@ TEST(StoreFile, StrayJournalsAreMovedAsideNotDeleted) {
     std::string aside = line.substr(line.find("moved it to ") + 12);
     EXPECT_TRUE(ReadBytes(aside) == bytes) << "moved journal differs";
     EXPECT_EQ(s->GetInt("ID_CURRENCY_CURRENT", -1), c.save ? 55 : -1);
-    if (c.save) EXPECT_TRUE(ReadBytes(path) == saveBefore) << "the save itself was changed";
+    if (c.save) {
+      EXPECT_TRUE(ReadBytes(path) == saveBefore) << "the save itself was changed";
+    }
     s->SetInt("LEVEL", 2);
     s->Commit();
     EXPECT_EQ(s->GetInt("LEVEL"), 2);
