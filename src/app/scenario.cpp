@@ -304,7 +304,8 @@ std::string ScenarioRunner::DumpJson() const {
   };
   for (const engine::Object* r : w.Roots()) walk(*r);
   doc["objects"] = std::move(objects);
-  return doc.dump();
+  // Stored keys and texts are bytes (a save edited with sqlite3): invalid UTF-8 shows as U+FFFD.
+  return doc.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
 }
 
 }  // namespace app

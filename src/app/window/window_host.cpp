@@ -11,6 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "app/command_line.h"
 #include "app/window/audio_output.h"
 #include "app/window/event_feed.h"
 #include "app/window/overlay.h"
@@ -389,59 +390,45 @@ bool ParseWindowArgs(std::vector<std::string>& args, WindowOptions& o, std::stri
     if (error) *error = msg;
     return false;
   };
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string flag = args[i], value;
-    bool inlineValue = false;
-    if (flag.rfind("--", 0) == 0 && flag.find('=') != std::string::npos) {
-      value = flag.substr(flag.find('=') + 1);
-      flag = flag.substr(0, flag.find('='));
-      inlineValue = true;
-    }
-    auto take = [&](const char* what) {
-      if (inlineValue) return true;
-      if (i + 1 >= args.size()) return false;
-      value = args[++i];
-      (void)what;
-      return true;
-    };
+  // The same rules as the headless host's flags (FlagReader).
+  FlagReader f(args);
+  std::string value;
+  while (f.Next()) {
+    const std::string& flag = f.name();
     if (flag == "--window") {
-      if (!take("WxH")) return fail("--window needs a size like 540x960");
+      if (!f.Value("a size like 540x960", &value, error)) return false;
       int w = 0, h = 0;
       if (!ParseSize(value, &w, &h) || w < 64 || h < 64 || w > 16384 || h > 16384)
         return fail("--window: \"" + value + "\" is not a size like 540x960 (64 to 16384 each side)");
       o.width = w;
       o.height = h;
     } else if (flag == "--fullscreen") {
+      if (!f.Switch(error)) return false;
       o.fullscreen = true;
     } else if (flag == "--screenshot") {
-      if (!take("PATH") || value.empty()) return fail("--screenshot needs a file path");
-      o.screenshot = value;
-    } else if (flag == "--frames" || flag == "--bench-frames") {
-      if (!take("N")) return fail(flag + " needs a number of frames");
-      int n = 0;
-      if (!ParseInt(value, &n) || n <= 0)
-        return fail(flag + ": \"" + value + "\" is not a positive whole number");
-      if (flag == "--frames") {
-        o.frames = n;
-        rest.push_back("--frames");  // shared with the headless host
-        rest.push_back(value);
-      } else {
-        o.benchFrames = n;
-      }
+      if (!f.Value("a file path", &o.screenshot, error)) return false;
+    } else if (flag == "--frames") {
+      if (!f.Count("a number of frames", &o.frames, error)) return false;
+      for (auto& a : f.Used()) rest.push_back(a);  // shared with the headless host
+    } else if (flag == "--bench-frames") {
+      if (!f.Count("a number of frames", &o.benchFrames, error)) return false;
     } else if (flag == "--font") {
-      if (!take("PATH") || value.empty()) return fail("--font needs a .ttf path");
-      o.fonts.insert(o.fonts.begin(), value);
+      std::string font;
+      if (!f.Value("a .ttf path", &font, error)) return false;
+      o.fonts.insert(o.fonts.begin(), font);
     } else if (flag == "--no-audio") {
+      if (!f.Switch(error)) return false;
       o.audio = false;
     } else if (flag == "--overlay") {
+      if (!f.Switch(error)) return false;
       o.overlay = true;
     } else if (flag == "--render-demo") {
+      if (!f.Switch(error)) return false;
       o.demo = true;
     } else if (flag == "--render-scene") {
-      if (!take("FILE") || value.empty()) return fail("--render-scene needs a scene file");
-      o.sceneFile = value;
+      if (!f.Value("a scene file", &o.sceneFile, error)) return false;
     } else {
-      rest.push_back(args[i]);
+      rest.push_back(f.arg());
     }
   }
   if (!o.screenshot.empty() && o.frames == 0 && o.benchFrames == 0)
