@@ -9,7 +9,7 @@ namespace {
 void HandleCheckResult(engine::World* world, int status) {
   if (status == 0) {
     FirebaseHandler::isInit = true;
-    world->log().Write("Init");
+    world->log().Info("Init");
   } else {
     world->log().Write("Could not resolve all event service dependencies: status " + std::to_string(status));
   }

@@ -7,12 +7,10 @@
 #include "analytics/firebase_handler.h"
 #include "analytics/services.h"
 #include "platform/format.h"
+#include "platform/version.h"
 #include "platform/world.h"
 #include "state/game_database.h"
 
-#ifndef CASINO_VERSION
-#define CASINO_VERSION "0.0.0"
-#endif
 
 using analytics::ProgressionStatus;
 
@@ -71,7 +69,7 @@ void GameAnalyticsManager::Awake() {
 }
 
 void GameAnalyticsManager::StartGASession() {
-  Progression(ProgressionStatus::Start, CASINO_VERSION, "Session_Start");
+  Progression(ProgressionStatus::Start, engine::AppVersion(), "Session_Start");
   if (auto& p = analytics::CurrentServices().progression) p->StartSession();
 }
 

@@ -10,6 +10,7 @@
 #include "app/scenario.h"
 #include "platform/format.h"
 #include "platform/store.h"
+#include "platform/version.h"
 
 namespace app {
 
@@ -27,67 +28,116 @@ std::string DefaultSavePath() {
   return engine::DefaultSaveDir("casino-floor") + "save.db";
 }
 
+bool FlagReader::Next() {
+  if (next_ >= args_.size()) return false;
+  at_ = next_++;
+  const std::string& a = args_[at_];
+  hasInline_ = a.rfind("--", 0) == 0 && a.find('=') != std::string::npos;
+  name_ = hasInline_ ? a.substr(0, a.find('=')) : a;
+  inlineValue_ = hasInline_ ? a.substr(a.find('=') + 1) : "";
+  return true;
+}
+
+bool FlagReader::Once(std::string* error) {
+  if (seen_.insert(name_).second) return true;
+  if (error) *error = name_ + " is given more than once";
+  return false;
+}
+
+bool FlagReader::Switch(std::string* error) {
+  if (hasInline_) {
+    if (error) *error = name_ + " takes no value (\"" + arg() + "\")";
+    return false;
+  }
+  return Once(error);
+}
+
+bool FlagReader::Value(const std::string& what, std::string* value, std::string* error) {
+  auto fail = [&](const std::string& msg) {
+    if (error) *error = msg;
+    return false;
+  };
+  if (hasInline_) {
+    if (inlineValue_.empty()) return fail(name_ + " needs " + what);
+    *value = inlineValue_;
+  } else {
+    if (next_ >= args_.size()) return fail(name_ + " needs " + what);
+    const std::string& v = args_[next_];
+    if (v.empty()) return fail(name_ + " needs " + what);
+    // "--scenario --save x": the flag missing its value is --scenario, not x.
+    if (v.rfind("--", 0) == 0) return fail(name_ + " needs " + what + ", not the flag \"" + v + "\"");
+    *value = v;
+    ++next_;
+  }
+  return Once(error);
+}
+
+bool FlagReader::Count(const std::string& what, int* out, std::string* error) {
+  std::string v;
+  if (!Value(what, &v, error)) return false;
+  int n = 0;
+  auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+  if (ec != std::errc() || p != v.data() + v.size() || n < 1) {
+    if (error) *error = name_ + ": \"" + v + "\" is not a positive whole number (1 or more)";
+    return false;
+  }
+  *out = n;
+  return true;
+}
+
+std::vector<std::string> FlagReader::Used() const {
+  return {args_.begin() + static_cast<std::ptrdiff_t>(at_),
+          args_.begin() + static_cast<std::ptrdiff_t>(next_)};
+}
+
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, std::string* error) {
   CommandLine cl;
   auto fail = [&](const std::string& msg) {
     if (error) *error = msg;
     return false;
   };
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string flag = args[i], value;
-    bool hasValue = false;
-    if (flag.rfind("--", 0) == 0 && flag.find('=') != std::string::npos) {
-      value = flag.substr(flag.find('=') + 1);
-      flag = flag.substr(0, flag.find('='));
-      hasValue = true;
-    }
-    auto take = [&]() {
-      if (hasValue) return true;
-      if (i + 1 >= args.size()) return false;
-      value = args[++i];
-      return true;
-    };
-    auto noValue = [&]() { return !hasValue; };
+  FlagReader f(args);
+  std::string value;
+  while (f.Next()) {
+    const std::string& flag = f.name();
     if (flag == "--help" || flag == "-h") {
-      if (!noValue()) return fail(flag + " takes no value");
+      if (!f.Switch(error)) return false;
       cl.help = true;
     } else if (flag == "--headless") {
-      if (!noValue()) return fail("--headless takes no value");
+      if (!f.Switch(error)) return false;
       cl.headless = true;
     } else if (flag == "--frames") {
-      if (!take()) return fail("--frames needs a number of frames");
-      if (!ParseWhole(value, &cl.frames) || cl.frames < 0)
-        return fail("--frames: \"" + value + "\" is not a whole number of frames (0 or more)");
+      if (!f.Count("a number of frames", &cl.frames, error)) return false;
     } else if (flag == "--seconds") {
-      if (!take()) return fail("--seconds needs a number of seconds");
-      if (!ParseWhole(value, &cl.seconds) || !std::isfinite(cl.seconds) || cl.seconds < 0 || cl.seconds > 1e7)
-        return fail("--seconds: \"" + value + "\" is not a number of seconds (0 to 10000000)");
+      if (!f.Value("a number of seconds", &value, error)) return false;
+      if (!ParseWhole(value, &cl.seconds) || !std::isfinite(cl.seconds) || cl.seconds <= 0 ||
+          cl.seconds > 1e7)
+        return fail("--seconds: \"" + value + "\" is not a number of seconds (more than 0, up to 10000000)");
     } else if (flag == "--seed") {
-      if (!take()) return fail("--seed needs a number");
+      if (!f.Value("a number", &value, error)) return false;
       if (!ParseWhole(value, &cl.seed))
         return fail("--seed: \"" + value + "\" is not a whole number of 0 or more");
     } else if (flag == "--save") {
-      if (!take() || value.empty()) return fail("--save needs a file path");
-      cl.save = value;
+      if (!f.Value("a file path", &cl.save, error)) return false;
     } else if (flag == "--scenario") {
-      if (!take() || value.empty()) return fail("--scenario needs a file path");
-      cl.scenario = value;
+      if (!f.Value("a file path", &cl.scenario, error)) return false;
     } else if (flag == "--no-event-service") {
-      if (!noValue()) return fail("--no-event-service takes no value");
+      if (!f.Switch(error)) return false;
       cl.eventService = false;
     } else if (flag == "--event-service-ready-frame") {
-      if (!take()) return fail("--event-service-ready-frame needs a frame number");
+      if (!f.Value("a frame number", &value, error)) return false;
       if (!ParseWhole(value, &cl.eventServiceReadyFrame) || cl.eventServiceReadyFrame < 0)
-        return fail("--event-service-ready-frame: \"" + value + "\" is not a whole number of frames (0 or more)");
+        return fail("--event-service-ready-frame: \"" + value +
+                    "\" is not a whole number of frames (0 or more)");
     } else if (flag == "--window" || flag == "--screenshot") {
       // Window flags in a build without the window host: accepted, and said so.
-      if (!take() || value.empty()) return fail(flag + " needs a value");
+      if (!f.Value("a value", &value, error)) return false;
       cl.windowArgs.push_back(flag);
       cl.windowArgs.push_back(value);
-    } else if (flag.rfind("-", 0) == 0) {
+    } else if (f.IsFlag()) {
       return fail("unknown flag \"" + flag + "\" (see --help)");
     } else {
-      return fail("unexpected argument \"" + args[i] + "\" (see --help)");
+      return fail("unexpected argument \"" + f.arg() + "\" (see --help)");
     }
   }
   if (cl.frames >= 0 && cl.seconds >= 0) return fail("--frames and --seconds: give one or the other");
@@ -97,14 +147,15 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
 
 std::string UsageText(const std::string& windowHelp) {
   std::string s;
-  s += "casino " CASINO_VERSION " - Casino Floor\n";
+  s += std::string("casino ") + engine::AppVersion() + " - Casino Floor\n";
   s += "usage: casino [--headless] [--frames N | --seconds S] [--seed N] [--save PATH] [--scenario FILE]\n";
   s += "  --headless       run without a window, fixed 1/60 s frames, then print a summary\n";
   s += "  --frames N       run N frames (headless default: 60)\n";
   s += "  --seconds S      run S simulated seconds\n";
   s += "  --seed N         seed of the game's random draws (default 1)\n";
   s += "  --save PATH      the save file (default " + DefaultSavePath() + ")\n";
-  s += "  --scenario FILE  run a scenario script (frames, seconds, set, expect, dump)\n";
+  s += "  --scenario FILE  run a scenario script: one command a line (# comments):\n";
+  s += ScenarioRunner::Help();
   s += "  --no-event-service            the event analytics service reports unavailable\n";
   s += "  --event-service-ready-frame N the frame its start-up check answers on (headless default 30)\n";
   s += "  --help           this text\n";
@@ -117,17 +168,33 @@ std::string UsageText(const std::string& windowHelp) {
   return s;
 }
 
-std::unique_ptr<GameContext> MakeGame(const CommandLine& cl, std::ostream& err) {
+// Every log line goes to casino.log beside the save; stderr keeps the warnings and errors.
+// A game without a save file keeps its informational lines in memory only.
+static void OpenLogFile(GameContext& game) {
+  if (game.store().Path().empty()) return;
+  std::string path = (std::filesystem::path(game.store().Path()).parent_path() / "casino.log").string();
+  std::string why;
+  if (!game.log().OpenFile(path, &why)) game.log().Write("log: cannot write " + path + " (" + why + ")");
+}
+
+std::unique_ptr<GameContext> MakeGame(const CommandLine& cl, std::ostream& err, int* failCode) {
   GameOptions o;
   o.seed = cl.seed;
   o.echoLog = true;
   engine::Log openLog;
-  o.store = engine::OpenStoreFile(cl.save.empty() ? DefaultSavePath() : cl.save, openLog);
+  std::string refused;
+  o.store = engine::OpenStoreFile(cl.save.empty() ? DefaultSavePath() : cl.save, openLog, &refused);
+  if (!o.store) {
+    for (const auto& line : openLog.Lines()) err << line << "\n";
+    err << "casino: refusing to start: " << refused << "\n";
+    if (failCode) *failCode = 2;
+    return nullptr;
+  }
+  if (failCode) *failCode = 1;
   // Analytics lines go beside the save (in memory when the store could not get a file); they
   // must be in place before the scene loads, which reports the session start and a first grant.
   std::string analyticsDir;
-  if (!o.store->Path().empty())
-    analyticsDir = std::filesystem::path(o.store->Path()).parent_path().string();
+  if (!o.store->Path().empty()) analyticsDir = std::filesystem::path(o.store->Path()).parent_path().string();
   int64_t readyFrame = cl.eventServiceReadyFrame >= 0 ? cl.eventServiceReadyFrame : (cl.headless ? 30 : 0);
   analytics::UseLocalAdapters(analyticsDir, cl.eventService, readyFrame);
   try {
@@ -136,6 +203,7 @@ std::unique_ptr<GameContext> MakeGame(const CommandLine& cl, std::ostream& err) 
     for (const auto& line : openLog.Lines()) game->log().Write(line);
     // Failures while running (disk full) go to the game's log too; openLog dies with this call.
     game->store().SetLog(game->log());
+    OpenLogFile(*game);
     return game;
   } catch (const engine::SceneError& e) {
     for (const auto& line : openLog.Lines()) err << line << "\n";
@@ -172,7 +240,8 @@ int RunHeadless(GameContext& game, const CommandLine& cl, std::ostream& out, std
   else if (cl.scenario.empty())
     game.RunFrames(60);
   game.store().Commit();
-  out << Summary(game) << "\n";
+  // stdout carries only what the scenario dumps, so it can be piped into a JSON reader.
+  err << Summary(game) << "\n";
   return code;
 }
 
@@ -187,8 +256,9 @@ int RunHeadlessMain(const std::vector<std::string>& args, std::ostream& out, std
     out << UsageText("");
     return 0;
   }
-  auto game = MakeGame(cl, err);
-  if (!game) return 1;
+  int failCode = 1;
+  auto game = MakeGame(cl, err, &failCode);
+  if (!game) return failCode;
   return RunHeadless(*game, cl, out, err);
 }
 

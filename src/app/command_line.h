@@ -3,12 +3,44 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/game_context.h"
 
 namespace app {
+
+// One rule for the flags of both hosts: a switch takes no value ("--fullscreen=yes" is refused); a
+// valued flag takes "--flag=VALUE" or the next argument, which may not be empty or look like a flag
+// ("--scenario --save x" blames --scenario); a flag given twice is refused; counts are 1 or more.
+// Every message names the flag.
+class FlagReader {
+ public:
+  explicit FlagReader(const std::vector<std::string>& args) : args_(args) {}
+  // Moves to the next argument; false when none is left.
+  bool Next();
+  // The current argument's flag name ("--frames" of "--frames=3") and the argument as given.
+  const std::string& name() const { return name_; }
+  const std::string& arg() const { return args_[at_]; }
+  bool IsFlag() const { return name_.rfind("-", 0) == 0; }
+  // The current flag as a switch.
+  bool Switch(std::string* error);
+  // The current flag's value; `what` completes "--frames needs ..." ("a number of frames").
+  bool Value(const std::string& what, std::string* value, std::string* error);
+  // The value as a count of 1 or more.
+  bool Count(const std::string& what, int* out, std::string* error);
+  // The arguments the current flag used, as given (to pass them on to the other host).
+  std::vector<std::string> Used() const;
+
+ private:
+  bool Once(std::string* error);
+  const std::vector<std::string>& args_;
+  size_t at_ = 0, next_ = 0;
+  std::string name_, inlineValue_;
+  bool hasInline_ = false;
+  std::set<std::string> seen_;
+};
 
 struct CommandLine {
   bool help = false;
@@ -19,7 +51,7 @@ struct CommandLine {
   std::string save;  // "" : the default save file
   std::string scenario;
   std::vector<std::string> windowArgs;  // --window / --screenshot seen by a build without a window
-  bool eventService = true;  // --no-event-service: the event analytics service reports unavailable
+  bool eventService = true;             // --no-event-service: the event analytics service reports unavailable
   int64_t eventServiceReadyFrame = -1;  // -1: the default (headless 30, window as soon as it answers)
 };
 
@@ -31,8 +63,9 @@ std::string UsageText(const std::string& windowHelp);
 std::string DefaultSavePath();
 
 // The game for a command line: its save opened (or created), every type registered, the casino
-// loaded. Null (after a message on err) when the scene is refused.
-std::unique_ptr<GameContext> MakeGame(const CommandLine& cl, std::ostream& err);
+// loaded. Null after a message on err, with the exit code in *failCode: 2 when the save path is
+// refused (not a regular file, or held by another running copy), 1 when the scene is refused.
+std::unique_ptr<GameContext> MakeGame(const CommandLine& cl, std::ostream& err, int* failCode = nullptr);
 // Runs the scenario and the frames or seconds headless, then prints the one-line summary.
 // The exit code: 0, 1 for a failed expectation, 2 for a malformed scenario.
 int RunHeadless(GameContext& game, const CommandLine& cl, std::ostream& out, std::ostream& err);

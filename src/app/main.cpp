@@ -1,5 +1,6 @@
 // The casino executable: the window host when it is built in and --headless is not given,
 // the headless host otherwise.
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -35,16 +36,19 @@ int main(int argc, char** argv) {
       std::cerr << "casino: --scenario runs headless only (add --headless)\n";
       return 2;
     }
-    if (cl.seconds >= 0) window.frames = static_cast<int>(cl.seconds * 60.0 + 0.5);
-    auto game = app::MakeGame(cl, std::cerr);
-    if (!game) return 1;
+    // At least one frame: 0 means "until the window closes".
+    if (cl.seconds >= 0) window.frames = std::max(1, static_cast<int>(cl.seconds * 60.0 + 0.5));
+    int failCode = 1;
+    auto game = app::MakeGame(cl, std::cerr, &failCode);
+    if (!game) return failCode;
     int code = app::RunWindowHost(*game->world, window);
     game->store().Commit();
-    std::cout << app::Summary(*game) << "\n";
+    std::cerr << app::Summary(*game) << "\n";
     return code;
   }
-  auto game = app::MakeGame(cl, std::cerr);
-  if (!game) return 1;
+  int failCode = 1;
+  auto game = app::MakeGame(cl, std::cerr, &failCode);
+  if (!game) return failCode;
   return app::RunHeadless(*game, cl, std::cout, std::cerr);
 #else
   // No window host in this build: the game runs headless whatever the flags say.

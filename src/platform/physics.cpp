@@ -11,6 +11,15 @@ namespace engine {
 namespace {
 
 constexpr float kEps = 1e-6f;
+// The most sub-steps one move takes (see CharacterController::Move).
+constexpr int kMaxMoveSteps = 256;
+
+// Cells along one side of the trigger grid: 1 to kMax, also for an overflowing or NaN extent.
+int GridCells(float extent, float cell, int kMax) {
+  float n = extent / cell;
+  if (!(n < static_cast<float>(kMax))) return n >= 0.0f ? kMax : 1;
+  return std::max(1, static_cast<int>(n) + 1);
+}
 
 Vec3 Column(const Mat4& m, int i) {
   return Vec3(m[i]);
@@ -384,6 +393,19 @@ uint8_t CharacterController::Move(Vec3 motion) {
   const Vec3 toA = cap.a - cap.center, toB = cap.b - cap.center;
   const float below = cap.center.y - cap.a.y + r;  // centre to feet
 
+  // Sub-steps of at most half the radius cannot jump through a wall, however thin: a step ends
+  // less than a radius past where the last one stood clear, so the push still points back (for
+  // radii down to a millimetre, the smallest step). An
+  // absurd motion (a huge velocity, a length past float) is shortened to kMaxMoveSteps such steps
+  // along its direction; the length is taken in double so it cannot overflow.
+  const float stepLength = std::max(r * 0.5f, 1e-3f);
+  const double len =
+      std::sqrt(static_cast<double>(motion.x) * motion.x + static_cast<double>(motion.y) * motion.y +
+                static_cast<double>(motion.z) * motion.z);
+  const double maxLen = static_cast<double>(stepLength) * kMaxMoveSteps;
+  if (len > maxLen) motion = Vec3(glm::dvec3(motion) * (maxLen / len));
+  const int steps = std::max(1, static_cast<int>(std::ceil(std::min(len, maxLen) / stepLength)));
+
   Aabb area = cap.bounds;
   // Pushes may carry it up to about a radius off the straight path.
   area.min = glm::min(area.min, area.min + motion) - Vec3(skinWidth + r);
@@ -392,9 +414,6 @@ uint8_t CharacterController::Move(Vec3 motion) {
   statics.clear();
   ph.CollectStatics(area, this, statics);
 
-  // Steps of at most half the radius cannot jump through a wall.
-  float dist = glm::length(motion);
-  int steps = std::clamp(static_cast<int>(std::ceil(dist / std::max(r * 0.5f, 1e-3f))), 1, 64);
   Vec3 stepMotion = motion / static_cast<float>(steps);
   Vec3 mid = start;
   auto place = [&](Vec3 c) {
@@ -565,8 +584,8 @@ void Physics::BuildGrid() {
   g.cell = std::max({sumExtent / static_cast<float>(finite), ex / kMaxCells, ez / kMaxCells, 1e-3f});
   g.x0 = lo.x;
   g.z0 = lo.z;
-  g.nx = std::min(kMaxCells, static_cast<int>(ex / g.cell) + 1);
-  g.nz = std::min(kMaxCells, static_cast<int>(ez / g.cell) + 1);
+  g.nx = std::min(kMaxCells, GridCells(ex, g.cell, kMaxCells));
+  g.nz = std::min(kMaxCells, GridCells(ez, g.cell, kMaxCells));
   const size_t cells = static_cast<size_t>(g.nx) * static_cast<size_t>(g.nz);
   g.start.assign(cells + 1, 0);
   // Counting pass, then fill: the cells' lists sit in one array.
@@ -684,15 +703,22 @@ void Physics::Step(float /*dt*/) {
 }
 
 void Physics::Dispatch(const Event& e) {
-  if (!e.trigger->live_ || !e.body->live_ || e.trigger->epoch_ != e.triggerEpoch ||
-      e.body->epoch_ != e.bodyEpoch)
-    return;
+  // Checked before every single call: a callback on either side may end the contact (disable or
+  // remove a collider or Rigidbody, hide or destroy an object), and from then on the contact
+  // delivers nothing, to neither side.
+  auto open = [&] {
+    return e.trigger->live_ && e.body->live_ && e.trigger->epoch_ == e.triggerEpoch &&
+           e.body->epoch_ == e.bodyEpoch;
+  };
+  if (!open()) return;
   Object& to = e.trigger->gameObject();
   Object& bo = e.body->gameObject();
   auto deliver = [&](Object& self, Object& other) {
     size_t n = self.components().size();
     for (size_t k = 0; k < n && k < self.components().size(); ++k) {
-      if (self.destroyed() || other.destroyed() || !self.activeInHierarchy()) return;
+      if (!open() || self.destroyed() || other.destroyed() || !self.activeInHierarchy() ||
+          !other.activeInHierarchy())
+        return;
       Component* c = self.components()[k].get();
       if (c->removed()) continue;
       switch (e.report) {

@@ -17,9 +17,11 @@
 // A contact that ends because a collider (or a Rigidbody) was disabled or removed, or either
 // object was hidden or destroyed, ends silently: no leave. Enabling or showing again while
 // overlapping reports enter at the next step. Callbacks may hide, destroy, disable or remove
-// anything: a pending report whose contact was ended that way is dropped; a report goes to every
-// not-removed component of an object that is still alive and shown (disabled components too, as
-// scene scripts expect), and never names an object that has been destroyed.
+// anything: a pending report whose contact was ended that way is dropped, and so is the rest of
+// a report under way (a pad that disables itself in its own enter: the body never hears that
+// enter, nor a leave later); a report goes to every not-removed component of an object that is
+// still alive and shown (disabled components too, as scene scripts expect), and never names an
+// object that has been destroyed.
 //
 // Cost: each collider keeps its world shape until its object's world matrix or its fields
 // change, and the volumes sit on a grid over x and z that is rebuilt only when one of them
@@ -152,7 +154,9 @@ class CharacterController : public Collider {
   float skinWidth = 0.02f;
 
   // Moves by `motion`, a displacement in world units (the caller passes velocity × deltaTime).
-  // Applies no gravity of its own. Returns the CollisionFlags met on the way.
+  // Applies no gravity of its own. Returns the CollisionFlags met on the way. Sub-steps of half
+  // the radius keep it from passing any wall; a move longer than 256 such steps (an absurd
+  // velocity) goes that far along its direction only, and a NaN or infinite one stands still.
   uint8_t Move(Vec3 motion);
   // Walks with `velocity` (world units per second, y ignored) for this frame's delta time,
   // under the physics' gravity; returns isGrounded().

@@ -1,6 +1,7 @@
 #include "platform/routine.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/scene.h"
 #include "platform/world.h"
@@ -69,20 +70,33 @@ bool Routine::Awaiter::await_suspend(co::coroutine_handle<>) noexcept {
     // Run the nested routine at once (no stack growth at -O0); wait only if it did not finish.
     RoutineHandle h = sch.Start(self->owner, std::string(), std::move(*child));
     child.reset();
+    // The child may have stopped this routine (stopping its component's routines, hiding or
+    // destroying the object): then not one more statement runs; the resumer frees the frame.
+    if (self->stopRequested) return true;
     if (!h.IsRunning()) return false;
     self->child = h.id;
     sch.Lookup(h.id)->parent = self->id;
     target = h.id;
   }
-  if (kind == Scheduler::kRoutine)
-    if (RoutineState* t = sch.Lookup(target)) ++t->waiters;
   sch.Register(self, kind, seconds, std::move(pred), target);
   return true;
 }
 
 Scheduler::~Scheduler() {
+  Shutdown();
+}
+
+void Scheduler::Shutdown() {
+  shutDown_ = true;
+  // Locals' destructors may stop routines or cancel calls: work on what is left each pass.
   for (auto& s : slots_)
-    if (s.id && s.handle) s.handle.destroy();
+    if (s.id && !s.running) Finish(s.id, false);
+  std::vector<std::shared_ptr<Call>> calls;
+  calls.swap(calls_);
+  calls.clear();
+  waits_.clear();
+  endOfFrame_.clear();
+  awaiting_.clear();
 }
 
 RoutineState* Scheduler::Lookup(uint64_t id) const {
@@ -93,8 +107,9 @@ RoutineState* Scheduler::Lookup(uint64_t id) const {
 }
 
 RoutineHandle Scheduler::Start(Component* owner, std::string name, Routine routine) {
-  if (!routine.handle) return {};
-  if (owner && !owner->object()->activeInHierarchy()) return {};  // hidden objects run no routines
+  if (!routine.handle || shutDown_) return {};
+  // Hidden or destroyed objects and removed components run no routines.
+  if (owner && (owner->removed() || !owner->object()->activeInHierarchy())) return {};
   uint32_t slot;
   if (!freeSlots_.empty()) {
     slot = freeSlots_.back();
@@ -128,19 +143,12 @@ void Scheduler::Resume(RoutineState* s) {
   auto& promise = s->handle.promise();
   if (promise.error) {
     std::exception_ptr e = promise.error;
-    Destroy(id);
+    Finish(id, false);
     std::rethrow_exception(e);
   }
   if (s->handle.done()) {
-    uint64_t parent = s->parent;
+    // Hands control straight back to the routine that awaited it (Finish wakes the waiters).
     Finish(id);
-    // A nested routine hands control straight back to the routine that awaited it.
-    RoutineState* p = Lookup(parent);
-    if (p && !p->running && !p->stopRequested) {
-      RemoveWaits(parent);
-      p->child = 0;
-      Resume(p);
-    }
   } else if (s->stopRequested) {
     Destroy(id);
   }
@@ -154,11 +162,8 @@ void Scheduler::Register(RoutineState* s, int kind, double seconds, std::functio
   s->waitTarget = target;
   if (pred || s->waitPred) s->waitPred = std::move(pred);
   (kind == kEnd ? endOfFrame_ : waits_).push_back(Wait{s, s->waitSeq});
-}
-
-void Scheduler::RemoveWaits(uint64_t id) {
-  // Entries are dropped lazily: one whose sequence is not the routine's current wait is stale.
-  if (RoutineState* s = Lookup(id)) s->waitSeq = 0;
+  // Woken when the awaited routine ends; one already gone is found due at the next step.
+  if (kind == kRoutine && Lookup(target)) awaiting_[target].push_back(Wait{s, s->waitSeq});
 }
 
 bool Scheduler::IsCurrent(const Wait& w) const {
@@ -175,9 +180,9 @@ Scheduler::Due Scheduler::Check(RoutineState* s, int64_t frame, double now, bool
     case kUntil: isDue = s->waitPred(); d.at = now; break;
     case kWhile: isDue = !s->waitPred(); d.at = now; break;
     case kRoutine:
+      // Normally woken when the routine ends; this catches a routine already gone at the wait.
       if (!Lookup(s->waitTarget)) {
-        auto done = doneAt_.find(s->waitTarget);
-        isDue = done == doneAt_.end() || done->second < routineStep_;
+        isDue = true;
         d.at = now;
       }
       break;
@@ -186,7 +191,7 @@ Scheduler::Due Scheduler::Check(RoutineState* s, int64_t frame, double now, bool
   return d;
 }
 
-void Scheduler::Finish(uint64_t id) {
+void Scheduler::Finish(uint64_t id, bool wake) {
   RoutineState* found = Lookup(id);
   if (!found) return;
   uint32_t slot = static_cast<uint32_t>(id & 0xffffffffu);
@@ -196,8 +201,7 @@ void Scheduler::Finish(uint64_t id) {
     Component* owner;
     Routine::Handle handle;
     uint64_t child;
-    int waiters;
-  } s_{found->owner, found->handle, found->child, found->waiters}, *s = &s_;
+  } s_{found->owner, found->handle, found->child}, *s = &s_;
   *found = RoutineState{};
   ++gens_[slot];
   freeSlots_.push_back(slot);
@@ -210,9 +214,23 @@ void Scheduler::Finish(uint64_t id) {
       if (ids.empty()) byOwner_.erase(ow);
     }
   }
-  if (s->waiters > 0) doneAt_[id] = routineStep_;
   if (s->handle) s->handle.destroy();
   if (s->child) Stop(s->child);
+  // Whoever waited for it (the routine that nested it first) resumes in this same routine step.
+  // Stopped outside the routine steps (by an update, a hook, a tween), it ends there; its waiters
+  // are then found due at the next routine step, as routines only ever resume in those.
+  auto aw = awaiting_.find(id);
+  if (aw == awaiting_.end()) return;
+  std::vector<Wait> waiters = std::move(aw->second);
+  awaiting_.erase(aw);
+  if (!wake || shutDown_ || !inRoutineStep_) return;
+  for (const Wait& w : waiters) {
+    RoutineState* r = w.state;
+    if (!IsCurrent(w) || r->running) continue;
+    r->waitSeq = 0;
+    if (r->child == id) r->child = 0;
+    Resume(r);
+  }
 }
 
 void Scheduler::Destroy(uint64_t id) { Finish(id); }
@@ -254,20 +272,25 @@ bool Scheduler::IsRunning(const Component* owner, std::string_view name) const {
 }
 
 void Scheduler::Invoke(Component* owner, std::string name, double delay, double repeat, std::function<void()> fn) {
-  calls_.push_back(std::make_shared<Call>(Call{owner, std::move(name), world_.time().time + std::max(0.0, delay),
-                                              repeat, world_.time().frameCount, std::move(fn), seq_++}));
+  // A removed component or destroyed object takes no calls: they would fire on freed memory.
+  if (shutDown_ || (owner && (owner->removed() || owner->object()->destroyed()))) return;
+  calls_.push_back(std::make_shared<Call>(Call{CompRef<Component>(owner), owner ? owner->serial() : 0,
+                                               std::move(name), world_.time().time + std::max(0.0, delay),
+                                               repeat, world_.time().frameCount, std::move(fn), seq_++}));
 }
 
 void Scheduler::After(double delay, std::function<void()> fn) { Invoke(nullptr, std::string(), delay, -1.0, std::move(fn)); }
 
 void Scheduler::CancelInvoke(const Component* owner, std::string_view name) {
+  if (!owner) return;
   for (auto& c : calls_)
-    if (c->owner == owner && (name.empty() || c->name == name)) c->cancelled = true;
+    if (c->ownerSerial == owner->serial() && (name.empty() || c->name == name)) c->cancelled = true;
 }
 
 bool Scheduler::IsInvoking(const Component* owner, std::string_view name) const {
+  if (!owner) return false;
   for (auto& c : calls_)
-    if (!c->cancelled && c->owner == owner && (name.empty() || c->name == name)) return true;
+    if (!c->cancelled && c->ownerSerial == owner->serial() && (name.empty() || c->name == name)) return true;
   return false;
 }
 
@@ -278,7 +301,11 @@ size_t Scheduler::InvokeCount() const {
 }
 
 void Scheduler::ResumeDue() {
-  ++routineStep_;
+  struct InStep {
+    bool& flag;
+    bool was;
+    ~InStep() { flag = was; }
+  } inStep{inRoutineStep_, std::exchange(inRoutineStep_, true)};
   const int64_t frame = world_.time().frameCount;
   const double now = world_.time().time;
 
@@ -333,6 +360,10 @@ void Scheduler::ResumeDue() {
     if (!d.state) {
       Call& c = *calls[d.call];
       if (c.cancelled) continue;  // cancelled by something earlier in this step
+      if (c.ownerSerial != 0 && !c.owner) {
+        c.cancelled = true;  // its component went away without cancelling it
+        continue;
+      }
       if (c.repeat > 0) {
         c.due += c.repeat;
         c.frame = frame;
@@ -355,17 +386,13 @@ void Scheduler::ResumeDue() {
   if (!calls.empty())
     calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const auto& c) { return c->cancelled; }),
                  calls_.end());
-  // Keep the finished-routine record only as long as a waiter could need it.
-  if (doneAt_.size() > 4096) {
-    for (auto it = doneAt_.begin(); it != doneAt_.end();)
-      it = it->second + 2 < routineStep_ ? doneAt_.erase(it) : std::next(it);
-  }
 }
 
 void Scheduler::ResumeEndOfFrame() {
   std::vector<Wait> batch;
   batch.swap(endOfFrame_);
   inEndOfFrame_ = true;
+  bool wasInStep = std::exchange(inRoutineStep_, true);
   for (const Wait& w : batch) {
     RoutineState* s = w.state;
     if (IsCurrent(w)) {
@@ -374,6 +401,7 @@ void Scheduler::ResumeEndOfFrame() {
     }
   }
   inEndOfFrame_ = false;
+  inRoutineStep_ = wasInStep;
 }
 
 void MainThreadQueue::Post(std::function<void()> fn, int64_t notBeforeFrame) {

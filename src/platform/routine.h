@@ -5,8 +5,12 @@
 // its first wait. NextFrame resumes in the routine step of the next frame; WaitSeconds in the
 // routine step of the first frame whose time has reached start + duration, and never before the
 // next frame; EndOfFrame at the end of the current frame (or the next one when awaited while
-// frame ends are running); waiting for a routine that is stopped or finished resumes at the next
-// routine step. Routines due in the same step resume in the order they became due.
+// frame ends are running). A routine waiting for another (nested or by handle) resumes in the step
+// in which that one ends, right after it; waiting for one already stopped or finished resumes at
+// the next routine step. Routines due in the same step resume in the order they became due.
+// A stopped routine runs no further statement, also when a nested routine it awaited ended
+// without suspending. Routines never start, and calls are never scheduled, for a removed
+// component or a destroyed object.
 //
 // Routine bodies must take their inputs as by-value parameters: a capturing lambda used as a
 // routine dies while the routine is suspended.
@@ -33,6 +37,8 @@ using std::experimental::suspend_always;
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/scene.h"
 
 namespace engine {
 
@@ -122,7 +128,6 @@ struct RoutineState {
   Component* owner = nullptr;  // may be null for world-level routines
   uint64_t parent = 0;         // nested routines stop with their parent
   uint64_t child = 0;
-  int waiters = 0;  // routines awaiting this one
   std::function<bool()> waitPred;
   std::string name;
 };
@@ -151,8 +156,11 @@ class Scheduler {
   void After(double delay, std::function<void()> fn);
 
   // Frame steps called by World.
-  void ResumeDue();     // step 4
+  void ResumeDue();         // step 4
   void ResumeEndOfFrame();  // step 8
+  // World teardown: ends every routine (their locals are destroyed now, while the world's
+  // services still exist) and drops every scheduled call; nothing starts afterwards.
+  void Shutdown();
 
  private:
   friend struct Routine;
@@ -163,7 +171,8 @@ class Scheduler {
     uint64_t seq;         // stale unless it equals the state's waitSeq (sequences are never reused)
   };
   struct Call {
-    Component* owner;
+    CompRef<Component> owner;  // checked when the call fires
+    uint64_t ownerSerial;      // 0 for world-level calls
     std::string name;
     double due;
     double repeat;
@@ -176,9 +185,9 @@ class Scheduler {
   RoutineState* Lookup(uint64_t id) const;
   void Register(RoutineState* s, int kind, double seconds, std::function<bool()>&& pred, uint64_t target);
   void Resume(RoutineState* s);
-  void Finish(uint64_t id);
+  // Frees a routine's slot and frame; wake: resume the routines waiting for it.
+  void Finish(uint64_t id, bool wake = true);
   void Destroy(uint64_t id);
-  void RemoveWaits(uint64_t id);
   bool IsCurrent(const Wait& w) const;
   struct Due;
   Due Check(RoutineState* s, int64_t frame, double now, bool& isDue);
@@ -202,10 +211,12 @@ class Scheduler {
   std::vector<Wait> waits_;
   std::vector<Wait> endOfFrame_;
   std::vector<std::shared_ptr<Call>> calls_;
-  std::unordered_map<uint64_t, int64_t> doneAt_;  // routine id -> routine step in which it ended
+  // Routines waiting for a routine (by id), in the order they began to wait: woken when it ends.
+  std::unordered_map<uint64_t, std::vector<Wait>> awaiting_;
   uint64_t seq_ = 0;
-  int64_t routineStep_ = 0;
   bool inEndOfFrame_ = false;
+  bool shutDown_ = false;
+  bool inRoutineStep_ = false;  // steps 4 and 8 are running
 };
 
 // Results of background work reach the main thread here; the host drains it once a frame.

@@ -78,6 +78,12 @@ bool Object::IsChildOf(const Object* ancestor) const {
 void Object::SetParent(Object* newParent, bool worldPositionStays) {
   if (newParent == parent_ || destroyed_) return;
   if (newParent && newParent->IsChildOf(this)) return;  // would make a cycle
+  if (newParent && newParent->destroyed_) {
+    // A destroyed subtree is freed at the end of the frame: whatever joins it goes the same way,
+    // with its hooks, routines, calls and tweens ended as for any destroyed object.
+    world_->Destroy(this);
+    return;
+  }
   Vec3 wp = position();
   Quat wr = rotation();
   Vec3 ws = lossyScale();
@@ -176,6 +182,12 @@ bool Object::HasComponent(const Component* c) const {
   for (const auto& p : components_)
     if (p.get() == c) return true;
   return false;
+}
+
+Component* Object::ComponentBySerial(uint64_t serial) const {
+  for (const auto& p : components_)
+    if (p->serial_ == serial) return p->removed_ ? nullptr : p.get();
+  return nullptr;
 }
 
 Component& Object::AttachComponent(std::unique_ptr<Component> c) {

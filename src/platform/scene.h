@@ -125,6 +125,8 @@ class Object {
   T* GetComponentInParent() const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   bool HasComponent(const Component* c) const;
+  // The attached, not removed component with this serial; nullptr when there is none.
+  Component* ComponentBySerial(uint64_t serial) const;
 
  private:
   friend class World;
@@ -195,8 +197,14 @@ class Component {
   void CancelInvoke();
   bool IsInvoking(std::string_view name) const;
 
-  // Creation order index (Update order).
+  // Unique in its world and never reused: what CompRef and the services key a component by.
+  // Also the creation order (Update order).
   uint64_t serial() const { return serial_; }
+  // Expires when the component's memory goes; life-bound subscriptions (events.h) hold it weakly.
+  std::weak_ptr<void> lifeToken() const {
+    if (!lifeToken_) lifeToken_ = std::make_shared<char>(0);
+    return lifeToken_;
+  }
 
  private:
   friend class World;
@@ -210,18 +218,22 @@ class Component {
   bool destroyHookCalled_ = false;
   uint64_t serial_ = 0;
   size_t listIndex_ = 0;
+  mutable std::shared_ptr<void> lifeToken_;
 };
 
 // Weak reference to a component: none once its object is destroyed or the component removed.
+// It finds the component by its serial, never by address: a removed component's memory may hold
+// another component of the same object later.
 template <class T>
 class CompRef {
  public:
   CompRef() = default;
-  CompRef(T* c) : obj_(c ? c->object() : nullptr), ptr_(c) {}  // NOLINT
+  CompRef(T* c) : obj_(c ? c->object() : nullptr), serial_(c ? c->serial() : 0) {}  // NOLINT
   T* get() const {
     Object* o = obj_.get();
-    if (!o || !ptr_ || !o->HasComponent(ptr_) || ptr_->removed()) return nullptr;
-    return ptr_;
+    if (!o || serial_ == 0) return nullptr;
+    Component* c = o->ComponentBySerial(serial_);
+    return c ? static_cast<T*>(c) : nullptr;
   }
   T* operator->() const { return get(); }
   explicit operator bool() const { return get() != nullptr; }
@@ -229,7 +241,7 @@ class CompRef {
 
  private:
   ObjectRef obj_;
-  T* ptr_ = nullptr;
+  uint64_t serial_ = 0;
 };
 
 // ---- template definitions ----

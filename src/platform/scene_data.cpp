@@ -71,6 +71,82 @@ std::string Child(const std::string& path, size_t index) {
   return path + "/" + std::to_string(index);
 }
 
+// Follows a parse to say where it stopped: nlohmann reports a number too large for a double
+// ("1e309") as an out_of_range error without the place, so the text is read again with this.
+class WhereParseStops : public nlohmann::json_sax<json> {
+ public:
+  size_t byte = 0;
+  std::string token, path;
+
+  bool null() override { return Done(); }
+  bool boolean(bool) override { return Done(); }
+  bool number_integer(number_integer_t) override { return Done(); }
+  bool number_unsigned(number_unsigned_t) override { return Done(); }
+  bool number_float(number_float_t, const string_t&) override { return Done(); }
+  bool string(string_t&) override { return Done(); }
+  bool binary(binary_t&) override { return Done(); }
+  bool start_object(std::size_t) override { return Open(false); }
+  bool key(string_t& k) override {
+    stack_.back().key = k;
+    return true;
+  }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override { return Open(true); }
+  bool end_array() override { return Close(); }
+  bool parse_error(std::size_t position, const std::string& last,
+                   const nlohmann::detail::exception&) override {
+    byte = position;
+    token = last;
+    for (const Level& l : stack_) path = l.array ? Child(path, l.count) : Child(path, l.key);
+    return false;
+  }
+
+ private:
+  struct Level {
+    bool array;
+    size_t count = 0;
+    std::string key;
+  };
+  bool Done() {
+    if (!stack_.empty()) ++stack_.back().count;
+    return true;
+  }
+  bool Open(bool array) {
+    stack_.push_back({array, 0, {}});
+    return true;
+  }
+  bool Close() {
+    stack_.pop_back();
+    return Done();
+  }
+  std::vector<Level> stack_;
+};
+
+// The document in `text`, or a SceneError with the file, line and column (and the JSON path of a
+// number out of range).
+json ParseJsonText(std::string_view text, const std::string& file) {
+  try {
+    return json::parse(text.begin(), text.end(), nullptr, true, true);
+  } catch (const json::parse_error& e) {
+    auto [line, col] = LineColumn(text, e.byte);
+    std::string msg = e.what();
+    // nlohmann's text repeats the byte position; the line and column say it better.
+    if (auto at = msg.find("syntax error"); at != std::string::npos) msg = msg.substr(at);
+    throw SceneError(file, "line " + std::to_string(line) + ", column " + std::to_string(col), "valid JSON",
+                     msg);
+  } catch (const json::out_of_range&) {
+    WhereParseStops where;
+    json::sax_parse(text.begin(), text.end(), &where, nlohmann::detail::input_format_t::json, true, true);
+    // The error comes just past the number: point at its first character.
+    size_t start = where.byte >= where.token.size() ? where.byte - where.token.size() + 1 : where.byte;
+    auto [line, col] = LineColumn(text, start);
+    throw SceneError(file,
+                     "line " + std::to_string(line) + ", column " + std::to_string(col) +
+                         (where.path.empty() ? "" : " (" + where.path + ")"),
+                     "a number a double can hold", "number " + where.token + ", which is out of range");
+  }
+}
+
 std::string Describe(const json& v) {
   std::string text;
   switch (v.type()) {
@@ -575,15 +651,7 @@ void LoadState::ReadDocument(const json& doc, const std::string& file, std::set<
       std::stringstream ss;
       ss << in.rdbuf();
       std::string text = ss.str();
-      json sub;
-      try {
-        sub = json::parse(text, nullptr, true, true);
-      } catch (const json::parse_error& e) {
-        auto [line, col] = LineColumn(text, e.byte);
-        Fail(full, "line " + std::to_string(line) + ", column " + std::to_string(col), "valid JSON",
-             e.what());
-      }
-      ctx->documents.push_back(std::move(sub));
+      ctx->documents.push_back(ParseJsonText(text, full));
       const json& kept = ctx->documents.back();
       including.insert(full);
       if (kept.contains("objects")) Fail(full, "/objects", "templates only in an included file", "objects");
@@ -1167,17 +1235,7 @@ std::vector<Object*> SceneLoader::LoadFile(const std::string& path, Object* pare
 
 std::vector<Object*> SceneLoader::LoadString(std::string_view text, const std::string& fileName,
                                              Object* parent) {
-  json doc;
-  try {
-    doc = json::parse(text.begin(), text.end(), nullptr, true, true);
-  } catch (const json::parse_error& e) {
-    auto [line, col] = LineColumn(text, e.byte);
-    std::string msg = e.what();
-    // nlohmann's text repeats the byte position; the line and column say it better.
-    if (auto at = msg.find("syntax error"); at != std::string::npos) msg = msg.substr(at);
-    throw SceneError(fileName, "line " + std::to_string(line) + ", column " + std::to_string(col),
-                     "valid JSON", msg);
-  }
+  json doc = ParseJsonText(text, fileName);
   return LoadJson(doc, fileName, parent);
 }
 

@@ -22,6 +22,19 @@
 // registered component also has SetEnabled). "arg" is the constant; an operation without one
 // gets the integer passed to Invoke(n) (a pad's unlock passes its number).
 //
+// Paths (race tracks): a "BezierPath" component holds cubic segments through its anchors, in its
+// object's space (the object's position and rotation place the track; its scale is not applied):
+//   { "type": "BezierPath", "fields": { "closed": true, "anchors": [
+//       { "position": [0, 0, 0], "out": [4, 0, 0] },            // "in" mirrors "out" (smooth)
+//       { "position": [10, 0, 5], "in": [0, 0, -3], "out": [-4, 0, 0] },  // both: a kink
+//       { "position": [0, 0, 10] } ] } }                        // neither: a corner
+// "in" and "out" are the handles as offsets from "position" (toward the previous and the next
+// anchor); "closed" (default false) adds a segment from the last anchor back to the first. At
+// least 2 anchors; every number finite as a 32-bit float. A "PathFollower" drives its object
+// along one: { "path": "Track", "speed": 5, "offset": 0, "playing": true, "faceAlongPath": true }
+// (speed in units per second; offset: a distance added to the one travelled); operations Play
+// and Stop.
+//
 // Templates are each built once at load (and thrown away) so a fault in one that is only spawned
 // later is refused with the file; a spawn's reference that no longer resolves is left none and
 // logged rather than stopping the game.
@@ -283,6 +296,8 @@ void RegisterPlatformComponents(SceneRegistry& registry);
 void RegisterUiComponents(SceneRegistry& registry);
 // The camera rig and the sound players (scene_camera_audio.cpp); part of the platform's types.
 void RegisterCameraAndAudioComponents(SceneRegistry& registry);
+// The Bezier paths and the path follower (scene_bezier.cpp); part of the platform's types.
+void RegisterBezierComponents(SceneRegistry& registry);
 
 // Builds scenes from files or JSON text. Templates defined by any load stay available (by name)
 // for later loads and for spawning; TemplateRefs keep what they need alive on their own.

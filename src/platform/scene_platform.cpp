@@ -8,12 +8,15 @@
 namespace engine {
 
 void RegisterPhysicsSceneTypes(SceneRegistry& r);
+void RegisterNavigationSceneTypes(SceneRegistry& r);
 
 void RegisterPlatformComponents(SceneRegistry& r) {
   RegisterUiComponents(r);
   RegisterCameraAndAudioComponents(r);
+  RegisterBezierComponents(r);
   RegisterLookComponents(r);
   RegisterPhysicsSceneTypes(r);
+  RegisterNavigationSceneTypes(r);
   r.Component<Animator>("Animator", [](Animator& c, FieldReader& f) { f.Read("speed", c.speed); });
   r.Operation<Animator>("Animator", "SetTrigger",
                         [](Animator& c, const EventArg& a) { c.SetTrigger(a.Text()); });

@@ -1,15 +1,20 @@
 #include "platform/store.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "platform/log.h"
@@ -57,8 +62,14 @@ struct Stmt {
 struct OpenError {
   int code = SQLITE_OK;
   std::string text;
-  bool Busy() const { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
+  // Only these say the bytes themselves are bad; anything else (full disk, permissions, busy,
+  // I/O) is about the machine, and the file must stay where it is.
+  bool Corrupt() const { return (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT; }
 };
+
+// Opening for writing is retried this often (in commits with changes) after a start that could
+// only read the file: about once a second, not every frame.
+constexpr int kReopenEvery = 60;
 
 std::string UtcStamp() {
   std::time_t now = std::time(nullptr);
@@ -74,6 +85,85 @@ bool Exists(const std::string& p) {
   return fs::exists(fs::symlink_status(p, ec));
 }
 
+// An exclusive lock for the store's life, so a second copy of the game refuses the save instead of
+// fighting over it. flock on the save itself: it is independent of SQLite's own (fcntl) locks,
+// needs only a read-only descriptor (so it works in a read-only folder), and leaves no extra file.
+// The descriptor stays open until SQLite has closed the file: closing any descriptor of a file
+// drops the process's fcntl locks on it.
+struct FileLock {
+  int fd = -1;
+  bool inUse = false;  // another process holds the lock
+  int error = 0;       // errno of a failed attempt
+  FileLock() = default;
+  FileLock(FileLock&& o) noexcept : fd(o.fd), inUse(o.inUse), error(o.error) { o.fd = -1; }
+  FileLock& operator=(FileLock&& o) noexcept {
+    if (this != &o) {
+      Release();
+      fd = o.fd;
+      inUse = o.inUse;
+      error = o.error;
+      o.fd = -1;
+    }
+    return *this;
+  }
+  ~FileLock() { Release(); }
+  void Release() {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+  bool Held() const { return fd >= 0; }
+  // The lock on the file at `path`; `create` makes the file (empty) when it is missing.
+  static FileLock Take(const std::string& path, bool create) {
+    FileLock l;
+    l.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (l.fd < 0 && errno == ENOENT && create) {
+      l.fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (l.fd < 0 && errno == EEXIST) l.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    if (l.fd < 0) {
+      l.error = errno;
+      return l;
+    }
+    if (flock(l.fd, LOCK_EX | LOCK_NB) != 0) {
+      l.error = errno;
+      l.inUse = errno == EWOULDBLOCK;
+      l.Release();
+    }
+    return l;
+  }
+  // True when the locked file is still the one at `path` (not replaced while we waited).
+  bool Guards(const std::string& path) const {
+    struct stat a {
+    }, b{};
+    return fd >= 0 && fstat(fd, &a) == 0 && stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+  }
+};
+
+std::string FirstBytes(const std::string& p, size_t n) {
+  std::ifstream in(p, std::ios::binary);
+  std::string out(n, '\0');
+  in.read(out.data(), static_cast<std::streamsize>(n));
+  out.resize(static_cast<size_t>(in.gcount()));
+  return out;
+}
+
+// "file:" URI for sqlite3_open_v2 with SQLITE_OPEN_URI: everything but plain characters escaped.
+std::string FileUri(const std::string& path, const char* query) {
+  std::string out = "file:";
+  static const char* hex = "0123456789ABCDEF";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out + "?" + query;
+}
+
 }  // namespace
 
 // The write-ahead log is copied back by SQLite's own automatic checkpoint (every 1000 pages, in
@@ -84,11 +174,19 @@ struct KvStore::Backend {
   std::string path;
   Log* log = nullptr;
   sqlite3* db = nullptr;  // null after the file vanished and could not be made again yet
+  FileLock lock;          // released after db is closed (see FileLock)
   Stmt upsert, erase, begin, commit, rollback;
   bool failing = false;  // the last Commit failed (logged once until it works again)
   bool refill = false;   // the file was made again: it must receive every value, not just the changes
+  // The file could only be read at start: the changes since then wait in memory until it opens
+  // for writing (tried every kReopenEvery commits).
+  bool readOnly = false;
+  int reopenIn = kReopenEvery;
 
-  ~Backend() { Close(); }
+  ~Backend() {
+    Close();
+    lock.Release();
+  }
 
   void Close() {
     for (Stmt* st : {&upsert, &erase, &begin, &commit, &rollback}) {
@@ -162,6 +260,39 @@ struct KvStore::Backend {
     return rc == SQLITE_DONE;
   }
 
+  // Reads every entry without writing anything, for a file that cannot be opened for writing.
+  // A write-ahead-log database needs its shared-memory index, which a full disk or a read-only
+  // folder may not allow; with no log beside the file, reading it as immutable is exact.
+  bool ReadOnly(std::map<std::string, Value, std::less<>>& values, std::vector<std::string>& skipped,
+                OpenError& err) {
+    std::error_code ec;
+    bool hasLog = fs::is_regular_file(path + "-wal", ec) && fs::file_size(path + "-wal", ec) > 0;
+    for (const char* query : {"mode=ro", "mode=ro&immutable=1"}) {
+      if (hasLog && std::strcmp(query, "mode=ro") != 0) break;
+      std::string uri = FileUri(path, query);
+      std::map<std::string, Value, std::less<>> loaded;
+      std::vector<std::string> notes;
+      bool ok =
+          sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK;
+      if (ok) {
+        sqlite3_extended_result_codes(db, 1);
+        Stmt find;
+        ok = Prepare(find, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'kv'");
+        int rc = ok ? sqlite3_step(find.s) : SQLITE_ERROR;
+        ok = ok && (rc == SQLITE_ROW || rc == SQLITE_DONE);
+        if (ok && rc == SQLITE_ROW) ok = ReadAll(loaded, notes);
+      }
+      if (!ok) err = Error();
+      Close();
+      if (ok) {
+        values = std::move(loaded);
+        skipped = std::move(notes);
+        return true;
+      }
+    }
+    return false;
+  }
+
   // Opens the file, checks it is a sound, writable store in WAL mode and reads every entry.
   // On failure the handle is closed, so the file can be moved.
   bool Open(std::map<std::string, Value, std::less<>>& values, std::vector<std::string>& skipped,
@@ -178,6 +309,9 @@ struct KvStore::Backend {
     sqlite3_busy_timeout(db, 500);
     auto fail = [&](OpenError e) {
       err = std::move(e);
+      // Closing would copy the log into a file found unusable, changing it before it is moved
+      // aside (and then drop the log).
+      sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
       Close();
       return false;
     };
@@ -349,6 +483,18 @@ void KvStore::Commit() {
   Backend& b = *backend_;
   std::string why;
 
+  if (b.readOnly) {
+    // Loaded read-only at start: the pending changes are everything since the file's values, so
+    // once it opens for writing they bring it to what the game holds.
+    if (--b.reopenIn > 0) return;
+    b.reopenIn = kReopenEvery;
+    std::map<std::string, Value, std::less<>> ignored;
+    std::vector<std::string> notes;
+    OpenError err;
+    if (!b.lock.Guards(b.path) || !b.Open(ignored, notes, err)) return;  // said at start
+    b.readOnly = false;
+  }
+
   if (b.db && b.Moved()) {
     // Deleted (or renamed) while we run: make the file again with everything we hold, unless
     // something else now stands at the path, which we must not overwrite.
@@ -360,6 +506,7 @@ void KvStore::Commit() {
       return;
     }
     b.Close();
+    b.lock.Release();
   }
   if (!b.db) {
     std::error_code ec;
@@ -369,15 +516,25 @@ void KvStore::Commit() {
     std::vector<std::string> notes;
     OpenError err;
     bool taken = !ec && Exists(b.path);
-    if (ec || taken || !b.Open(ignored, notes, err)) {
+    FileLock lock;
+    if (!ec && !taken) {
+      lock = FileLock::Take(b.path, true);
+      // Another process made the file between our check and our lock: it is theirs.
+      taken = lock.inUse;
+    }
+    if (ec || taken || !lock.Held() || !b.Open(ignored, notes, err)) {
       if (!b.failing) {
-        why = ec ? ec.message() : taken ? "another file appeared at the path" : Printable(err.text);
+        why = ec             ? ec.message()
+              : taken        ? "another file appeared at the path"
+              : !lock.Held() ? std::strerror(lock.error)
+                             : Printable(err.text);
         b.log->Write("store: save file " + b.path + " is gone and cannot be made again (" + why +
                      "); changes are kept in memory and retried every frame");
       }
       b.failing = true;
       return;
     }
+    b.lock = std::move(lock);
     b.refill = true;
   }
 
@@ -411,13 +568,62 @@ std::unique_ptr<KvStore> MakeMemoryStore() {
 
 namespace {
 
-// Moves the file and its journal out of the way so a fresh store can take the path; a stale
+// A journal file that is not SQLite's (or has no save beside it) is renamed to
+// `<journal>.corrupt-<UTC time>`: SQLite would delete it, and it may be someone's data.
+std::string AsideName(const std::string& p) {
+  std::string base = p + ".corrupt-" + UtcStamp();
+  std::string aside = base;
+  for (int n = 2; Exists(aside) || Exists(aside + "-wal"); ++n) aside = base + "-" + std::to_string(n);
+  return aside;
+}
+
+void MoveJournalAside(const std::string& journal, const std::string& why, Log& log) {
+  std::string aside = AsideName(journal);
+  if (std::rename(journal.c_str(), aside.c_str()) == 0)
+    log.Write("store: " + journal + " " + why + "; moved it to " + aside);
+  else
+    log.Write("store: " + journal + " " + why + " and cannot be moved aside (" + std::strerror(errno) +
+              "); left it in place");
+}
+
+// The journals SQLite would silently delete or drop: a log or rollback journal whose header is
+// not SQLite's, or either one with no save file beside it. A sound journal beside the save is
+// SQLite's to replay.
+void CheckJournals(const std::string& path, bool saveExists, Log& log) {
+  struct Kind {
+    const char* suffix;
+    std::vector<std::string> magics;
+  };
+  const Kind kinds[] = {
+      {"-wal", {std::string("\x37\x7f\x06\x82", 4), std::string("\x37\x7f\x06\x83", 4)}},
+      {"-journal", {std::string("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8)}},
+  };
+  for (const Kind& k : kinds) {
+    std::string j = path + k.suffix;
+    std::error_code ec;
+    auto st = fs::symlink_status(j, ec);
+    if (ec || !fs::is_regular_file(st) || fs::file_size(j, ec) == 0 || ec) continue;
+    if (!saveExists) {
+      MoveJournalAside(j, "has no save file beside it", log);
+      continue;
+    }
+    std::string head = FirstBytes(j, k.magics[0].size());
+    bool sound = false;
+    for (const auto& m : k.magics) sound = sound || head == m;
+    if (!sound) MoveJournalAside(j, "is not a SQLite journal", log);
+  }
+}
+
+// Moves the file and its journals out of the way so a fresh store can take the path; a stale
 // write-ahead log left beside a new database would be replayed into it. `keptLog` is a link to
 // the log taken before SQLite saw it (SQLite deletes a log it cannot use when it closes).
 bool MoveAside(const std::string& path, const std::string& keptLog, std::string& aside, std::string& why) {
-  std::string base = path + ".corrupt-" + UtcStamp();
-  aside = base;
-  for (int n = 2; Exists(aside) || Exists(aside + "-wal"); ++n) aside = base + "-" + std::to_string(n);
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::symlink_status(path, ec))) {
+    why = "it is not a regular file";
+    return false;
+  }
+  aside = AsideName(path);
   if (std::rename(path.c_str(), aside.c_str()) != 0) {
     why = std::strerror(errno);
     return false;
@@ -427,31 +633,53 @@ bool MoveAside(const std::string& path, const std::string& keptLog, std::string&
     std::rename(wal.c_str(), (aside + "-wal").c_str());
   else if (!keptLog.empty())
     std::rename(keptLog.c_str(), (aside + "-wal").c_str());
-  if (Exists(path + "-journal")) std::rename((path + "-journal").c_str(), (aside + "-journal").c_str());
-  std::error_code ec;
-  fs::remove(path + "-shm", ec);  // only an index of the log; SQLite rebuilds it
+  for (const char* j : {"-journal", "-shm"})
+    if (Exists(path + j)) std::rename((path + j).c_str(), (aside + j).c_str());
   return true;
 }
 
 // A log left by a crash holds the latest frames; keep a second name for it while we try the file.
-std::string KeepLog(const std::string& path) {
+std::string KeepLog(const std::string& path, Log& log) {
   std::error_code ec;
   std::string wal = path + "-wal";
   std::string keep = path + ".wal-kept";
-  fs::remove(keep, ec);  // left by a crash during an earlier start
+  if (Exists(keep)) {
+    // Left by a crash during an earlier start: a second name of the log is dropped; anything
+    // else is kept under a name of its own.
+    if (fs::equivalent(keep, wal, ec))
+      fs::remove(keep, ec);
+    else
+      MoveJournalAside(keep, "was left by an earlier start", log);
+  }
   if (!fs::is_regular_file(wal, ec) || fs::file_size(wal, ec) == 0) return "";
   return link(wal.c_str(), keep.c_str()) == 0 ? keep : "";
 }
 
+std::string Refuse(std::string why, Log& log, std::string* refused) {
+  if (refused)
+    *refused = why;
+  else
+    log.Write("store: " + why + "; " + kMemoryOnly);
+  return why;
+}
+
 }  // namespace
 
-std::unique_ptr<KvStore> OpenStoreFile(const std::string& path, Log& log) {
+std::unique_ptr<KvStore> OpenStoreFile(const std::string& path, Log& log, std::string* refused) {
   auto store = std::make_unique<KvStore>();
   if (path.empty()) {
     log.Write(std::string("store: no save file given; ") + kMemoryOnly);
     return store;
   }
   std::error_code ec;
+  // Anything but a regular file (a folder given by mistake) is refused before anything is touched.
+  auto status = fs::status(path, ec);
+  if (fs::exists(status) && !fs::is_regular_file(status)) {
+    Refuse("save path " + path + " is " + (fs::is_directory(status) ? "a directory" : "not a regular file") +
+               ", not a save file; nothing was changed",
+           log, refused);
+    return refused ? nullptr : std::move(store);
+  }
   fs::path parent = fs::path(path).parent_path();
   if (!parent.empty() && !fs::is_directory(parent, ec)) {
     fs::create_directories(parent, ec);
@@ -465,15 +693,36 @@ std::unique_ptr<KvStore> OpenStoreFile(const std::string& path, Log& log) {
   auto backend = std::make_unique<KvStore::Backend>();
   backend->path = path;
   backend->log = &log;
+  // The lock comes first: a save another process holds is not ours to look at, let alone move.
+  bool existed = Exists(path);
+  backend->lock = FileLock::Take(path, false);
+  if (backend->lock.inUse) {
+    Refuse("save file " + path + " is in use by another running copy of the game; nothing was changed", log,
+           refused);
+    return refused ? nullptr : std::move(store);
+  }
   std::vector<std::string> notes;
   OpenError err;
-  bool existed = Exists(path);
-  std::string keptLog = KeepLog(path);
+  CheckJournals(path, existed, log);
+  if (!existed) {
+    backend->lock = FileLock::Take(path, true);
+    if (backend->lock.inUse) {
+      Refuse("save file " + path + " is in use by another running copy of the game; nothing was changed", log,
+             refused);
+      return refused ? nullptr : std::move(store);
+    }
+    if (!backend->lock.Held()) {
+      log.Write("store: cannot create the save file " + path + " (" + std::strerror(backend->lock.error) +
+                "); " + kMemoryOnly);
+      return store;
+    }
+  }
+  std::string keptLog = KeepLog(path, log);
   struct DropKept {
     const std::string& p;
     ~DropKept() {
       std::error_code ec;
-      if (!p.empty()) fs::remove(p, ec);
+      if (!p.empty()) fs::remove(p, ec);  // a second name of the log only
     }
   } dropKept{keptLog};
   bool opened;
@@ -486,13 +735,22 @@ std::unique_ptr<KvStore> OpenStoreFile(const std::string& path, Log& log) {
   }
   if (!opened) {
     std::string reason = Printable(err.text);
-    if (err.Busy()) {
-      log.Write("store: save file " + path + " is in use by another program (" + reason +
-                "); left it in place; " + kMemoryOnly);
-      return store;
-    }
-    if (!existed) {
-      log.Write("store: cannot create the save file " + path + " (" + reason + "); " + kMemoryOnly);
+    if (!err.Corrupt()) {
+      // Not the file's fault: leave it exactly as it is and read what we can.
+      OpenError readErr;
+      if (!backend->ReadOnly(store->values_, notes, readErr)) {
+        log.Write("store: cannot open the save file " + path + " (" + reason + "), nor read it (" +
+                  Printable(readErr.text) + "); left it in place; " + kMemoryOnly);
+        store->values_.clear();
+        return store;
+      }
+      log.Write("store: cannot open the save file " + path + " for writing (" + reason +
+                "); left it in place and loaded its " + std::to_string(store->values_.size()) +
+                " saved values read-only; changes are kept in memory and saving is retried");
+      backend->readOnly = true;
+      backend->failing = true;
+      for (auto& n : notes) log.Write(std::move(n));
+      store->backend_ = std::move(backend);
       return store;
     }
     std::string aside, why;
@@ -501,12 +759,18 @@ std::unique_ptr<KvStore> OpenStoreFile(const std::string& path, Log& log) {
                 why + "); left it in place; " + kMemoryOnly);
       return store;
     }
+    // The moved file keeps its lock until the fresh one is made and locked.
+    FileLock fresh = FileLock::Take(path, true);
     OpenError again;
-    if (!backend->Open(store->values_, notes, again)) {
+    if (fresh.inUse || !fresh.Held() || !backend->Open(store->values_, notes, again)) {
+      std::string cause = fresh.inUse     ? "another running copy of the game took the path"
+                          : !fresh.Held() ? std::string(std::strerror(fresh.error))
+                                          : Printable(again.text);
       log.Write("store: save file " + path + " was unusable (" + reason + "); moved it to " + aside +
-                ", but a fresh one cannot be created (" + Printable(again.text) + "); " + kMemoryOnly);
+                ", but a fresh one cannot be created (" + cause + "); " + kMemoryOnly);
       return store;
     }
+    backend->lock = std::move(fresh);
     log.Write("store: save file " + path + " was unusable (" + reason + "); moved it to " + aside +
               " and started a fresh store");
   }

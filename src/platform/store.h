@@ -42,7 +42,8 @@ class KvStore {
   // Makes the writes since the last Commit durable in one transaction. A failure is logged once
   // (and its recovery once); the changes stay queued and are retried at the next Commit.
   virtual void Commit();
-  // The file this store saves to; "" for an in-memory store (also the fallback for a bad file).
+  // The file this store saves to (or retries saving to, when it could only be read at start);
+  // "" for an in-memory store.
   const std::string& Path() const;
   // Where failures while running are reported; the log given to OpenStoreFile until then.
   // The log must outlive the store.
@@ -53,7 +54,7 @@ class KvStore {
   struct Backend;  // the SQLite side, defined in store.cpp
 
  private:
-  friend std::unique_ptr<KvStore> OpenStoreFile(const std::string& path, Log& log);
+  friend std::unique_ptr<KvStore> OpenStoreFile(const std::string& path, Log& log, std::string* refused);
   void Queue(std::string_view key, const Value* value);  // null: deleted
   Value& Slot(std::string_view key);
 
@@ -63,11 +64,18 @@ class KvStore {
   std::unique_ptr<Backend> backend_;
 };
 
-// Opens (creating file and directories as needed) the store at `path`. Never throws: a corrupt,
-// unreadable or read-only file is moved aside to `<path>.corrupt-<UTC time>` (or left in place when
-// it cannot be moved) with one line in `log`, and the game starts on a fresh store; when nothing
-// can be written at `path` the store is in memory only (Path() is "") and the log says so.
-std::unique_ptr<KvStore> OpenStoreFile(const std::string& path, Log& log);
+// Opens (creating file and directories as needed) the store at `path` and holds an exclusive lock
+// on the file for the store's life. Never throws; every problem is one line in `log`:
+// - a file SQLite reports as not a database or malformed is moved aside to
+//   `<path>.corrupt-<UTC time>` with its journal files, and the game starts on a fresh store;
+// - any other failure (full disk, permissions, busy, I/O) leaves the file exactly where it is: its
+//   values are loaded read-only when they can be read (changes stay in memory and opening for
+//   writing is retried), otherwise the store is in memory only (Path() is "");
+// - a journal file that is not SQLite's, or that has no save beside it, is moved aside.
+// A path naming anything but a regular file, or a save another process holds, is refused and
+// nothing is touched: null with the reason in `*refused`, or without `refused` a memory store and
+// the reason in the log.
+std::unique_ptr<KvStore> OpenStoreFile(const std::string& path, Log& log, std::string* refused = nullptr);
 std::unique_ptr<KvStore> MakeMemoryStore();
 // "$XDG_DATA_HOME/<game>/" or "~/.local/share/<game>/" (with a trailing slash).
 std::string DefaultSaveDir(std::string_view game);

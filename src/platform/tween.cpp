@@ -292,13 +292,13 @@ Tween Tweens::Alpha(Object& obj, float to, float duration) {
 
 Tween Tweens::Alpha(CanvasGroup& group, float to, float duration) {
   Tween t = Make(Kind::GroupAlpha, group.gameObject(), duration, Vec3(to, 0, 0));
-  if (Find(t.slot_, t.gen_)) extra_[t.slot_].comp = &group;
+  if (Find(t.slot_, t.gen_)) extra_[t.slot_].comp = CompRef<Component>(&group);
   return t;
 }
 
 Tween Tweens::AnchorPos(RectTransform& rect, Vec2 to, float duration) {
   Tween t = Make(Kind::AnchorPos, rect.gameObject(), duration, Vec3(to, 0));
-  if (Find(t.slot_, t.gen_)) extra_[t.slot_].comp = &rect;
+  if (Find(t.slot_, t.gen_)) extra_[t.slot_].comp = CompRef<Component>(&rect);
   return t;
 }
 
@@ -334,7 +334,7 @@ Tween Tweens::Vector2(Object& owner, std::function<Vec2()> get, std::function<vo
 bool Tweens::Capture(uint32_t slot, Object& o) {
   State& s = slots_[slot];
   Extra& x = extra_[slot];
-  auto attached = [&] { return x.comp && o.HasComponent(x.comp) && !x.comp->removed(); };
+  Component* comp = x.comp.get();
   switch (s.kind) {
     case Kind::Move:
     case Kind::MoveToward:
@@ -365,12 +365,12 @@ bool Tweens::Capture(uint32_t slot, Object& o) {
       s.from = Vec3(LookAlpha(o), 0, 0);
       break;
     case Kind::GroupAlpha:
-      if (!attached()) return false;
-      s.from = Vec3(static_cast<CanvasGroup*>(x.comp)->alpha, 0, 0);
+      if (!comp) return false;
+      s.from = Vec3(static_cast<CanvasGroup*>(comp)->alpha, 0, 0);
       break;
     case Kind::AnchorPos:
-      if (!attached()) return false;
-      s.from = Vec3(static_cast<RectTransform*>(x.comp)->anchoredPosition, 0);
+      if (!comp) return false;
+      s.from = Vec3(static_cast<RectTransform*>(comp)->anchoredPosition, 0);
       break;
     case Kind::Value:
       break;
@@ -395,7 +395,7 @@ bool Tweens::Capture(uint32_t slot, Object& o) {
 bool Tweens::Apply(uint32_t slot, Object& o, float e) {
   State& s = slots_[slot];
   Extra& x = extra_[slot];
-  auto attached = [&] { return o.HasComponent(x.comp) && !x.comp->removed(); };
+  Component* comp = x.comp.get();
   switch (s.kind) {
     case Kind::Move:
       o.SetPosition(LerpVec(s.from, s.to, e));
@@ -435,12 +435,12 @@ bool Tweens::Apply(uint32_t slot, Object& o, float e) {
       SetLookAlpha(o, Lerp(s.from.x, s.to.x, e));
       break;
     case Kind::GroupAlpha:
-      if (!attached()) return false;
-      static_cast<CanvasGroup*>(x.comp)->alpha = Lerp(s.from.x, s.to.x, e);
+      if (!comp) return false;
+      static_cast<CanvasGroup*>(comp)->alpha = Lerp(s.from.x, s.to.x, e);
       break;
     case Kind::AnchorPos:
-      if (!attached()) return false;
-      static_cast<RectTransform*>(x.comp)->anchoredPosition = Vec2(LerpVec(s.from, s.to, e));
+      if (!comp) return false;
+      static_cast<RectTransform*>(comp)->anchoredPosition = Vec2(LerpVec(s.from, s.to, e));
       break;
     // User code from here: s may move.
     case Kind::Value:

@@ -174,9 +174,9 @@ class Tweens {
   struct Extra {
     std::function<void(float)> setFloat;  // Value / Float
     std::function<void()> onUpdate;
-    Component* comp = nullptr;  // GroupAlpha / AnchorPos: checked through obj each step
-    ObjectRef other;            // MoveToward: the target
-    Vec3 axis{0.0f};            // Spin
+    CompRef<Component> comp;  // GroupAlpha / AnchorPos: by serial, so never another component
+    ObjectRef other;          // MoveToward: the target
+    Vec3 axis{0.0f};          // Spin
     Quat startRot = IdentityQuat();
     std::function<float()> getFloat;  // Float
     std::function<void(Vec2)> setVec2;

@@ -420,7 +420,8 @@ bool Button::Press() {
   if (!IsInteractable()) return false;
   ++pressCount_;
   onClick.Raise();
-  wiredClick.Invoke();
+  // A press handler may remove the button or destroy its object: the wired listeners die with it.
+  if (!removed() && !gameObject().destroyed()) wiredClick.Invoke();
   return true;
 }
 

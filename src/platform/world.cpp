@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/navigation.h"
 #include "platform/physics.h"
 #include "platform/store.h"
 #include "platform/tween.h"
@@ -40,13 +41,21 @@ World::World(WorldOptions options) : frameDelta_(options.frameDelta), random_(op
 }
 
 World::~World() {
-  // Components get their disable and destroy hooks so static subscriber lists forget them.
-  for (Object* r : Roots()) MarkDestroyed(*r);
-  scheduler_.reset();
-  tweens_.reset();
-  physics_.reset();
+  // Components get their disable and destroy hooks so static subscriber lists forget them;
+  // destroy hooks may make objects, so repeat until none is left (a bounded number of times).
+  for (int pass = 0; pass < 16; ++pass) {
+    std::vector<Object*> roots = Roots();
+    if (roots.empty()) break;
+    for (Object* r : roots) MarkDestroyed(*r);
+  }
+  // Routine frames, scheduled calls and then the components go while every service they may
+  // touch (scheduler, tweens, physics, store) still exists; the services go last.
+  scheduler_->Shutdown();
   CollectGarbage();
   slots_.clear();
+  tweens_.reset();
+  scheduler_.reset();
+  physics_.reset();
   if (store_) store_->Commit();
   auto& live = LiveWorlds();
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
@@ -67,6 +76,7 @@ Object& World::CreateObject(std::string name, Object* parent) {
   slot.obj.reset(new Object(this, index, slot.gen, std::move(name)));
   ++liveObjects_;
   Object& o = *slot.obj;
+  if (buildLog_) buildLog_->push_back(&o);
   if (parent) o.SetParent(parent, false);
   return o;
 }
@@ -101,17 +111,39 @@ Object* World::Find(std::string_view path) const {
 }
 
 Object& World::Spawn(const Template& tpl, Object* parent) {
-  BeginLoad();
-  Object& o = tpl.build(*this);
-  if (parent) o.SetParent(parent, false);
-  EndLoad(false);
-  return o;
+  return SpawnWith(tpl, [parent](Object& o) {
+    if (parent) o.SetParent(parent, false);
+  });
 }
 
 Object& World::Spawn(const Template& tpl, Vec3 position, Quat rotation) {
+  return SpawnWith(tpl, [&](Object& o) { o.SetPositionAndRotation(position, rotation); });
+}
+
+Object& World::SpawnWith(const Template& tpl, const std::function<void(Object&)>& place) {
+  // Undoes a build that throws: destroys what it made (no hook has run on it yet) and ends the
+  // load, so the world is as it was.
+  struct Guard {
+    World& w;
+    std::vector<Object*> made;
+    std::vector<Object*>* outer;
+    bool done = false;
+    ~Guard() {
+      if (done) return;
+      w.buildLog_ = outer;
+      for (Object* o : made)
+        if (!o->destroyed_) w.MarkDestroyed(*o);
+      w.EndLoad(false);
+    }
+  } guard{*this, {}, buildLog_};
+  buildLog_ = &guard.made;
   BeginLoad();
   Object& o = tpl.build(*this);
-  o.SetPositionAndRotation(position, rotation);
+  place(o);
+  guard.done = true;
+  buildLog_ = guard.outer;
+  // A spawn inside another template's build belongs to that build too.
+  if (guard.outer) guard.outer->insert(guard.outer->end(), guard.made.begin(), guard.made.end());
   EndLoad(false);
   return o;
 }
@@ -154,6 +186,11 @@ void World::OnComponentAdded(Component& c) {
   c.serial_ = nextSerial_++;
   c.listIndex_ = components_.size();
   components_.push_back(&c);
+  if (c.object_->destroyed_) {
+    // Too late for this object: the component never wakes and goes with it.
+    c.removed_ = true;
+    return;
+  }
   if (loadDepth_ > 0) {
     pendingAwake_.push_back(&c);
     return;
@@ -248,12 +285,14 @@ void World::Destroy(Object* obj, double delay) {
 
 void World::Destroy(Component* c) {
   if (!c || c->removed_) return;
+  // Removed before its hooks run, so they (or anyone later in the frame) can start no routine
+  // and schedule no call on it.
+  c->removed_ = true;
+  removedComponents_.push_back(c);
   CallDisable(*c);
   scheduler_->StopAll(c);
   scheduler_->CancelInvoke(c, "");
   CallDestroyHook(*c);
-  c->removed_ = true;
-  removedComponents_.push_back(c);
 }
 
 void World::MarkDestroyed(Object& root) {
@@ -291,12 +330,23 @@ void World::MarkDestroyed(Object& root) {
 }
 
 void World::CollectGarbage() {
-  for (Component* c : removedComponents_) {
+  // Only what was marked is freed: anything found alive under a destroyed object (attached
+  // after the mark) takes the full destroy path first. Hooks may add to the graveyard.
+  for (size_t i = 0; i < graveyard_.size(); ++i) {
+    std::vector<Object*> live;
+    ForSubtree(*graveyard_[i], [&](Object& o) {
+      if (!o.destroyed_) live.push_back(&o);
+    });
+    for (Object* o : live) MarkDestroyed(*o);
+  }
+  // Destructors may remove more: those go at the next pass.
+  std::vector<Component*> removed;
+  removed.swap(removedComponents_);
+  for (Component* c : removed) {
     components_[c->listIndex_] = nullptr;
     auto& list = c->object_->components_;
     list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
   }
-  removedComponents_.clear();
   std::vector<Object*> graves;
   graves.swap(graveyard_);
   for (Object* root : graves) {
@@ -329,11 +379,14 @@ void World::Step(float dt) {
   time_.time += static_cast<double>(dt);
   time_.smoothDeltaTime = time_.frameCount == 1 ? dt : time_.smoothDeltaTime * 0.8f + dt * 0.2f;
 
-  // 1. input
+  // 1. input, then the first-active hooks still due (objects spawned or shown since the last
+  // frame), so nothing hears a trigger before it has initialised
   onInput.Raise();
+  RunPendingStarts();
   // 2. physics
   physics_->Step(dt);
-  // 3. updates, in creation order; components made during the loop start next frame
+  // 3. updates, in creation order; components shown by trigger callbacks start here, those
+  // made during the loop next frame
   RunPendingStarts();
   size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
@@ -343,8 +396,9 @@ void World::Step(float dt) {
   // 4. routines and scheduled calls that are due; background results first
   mainQueue_.Drain(time_.frameCount);
   scheduler_->ResumeDue();
-  // 5. tweens
+  // 5. tweens, then the navigation crowd step (after the tweens, before late update)
   tweens_->Advance(dt);
+  Service<Navigation>().Step(dt);
   // 6. late update
   n = components_.size();
   for (size_t i = 0; i < n; ++i) {

@@ -66,7 +66,10 @@ class World {
   T& Service();
 
   // Objects.
+  // An object made or spawned under a destroyed parent is destroyed at once (see SetParent).
   Object& CreateObject(std::string name, Object* parent = nullptr);
+  // A build that throws leaves nothing behind: what it made is destroyed, loading ends, and the
+  // exception goes on to the caller.
   Object& Spawn(const Template& tpl, Object* parent);
   Object& Spawn(const Template& tpl, Vec3 position, Quat rotation);
   void Destroy(Object* obj);
@@ -114,6 +117,7 @@ class World {
   Object* ObjectAt(uint32_t index, uint32_t gen) const;
 
  private:
+  Object& SpawnWith(const Template& tpl, const std::function<void(Object&)>& place);
   void RunPendingStarts();
   void MarkDestroyed(Object& obj);
   void CallDisable(Component& c);
@@ -133,6 +137,7 @@ class World {
   std::vector<Object*> graveyard_;
   std::vector<Component*> removedComponents_;
   int loadDepth_ = 0;
+  std::vector<Object*>* buildLog_ = nullptr;  // objects made by the template build under way
   uint64_t nextSerial_ = 1;
   float frameDelta_;
 

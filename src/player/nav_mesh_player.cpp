@@ -32,7 +32,12 @@ void NavMeshPlayer::AddChipOBJ(engine::Object* chipTrans) {
   EnableHandChip();
 }
 
-void NavMeshPlayer::Awake() { animator = engine::FindAnimator(gameObject()); }
+void NavMeshPlayer::Awake() { GetAnimator(); }
+
+engine::Animator* NavMeshPlayer::GetAnimator() {
+  if (!animator) animator = engine::FindAnimator(gameObject());
+  return animator.get();
+}
 
 engine::ObjectRef NavMeshPlayer::GetLastMoneyBundle() {
   if (CollectedMoneyBundle.empty()) return {};
@@ -57,9 +62,9 @@ engine::ObjectRef NavMeshPlayer::GetLastChipOBJ() {
 }
 
 void NavMeshPlayer::EnableHandChip() {
-  if (animator) animator->SetInteger(kHasChipHand, 1);
+  if (auto* a = GetAnimator()) a->SetInteger(kHasChipHand, 1);
 }
 
 void NavMeshPlayer::DisableHandChip() {
-  if (animator) animator->SetInteger(kHasChipHand, 0);
+  if (auto* a = GetAnimator()) a->SetInteger(kHasChipHand, 0);
 }

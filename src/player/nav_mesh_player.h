@@ -3,24 +3,23 @@
 // the stack bookkeeping; the walking joins it.
 #include <vector>
 
+#include "platform/animator.h"
 #include "platform/scene.h"
-
-namespace engine {
-class Animator;
-}
 
 class NavMeshPlayer : public engine::Component {
  public:
   static constexpr int Capacity = 100;  // money stack size
   static constexpr int ChipCapacity = 60;
 
-  engine::ObjectRef SpawnPoint;  // anchor of the money stack
-  engine::ObjectRef ChipPoint;   // anchor of the chip stack
+  engine::ObjectRef SpawnPoint;                         // anchor of the money stack
+  engine::ObjectRef ChipPoint;                          // anchor of the chip stack
   std::vector<engine::ObjectRef> CollectedMoneyBundle;  // bottom first
   std::vector<engine::ObjectRef> CollectedChip;         // bottom first
-  engine::Animator* animator = nullptr;                 // found among the children on creation
+  // Found among the children; a handle, found again when it reads none (the model swapped).
+  engine::CompRef<engine::Animator> animator;
 
   void Awake() override;
+  engine::Animator* GetAnimator();
 
   bool IsMoneyBundleFull() const { return static_cast<int>(CollectedMoneyBundle.size()) == Capacity; }
   bool IsChipFull() const { return static_cast<int>(CollectedChip.size()) == ChipCapacity; }

@@ -3,27 +3,32 @@
 #include "state/value_utilities.h"
 
 void PlayerAnimation::Awake() {
-  if (!animator) animator = gameObject().GetComponent<engine::Animator>();
+  GetAnimator();
+}
+
+engine::Animator* PlayerAnimation::GetAnimator() {
+  if (!animator) animator = engine::FindAnimator(gameObject());
+  return animator.get();
 }
 
 void PlayerAnimation::PlayRunAnimation(float value) {
-  if (animator) animator->SetFloat(ValueUtilities::Name_PlayerRunValue, value);
+  if (auto* a = GetAnimator()) a->SetFloat(ValueUtilities::Name_PlayerRunValue, value);
 }
 
 void PlayerAnimation::EnableHandChip() {
-  if (animator) animator->SetInteger(ValueUtilities::Name_HasChipHand, 1);
+  if (auto* a = GetAnimator()) a->SetInteger(ValueUtilities::Name_HasChipHand, 1);
 }
 
 void PlayerAnimation::DisableHandChip() {
-  if (animator) animator->SetInteger(ValueUtilities::Name_HasChipHand, 0);
+  if (auto* a = GetAnimator()) a->SetInteger(ValueUtilities::Name_HasChipHand, 0);
 }
 
 void PlayerAnimation::PlayIdelAnimation() {
-  if (animator) animator->SetTrigger(ValueUtilities::Name_PlayerIdel);
+  if (auto* a = GetAnimator()) a->SetTrigger(ValueUtilities::Name_PlayerIdel);
 }
 
 void PlayerAnimation::SetBlendTreeValue(float value) {
-  if (animator) animator->SetFloat(BlendTreeID, value);
+  if (auto* a = GetAnimator()) a->SetFloat(BlendTreeID, value);
 }
 
 void PlayerAnimation::AnimationIDs() {

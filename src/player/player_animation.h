@@ -6,10 +6,13 @@
 
 class PlayerAnimation : public engine::Component {
  public:
-  engine::Animator* animator = nullptr;  // the character's animator, found on its own object
+  // The character's animator: on its own object or, failing that, on the model below it. A
+  // handle, found again when it reads none (a clothing upgrade swaps the model).
+  engine::CompRef<engine::Animator> animator;
   int BlendTreeID = 0;
 
   void Awake() override;
+  engine::Animator* GetAnimator();
 
   void PlayRunAnimation(float value);
   void EnableHandChip();

@@ -23,8 +23,31 @@ bool SaveScreenshot(const std::string& path, int width, int height, std::string*
   }
   glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  // OpenGL ES refuses to read a multisampled frame directly: resolve it into a plain one first.
+  GLint samples = 0;
+  glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+  GLuint fbo = 0, rb = 0;
+  if (samples > 0) {
+    glGenRenderbuffers(1, &rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    // The resolve target must match the frame's format (ES refuses a blit between others).
+    GLint alphaBits = 0;
+    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    glRenderbufferStorage(GL_RENDERBUFFER, alphaBits > 0 ? GL_RGBA8 : GL_RGB8, width, height);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  }
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-  if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+  GLenum readError = glGetError();
+  if (samples > 0) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &rb);
+  }
+  if (GLenum e = readError; e != GL_NO_ERROR) {
     if (error) *error = "screenshot: reading the frame failed (GL error " + std::to_string(e) + ")";
     return false;
   }
@@ -38,7 +61,8 @@ bool SaveScreenshot(const std::string& path, int width, int height, std::string*
   if (colours) {
     std::unordered_set<uint32_t> seen;
     for (size_t i = 0; i < flipped.size(); i += 4)
-      seen.insert(static_cast<uint32_t>(flipped[i]) << 16 | static_cast<uint32_t>(flipped[i + 1]) << 8 | flipped[i + 2]);
+      seen.insert(static_cast<uint32_t>(flipped[i]) << 16 | static_cast<uint32_t>(flipped[i + 1]) << 8 |
+                  flipped[i + 2]);
     *colours = static_cast<int>(seen.size());
   }
   if (!stbi_write_png(path.c_str(), width, height, 4, flipped.data(), static_cast<int>(row))) {

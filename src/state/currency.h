@@ -1,6 +1,8 @@
 #pragma once
 // The only place the money balance changes; also raises the chip notification. The events are
-// process-wide; the scene's Currency object shows the stored balances when it first starts.
+// process-wide; a component's subscription is bound to its life (events.h), so a label that goes
+// with its world is never called. The scene's Currency object shows the stored balances when it
+// first starts.
 #include "platform/events.h"
 #include "platform/scene.h"
 

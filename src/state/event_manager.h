@@ -1,6 +1,7 @@
 #pragma once
 // Game-wide events around a table's round and the machine upgrade panel. Subscribers subscribe
-// when enabled and unsubscribe when disabled; raises are synchronous.
+// when enabled and unsubscribe when disabled; raises are synchronous. A component's subscription
+// also ends with the component (events.h), whatever its hooks did.
 #include "platform/events.h"
 #include "state/shared_types.h"
 

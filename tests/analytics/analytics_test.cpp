@@ -8,6 +8,7 @@
 #include "analytics/firebase_handler.h"
 #include "analytics/game_analytics_manager.h"
 #include "analytics/local_adapters.h"
+#include "platform/version.h"
 #include "state/game_database.h"
 #include "state/state_test_support.h"
 
@@ -108,7 +109,7 @@ TEST_F(AnalyticsTest, EventServiceBecomesReadyAtTheReadyFrame) {
   analytics::CurrentServices().readyFrame = 5;
   BuildAnalyticsObjects(*world);
   EXPECT_EQ(rec->calls, (Calls{"init", "activation init", "activate",
-                               std::string("Start ") + CASINO_VERSION + " Session_Start", "session"}));
+                               std::string("Start ") + engine::AppVersion() + " Session_Start", "session"}));
   world->RunFrames(4);
   EXPECT_FALSE(FirebaseHandler::isInit);
   world->RunFrames(1);
@@ -153,7 +154,7 @@ TEST_F(AnalyticsTest, LocalAdaptersWriteOneJsonLinePerEvent) {
   EXPECT_EQ(lines[0]["kind"], "activation");
   EXPECT_EQ(lines[1]["kind"], "progression");
   EXPECT_EQ(lines[1]["status"], "Start");
-  EXPECT_EQ(lines[1]["names"], nlohmann::json({CASINO_VERSION, "Session_Start"}));
+  EXPECT_EQ(lines[1]["names"], nlohmann::json({engine::AppVersion(), "Session_Start"}));
   EXPECT_EQ(lines[2]["kind"], "session_start");
   EXPECT_EQ(lines[3]["service"], "event");
   EXPECT_EQ(lines[3]["names"], nlohmann::json({"GameUnlock"}));

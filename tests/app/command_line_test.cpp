@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "platform/store.h"
+#include "platform/version.h"
 
 namespace {
 
@@ -29,6 +31,18 @@ TEST(CommandLine, BadFlagsNameTheFlagAndExitWithTwo) {
       {{"--save="}, "--save needs a file path"},
       {{"--scenario"}, "--scenario needs a file path"},
       {{"--headless=yes"}, "--headless takes no value"},
+      {{"--headless=1"}, "--headless takes no value"},
+      {{"--no-event-service=true"}, "--no-event-service takes no value"},
+      {{"--frames", "0"}, "--frames: \"0\" is not a positive whole number"},
+      {{"--seconds", "0"}, "--seconds: \"0\""},
+      // A repeated flag would silently take its last value.
+      {{"--seed", "1", "--seed", "2"}, "--seed is given more than once"},
+      {{"--headless", "--headless"}, "--headless is given more than once"},
+      {{"--save", "a.db", "--save=b.db"}, "--save is given more than once"},
+      // The flag missing its value is the one named, not the flag after it.
+      {{"--scenario", "--save", "x.db"}, "--scenario needs a file path, not the flag \"--save\""},
+      {{"--save", "--headless"}, "--save needs a file path, not the flag \"--headless\""},
+      {{"--seed", ""}, "--seed needs a number"},
       {{"--frames", "2", "--seconds", "1"}, "--frames and --seconds"},
       {{"stray"}, "unexpected argument \"stray\""},
   };
@@ -41,6 +55,48 @@ TEST(CommandLine, BadFlagsNameTheFlagAndExitWithTwo) {
     EXPECT_EQ(app::RunHeadlessMain(c.args, out, err), 2) << c.message;
     EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
   }
+}
+
+TEST(CommandLine, ASavePathThatIsADirectoryIsRefusedWithTwo) {
+  auto dir = std::filesystem::temp_directory_path() / ("casino_cli_dir_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "Documents");
+  std::ostringstream out, err;
+  EXPECT_EQ(
+      app::RunHeadlessMain({"--headless", "--frames", "1", "--save", (dir / "Documents").string()}, out, err),
+      2);
+  EXPECT_NE(err.str().find("is a directory"), std::string::npos) << err.str();
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "Documents"));
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"Documents"});
+  std::filesystem::remove_all(dir);
+}
+
+TEST(CommandLine, DumpShowsBytesThatAreNotUtf8InsteadOfAborting) {
+  // A save edited with sqlite3 can hold any bytes in keys and texts.
+  auto dir = std::filesystem::temp_directory_path() / ("casino_cli_dump_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string save = (dir / "save.db").string();
+  {
+    engine::Log log;
+    auto store = engine::OpenStoreFile(save, log);
+    store->SetInt("IS_FIRST_TIME", 1);
+    store->SetString("NAME", "Lou\xff\xfe");
+    store->SetInt("KEY\xc3", 5);
+    store->Commit();
+  }
+  std::string scenario = (dir / "dump.txt").string();
+  {
+    std::ofstream f(scenario);
+    f << "dump\n";
+  }
+  std::ostringstream out, err;
+  EXPECT_EQ(app::RunHeadlessMain({"--headless", "--save", save, "--scenario", scenario}, out, err), 0)
+      << err.str();
+  EXPECT_NE(out.str().find("\"NAME\":\"Lou\xef\xbf\xbd\xef\xbf\xbd\""), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("\"KEY\xef\xbf\xbd\":5"), std::string::npos) << out.str();
+  std::filesystem::remove_all(dir);
 }
 
 TEST(CommandLine, ReadsEveryFlag) {
@@ -62,7 +118,7 @@ TEST(CommandLine, ReadsEveryFlag) {
 TEST(CommandLine, HelpShowsVersionAndWhereSavesLive) {
   std::ostringstream out, err;
   EXPECT_EQ(app::RunHeadlessMain({"--help"}, out, err), 0);
-  EXPECT_NE(out.str().find(CASINO_VERSION), std::string::npos);
+  EXPECT_NE(out.str().find(engine::AppVersion()), std::string::npos);
   EXPECT_NE(out.str().find(app::DefaultSavePath()), std::string::npos);
   EXPECT_NE(out.str().find("--scenario"), std::string::npos);
 }
@@ -83,8 +139,10 @@ TEST(CommandLine, HeadlessRunOfTheShippedSceneSavesAndSummarises) {
   EXPECT_EQ(app::RunHeadlessMain({"--headless", "--seconds", "0.5", "--save", save, "--seed", "7"}, out, err),
             0)
       << err.str();
-  EXPECT_NE(out.str().find("casino: 30 frames, 0.5 s simulated, "), std::string::npos) << out.str();
-  EXPECT_NE(out.str().find("objects, money 1234"), std::string::npos) << out.str();
+  // The summary goes to stderr: stdout is for what a scenario dumps.
+  EXPECT_EQ(out.str(), "");
+  EXPECT_NE(err.str().find("casino: 30 frames, 0.5 s simulated, "), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("objects, money 1234"), std::string::npos) << err.str();
   std::filesystem::remove_all(dir);
 }
 

@@ -51,6 +51,23 @@ TEST_F(ScenarioFixture, MalformedLinesStopWithFileLineAndExitTwo) {
       {"set K float 1\n", "play.txt:1: set: expected the type int or text, found \"float\""},
       {"set K int 1.5\n", "play.txt:1: set: expected a whole number, found \"1.5\""},
       {"expect K\n", "play.txt:1: expect needs"},
+      // A stray word is refused, not ignored.
+      {"frames 1 2\n", "play.txt:1: frames: unexpected \"2\" (usage: frames N)"},
+      {"seconds 1 s\n", "play.txt:1: seconds: unexpected \"s\""},
+      {"set K int 1 2\n", "play.txt:1: set: unexpected \"2\""},
+      {"frames 1\ndump now\n", "play.txt:2: dump: unexpected \"now\""},
+      // CR-only line endings would run every line as one and drop the expect.
+      {"frames 1\rexpect K 1\r", "play.txt:1: a carriage return inside the line"},
+      {"frames 1\r\nframes 2\rframes 3\n", "play.txt:2: a carriage return inside the line"},
+      // Far too long runs, and numbers that do not fit, are refused before a frame runs.
+      {"seconds 36000000\n", "play.txt:1: seconds: expected 0 to 10000000, found 36000000"},
+      {"seconds 1e300\n", "play.txt:1: seconds: expected 0 to 10000000"},
+      {"seconds 1e309\n", "play.txt:1: seconds: expected a number, found \"1e309\""},
+      {"seconds nan\n", "play.txt:1: seconds: expected a number"},
+      {"frames 99999999999\n", "play.txt:1: frames: expected a whole number, found \"99999999999\""},
+      // Control bytes are shown escaped, never written raw to the terminal.
+      {"fr\x1b[2James 1\n", "play.txt:1: unknown command \"fr\\x1b[2James\""},
+      {"set K int \x07\n", "play.txt:1: set: expected a whole number, found \"\\x07\""},
   };
   for (const auto& [text, message] : cases) {
     err.str("");
@@ -58,12 +75,56 @@ TEST_F(ScenarioFixture, MalformedLinesStopWithFileLineAndExitTwo) {
     EXPECT_NE(err.str().find(message), std::string::npos) << err.str();
   }
   EXPECT_EQ(runner.RunFile("/nonexistent/play.txt"), 2);
+  EXPECT_EQ(game.frame(), 3);  // only the good lines before a bad one ran
+  for (const auto& [text, message] : cases)
+    for (char c : err.str()) ASSERT_FALSE(c != '\n' && static_cast<unsigned char>(c) < 0x20) << text;
 }
 
-TEST_F(ScenarioFixture, DumpWritesStateAsJson) {
+TEST_F(ScenarioFixture, ADirectoryIsRefusedNotRunAsAnEmptyScript) {
+  std::string dir = ::testing::TempDir();
+  EXPECT_EQ(runner.RunFile(dir), 2);
+  EXPECT_NE(err.str().find(dir + ": cannot run the scenario: it is a directory"), std::string::npos)
+      << err.str();
+}
+
+TEST_F(ScenarioFixture, CrLfEndingsAndABomRunAsLines) {
+  EXPECT_EQ(Run("\xEF\xBB\xBF"
+                "frames 2\r\nset K text a b\r\nexpect K a b\r\n"),
+            0)
+      << err.str();
+  EXPECT_EQ(game.frame(), 2);
+}
+
+TEST_F(ScenarioFixture, FailureMessagesEscapeStoredControlBytes) {
+  game.store().SetString("K", "a\x1b]0;owned\x07");
+  EXPECT_EQ(Run("expect K b\n"), 1);
+  EXPECT_NE(err.str().find("actual K = \"a\\x1b]0;owned\\x07\""), std::string::npos) << err.str();
+}
+
+// Every command a runner knows is in the help with its arguments, so the README and --help
+// cannot fall behind the commands.
+TEST_F(ScenarioFixture, HelpListsEveryCommandWithItsArguments) {
+  std::string help = "\n" + app::ScenarioRunner::Help();
+  for (const std::string& name : runner.CommandNames())
+    EXPECT_NE(help.find("\n  " + name), std::string::npos) << name << " missing from:\n" << help;
+  for (const char* usage : {"frames N", "seconds S", "set KEY int VALUE", "expect KEY VALUE", "dump",
+                            "stick X Y", "release", "tap PATH | tap text:TEXT",
+                            "walkto PATH|tag:TAG|pos:X,Z [frames=N] [radius=R]", "expecttext PATH = TEXT"})
+    EXPECT_NE(help.find(usage), std::string::npos) << usage;
+}
+
+TEST_F(ScenarioFixture, DumpWritesStateAsJsonOneObjectPerLine) {
   game.store().SetInt("ID_CURRENCY_CURRENT", 9);
-  ASSERT_EQ(Run("frames 2\ndump\n"), 0);
-  auto doc = nlohmann::json::parse(out.str());
+  game.store().SetString("NOTE", "two\nlines \"quoted\"");
+  ASSERT_EQ(Run("frames 2\ndump\nframes 1\ndump\n"), 0);
+  std::istringstream lines(out.str());
+  std::string first, second, more;
+  ASSERT_TRUE(std::getline(lines, first));
+  ASSERT_TRUE(std::getline(lines, second));
+  EXPECT_FALSE(std::getline(lines, more));
+  EXPECT_EQ(nlohmann::json::parse(second)["frame"], 3);
+  auto doc = nlohmann::json::parse(first);
+  EXPECT_EQ(doc["store"]["NOTE"], "two\nlines \"quoted\"");
   EXPECT_EQ(doc["frame"], 2);
   EXPECT_EQ(doc["store"]["ID_CURRENCY_CURRENT"], 9);
   ASSERT_EQ(doc["objects"].size(), 2u);

@@ -22,7 +22,13 @@ expect PLAYER_NAME Lucky Lou
 S
 out="$("$bin" --headless --save "$tmp/save.db" --scenario "$tmp/write.txt" 2>"$tmp/err1")" ||
   fail "first run exited $? : $(cat "$tmp/err1")"
-echo "$out" | grep -q "^casino: 35 frames, .* money 4321" || fail "summary of the first run: $out"
+# stdout holds only what the scenario dumps; the summary goes to stderr.
+[ -z "$out" ] || fail "a scenario without dump wrote to stdout: $out"
+grep -q "^casino: 35 frames, .* money 4321" "$tmp/err1" || fail "summary of the first run: $(cat "$tmp/err1")"
+# Informational lines go to the log beside the save, not to stderr.
+[ -f "$tmp/casino.log" ] || fail "no casino.log beside the save"
+grep -q " info: Init$" "$tmp/casino.log" || fail "casino.log lacks the event service's Init: $(cat "$tmp/casino.log")"
+grep -qx "Init" "$tmp/err1" && fail "the bare Init reached stderr: $(cat "$tmp/err1")"
 
 cat > "$tmp/read.txt" <<'S'
 expect ID_CURRENCY_CURRENT 4321
@@ -34,6 +40,20 @@ out="$("$bin" --headless --save "$tmp/save.db" --scenario "$tmp/read.txt" 2>"$tm
   fail "second run did not find the saved values: $(cat "$tmp/err2")"
 echo "$out" | grep -q '"ID_CURRENCY_CURRENT":4321' || fail "dump lacks the saved money: $out"
 echo "$out" | grep -q '"path":"Casino/Hall/Walls/Entrance Wall"' || fail "dump lacks the hall: $out"
+# Every line of stdout is one JSON object, so the output pipes into a JSON reader.
+[ "$(echo "$out" | wc -l)" = 1 ] || fail "one dump gave $(echo "$out" | wc -l) lines"
+if command -v jq >/dev/null; then
+  [ "$(echo "$out" | jq -c 'type' | sort -u)" = '"object"' ] || fail "stdout is not one JSON object per line: $out"
+  [ "$(echo "$out" | jq '.store.ID_CURRENCY_CURRENT')" = 4321 ] || fail "jq does not read the money from the dump"
+elif command -v python3 >/dev/null; then
+  echo "$out" | python3 -c '
+import json, sys
+for line in sys.stdin:
+    assert isinstance(json.loads(line), dict), line
+' || fail "stdout is not one JSON object per line: $out"
+else
+  echo "scenario: no jq nor python3, the dump is checked by grep only"
+fi
 
 printf 'frames 1\nexpect ID_CURRENCY_CURRENT 1\n' > "$tmp/wrong.txt"
 "$bin" --headless --save "$tmp/save.db" --scenario "$tmp/wrong.txt" >/dev/null 2>"$tmp/err3"
@@ -41,6 +61,27 @@ code=$?
 [ "$code" = 1 ] || fail "a failed expect exited $code, not 1"
 grep -q "wrong.txt:2: expect failed: expected ID_CURRENCY_CURRENT = 1, actual ID_CURRENCY_CURRENT = 4321" "$tmp/err3" ||
   fail "failed expect message: $(cat "$tmp/err3")"
+
+# Malformed scenarios exit 2 with file:line, before anything runs: a directory, a huge
+# seconds, a stray word, CR-only line endings, a raw control byte (shown escaped).
+mkdir "$tmp/dir.txt"
+bad() {  # bad NAME EXPECTED-MESSAGE (the file is $tmp/NAME)
+  "$bin" --headless --save "$tmp/save.db" --scenario "$tmp/$1" >"$tmp/bad.out" 2>"$tmp/bad.err"
+  code=$?
+  [ "$code" = 2 ] || fail "$1 exited $code, not 2: $(cat "$tmp/bad.err")"
+  grep -qF -- "$2" "$tmp/bad.err" || fail "$1: no \"$2\" in: $(cat "$tmp/bad.err")"
+  [ -s "$tmp/bad.out" ] && fail "$1 wrote to stdout: $(cat "$tmp/bad.out")"
+  if LC_ALL=C grep -q "$(printf '[\001-\010\013-\037\177]')" "$tmp/bad.err"; then fail "$1: raw control bytes on stderr"; fi
+}
+bad dir.txt "dir.txt: cannot run the scenario: it is a directory"
+printf 'seconds 36000000\n' >"$tmp/long.txt"
+bad long.txt "long.txt:1: seconds: expected 0 to 10000000, found 36000000"
+printf 'frames 1\nframes 1 2\n' >"$tmp/extra.txt"
+bad extra.txt "extra.txt:2: frames: unexpected \"2\""
+printf 'frames 1\rexpect ID_CURRENCY_CURRENT 1\r' >"$tmp/cr.txt"
+bad cr.txt "cr.txt:1: a carriage return inside the line"
+printf 'frames \033[31m1\n' >"$tmp/esc.txt"
+bad esc.txt 'esc.txt:1: frames: expected a whole number, found "\x1b[31m1"'
 
 "$bin" --headless --frames nine >/dev/null 2>"$tmp/err4"
 code=$?

@@ -16,7 +16,7 @@ frames 5
 stick 0 1
 seconds 0.5
 release
-walkto Casino/Hall/Floor Chips/Floor Chip 8 600 0.5
+walkto Casino/Hall/Floor Chips/Floor Chip 8 frames=600 radius=0.5
 seconds 3
 expecttext UI/Gameplay Canvas/Top Bar/Money/Value = 1000
 dump
@@ -29,7 +29,7 @@ x="$(echo "$pos" | sed 's/.*\[\([^,]*\),.*/\1/')"
 awk -v x="$x" 'BEGIN{exit !(x > 14.9 && x < 16)}' || fail "the player ended at $pos, not at the last floor chip (x 15.5)"
 
 # A walk that cannot arrive in time says where it stopped.
-printf 'walkto Casino/Hall/Lobby Doorway 30\n' > "$tmp/short.txt"
+printf 'walkto Casino/Hall/Lobby Doorway frames=30\n' > "$tmp/short.txt"
 "$bin" --headless --save "$tmp/save.db" --scenario "$tmp/short.txt" >/dev/null 2>"$tmp/err2"
 code=$?
 [ "$code" -eq 1 ] || fail "a walk too short exited $code"

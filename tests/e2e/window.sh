@@ -103,6 +103,32 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash "$TMP/resize.sh" "$BIN" "$SRC/tests
 r=$(colours "$TMP/resize.out")
 [ -n "$r" ] && [ "$r" -gt 500 ] || { cat "$TMP/resize.out"; fail "the resized frame has ${r:-no} colours"; }
 
+# F11 under a plain X server (no window manager to grant fullscreen): the frame still matches
+# the window the server shows, both after F11 and after F11 again, with the HUD inside it.
+cat >"$TMP/f11.sh" <<'F11'
+"$1" --frames "$2" --no-audio --screenshot "$3.png" >"$3" 2>&1 &
+pid=$!
+wid=$(xdotool search --sync --onlyvisible --name "Casino Floor" | head -1)
+sleep 0.5
+for i in $(seq "$4"); do xdotool key --window "$wid" F11; sleep 0.7; done
+xdotool getwindowgeometry "$wid" | sed -n 's/^ *Geometry: //p' >"$3.geo"
+wait "$pid"
+F11
+for presses in 1 2; do
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash "$TMP/f11.sh" "$BIN" 200 "$TMP/f11_$presses.out" "$presses" || {
+    cat "$TMP/f11_$presses.out"; fail "the F11 run ($presses presses) failed"; }
+  shot=$(png_size "$TMP/f11_$presses.out.png")
+  geo=$(cat "$TMP/f11_$presses.out.geo")
+  [ "$shot" = "$geo" ] || { cat "$TMP/f11_$presses.out"; fail "after F11 x$presses the frame is $shot but the window $geo"; }
+  grep -q "^window: frame $shot, window $shot, " "$TMP/f11_$presses.out" || {
+    cat "$TMP/f11_$presses.out"; fail "after F11 x$presses the game reports another size"; }
+done
+[ "$(png_size "$TMP/f11_2.out.png")" = "540x960" ] || fail "F11 twice left the frame at $(png_size "$TMP/f11_2.out.png")"
+# The game says whether its frame is multisampled; llvmpipe offers 4x.
+msaa=$(sed -n 's/^window: .*, msaa \(.*\)$/\1/p' "$TMP/game.out")
+[ -n "$msaa" ] || { cat "$TMP/game.out"; fail "the game does not report its multisampling"; }
+[ "$msaa" = 4x ] || echo "window test: note: this driver gives no 4x multisampling (msaa $msaa)"
+
 # 5. Sound: the demo plays music and coins; the disk driver records them.
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$TMP/audio.raw" run --render-demo --frames 40 >"$TMP/audio.out" 2>&1 || {
   cat "$TMP/audio.out"; fail "the demo with disk audio did not run"; }
@@ -118,4 +144,4 @@ set -e
 [ "$rc" -ne 0 ] || fail "--window big was accepted"
 grep -q -- "--window" "$TMP/bad.out" || { cat "$TMP/bad.out"; fail "the error does not name --window"; }
 
-echo "window test: ok (demo $n colours, scene $s colours, player dragged to x $px, audio peak $peak)"
+echo "window test: ok (demo $n colours, scene $s colours, player dragged to x $px, audio peak $peak, msaa $msaa)"

@@ -487,3 +487,71 @@ TEST(PhysicsSceneData, CollidersAndBodiesLoadFromTheSceneAndBadSizesAreRefused) 
 }
 
 }  // namespace
+
+// A volume that ends its own contact while it is hearing the enter (a pad that disables its
+// collider, hides or destroys itself): the body on the other side hears nothing of it, neither
+// the enter nor a leave later; undone, the contact reports enter afresh at the next step.
+TEST(PhysicsTriggers, VolumeEndingItsContactInItsOwnEnterTellsTheOtherSideNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(Object& pad, Object& body)> end;
+    std::function<void(Object& pad)> undo;  // null when it cannot be undone
+  };
+  const Case cases[] = {
+      {"collider disabled", [](Object& p, Object&) { p.GetComponent<BoxCollider>()->SetEnabled(false); },
+       [](Object& p) { p.GetComponent<BoxCollider>()->SetEnabled(true); }},
+      {"pad hidden", [](Object& p, Object&) { p.SetActive(false); }, [](Object& p) { p.SetActive(true); }},
+      {"collider removed", [](Object& p, Object&) { p.world().Destroy(p.GetComponent<BoxCollider>()); },
+       nullptr},
+      {"pad destroyed", [](Object& p, Object&) { p.world().Destroy(&p); }, nullptr},
+      {"body hidden by the pad", [](Object&, Object& b) { b.SetActive(false); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    Object& pad = s.Trigger("Pad", {0, 0, 0});
+    Object& b = s.Body("B", {0, 0, 0});
+    bool once = false;
+    pad.AddComponent<OnEnter>([&](Object& other) {
+      if (!once) c.end(pad, other);
+      once = true;
+    });
+    s.w.Step();
+    EXPECT_EQ(s.Take(), (Lines{"Pad>Enter:B@1"}));
+    s.w.RunFrames(3);
+    EXPECT_TRUE(s.Take().empty()) << "no leave, no late enter";
+    EXPECT_EQ(s.w.physics().contactCount(), 0u);
+    if (!c.undo) continue;
+    c.undo(pad);
+    s.w.Step();
+    EXPECT_EQ(s.Take(), (Lines{"Pad>Enter:B@5", "B>Enter:Pad@5"}));
+    (void)b;
+  }
+}
+
+// Absurd motions: a huge move or one whose length is past float, next to a thin wall. The body
+// never passes the wall and stays finite (the length is never cast from an overflowing float).
+TEST(PhysicsMover, AbsurdMovesNeitherTunnelNorOverflow) {
+  const float huge[] = {100.0f, 1e4f, 1e30f, 3e38f};
+  for (float m : huge) {
+    SCOPED_TRACE(m);
+    MoverScene s;
+    s.Box({2.01f, 1, 0}, {0.02f, 2, 40});  // 2 cm thick, its near face at x = 2
+    s.cc.Move({m, 0, m * 0.01f});
+    Vec3 p = s.player.position();
+    ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_LE(p.x, 1.5f + 1e-3f) << "stopped by the wall";
+    EXPECT_TRUE(s.cc.collisionFlags() & kCollidedSides);
+    // Several such moves in a row, and walks at absurd speeds, still do not pass it.
+    for (int i = 0; i < 3; ++i) s.cc.Move({m, -m, 0});
+    s.cc.SimpleMove({m, 0, 0});
+    p = s.player.position();
+    ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_LE(p.x, 1.5f + 1e-3f);
+  }
+  // With nothing in the way an absurd move still goes its way, by a bounded distance.
+  MoverScene s;
+  s.cc.Move({-1e30f, 0, 0});
+  EXPECT_LT(s.player.position().x, -1.0f);
+  EXPECT_TRUE(std::isfinite(s.player.position().x));
+}

@@ -227,3 +227,115 @@ TEST(MainQueue, DeliversAtTheRoutineStepOfItsFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// The routine awaited in the timing cases: how it ends is the row.
+Routine Awaited(World* w, Marks* m, int how) {
+  if (how == 0) co_await WaitSeconds{0.05};
+  if (how == 1) co_await EndOfFrame{};
+  m->Add(*w, "ended");
+}
+
+Routine Nests(World* w, Marks* m, int how) {
+  co_await Awaited(w, m, how);
+  m->Add(*w, "nested-waiter");
+}
+
+Routine ByHandle(World* w, Marks* m, RoutineHandle h) {
+  co_await h;
+  m->Add(*w, "handle-waiter");
+}
+
+TEST(RoutineWaits, NestedAndByHandleBothResumeInTheStepTheAwaitedRoutineEnds) {
+  struct Case {
+    const char* what;
+    int how;
+    std::vector<std::string> marks;
+  };
+  const Case cases[] = {
+      // Ends in the routine step of frame 3: both waiters resume there, right after it.
+      {"a 0.05 s wait", 0, {"ended@3", "nested-waiter@3", "ended@3", "handle-waiter@3"}},
+      // Ends in the end-of-frame step of frame 1: so do both waiters.
+      {"an end-of-frame wait", 1, {"ended@1", "nested-waiter@1", "ended@1", "handle-waiter@1"}},
+  };
+  for (const Case& c : cases) {
+    World w;
+    auto& h = w.CreateObject("H").AddComponent<Host>();
+    Marks m;
+    h.StartCoroutine(Nests(&w, &m, c.how));
+    RoutineHandle target = h.StartCoroutine(Awaited(&w, &m, c.how));
+    h.StartCoroutine(ByHandle(&w, &m, target));
+    w.RunFrames(5);
+    EXPECT_EQ(m.v, c.marks) << c.what;
+  }
+}
+
+// Stops a routine from its Update at a given frame.
+struct StopAt : Component {
+  int64_t frame = 0;
+  RoutineHandle target;
+  Marks* m = nullptr;
+  void Update() override {
+    if (world().time().frameCount != frame) return;
+    StopCoroutine(target);
+    m->Add(world(), "stopped");
+  }
+};
+
+TEST(RoutineWaits, AWaiterOfARoutineStoppedByAnUpdateResumesInThatFramesRoutineStep) {
+  World w;
+  auto& h = w.CreateObject("H").AddComponent<Host>();
+  Marks m;
+  RoutineHandle target = h.StartCoroutine(NextFrames(&w, &m, 1000));
+  h.StartCoroutine(ByHandle(&w, &m, target));
+  auto& stopper = w.CreateObject("Stopper").AddComponent<StopAt>();
+  stopper.frame = 2;
+  stopper.target = target;
+  stopper.m = &m;
+  w.RunFrames(3);
+  EXPECT_EQ(m.v, (std::vector<std::string>{"tick@1", "stopped@2", "handle-waiter@2"}));
+}
+
+// A routine that nests a child; the child ends the parent in the way of the row.
+struct Nester : Component {
+  Marks* m = nullptr;
+  int how = 0;
+  Routine Outer() {
+    m->Add(world(), "outer-start");
+    co_await Inner();
+    m->Add(world(), "outer-after-child");  // never: the child stopped this routine
+    co_await NextFrame{};
+    m->Add(world(), "outer-never");
+  }
+  Routine Inner() {
+    if (how == 3) co_await NextFrame{};
+    if (how == 0 || how == 3) StopAllCoroutines();
+    if (how == 1) gameObject().SetActive(false);
+    if (how == 2) world().Destroy(&gameObject());
+    m->Add(world(), "child-end");
+  }
+};
+
+TEST(RoutineWaits, AStoppedRoutineRunsNoFurtherStatementAfterItsNestedChild) {
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"child stops all routines without suspending", {"outer-start@0", "child-end@0"}},
+      {"child hides the object without suspending", {"outer-start@0", "child-end@0"}},
+      {"child destroys the object without suspending", {"outer-start@0", "child-end@0"}},
+      {"child stops all routines after a wait", {"outer-start@0", "child-end@1"}},
+  };
+  int how = 0;
+  for (const auto& [what, marks] : cases) {
+    World w;
+    auto& n = w.CreateObject("N").AddComponent<Nester>();
+    Marks m;
+    n.m = &m;
+    n.how = how++;
+    n.StartCoroutine("IEOuter", n.Outer());
+    w.RunFrames(3);
+    EXPECT_EQ(m.v, marks) << what;
+    EXPECT_EQ(w.routines().RunningCount(), 0u) << what;
+  }
+}
+
+}  // namespace

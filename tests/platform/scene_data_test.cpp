@@ -253,6 +253,9 @@ struct BadCase {
 const BadCase kBadCases[] = {
     {"syntax", "{\"objects\": [\n  {\"name\": \"A\",,}\n]}", "line 2, column 16", "valid JSON",
      "syntax error"},
+    {"number overflow", "{\"objects\": [\n  {\"name\": \"A\", \"position\": [1, 1e309, 3]}\n]}",
+     "line 2, column 33 (/objects/0/position/1)", "a number a double can hold",
+     "number 1e309, which is out of range"},
     {"top key", R"({"object": []})", "/object", "a key of a scene file", "unknown key \"object\""},
     {"objects not array", R"({"objects": {}})", "/objects", "an array of objects", "object"},
     {"object key", R"({"objects": [{"name": "A", "colour": 1}]})", "/objects/0/colour", "a key of an object",

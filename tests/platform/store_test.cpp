@@ -358,6 +358,27 @@ struct BadFile {
   const char* reason;  // SQLite's words for it, expected in the message
 };
 
+void MakeValidSave(const std::string& path) {
+  Log log;
+  auto s = OpenStoreFile(path, log);
+  s->SetInt("ID_CURRENCY_CURRENT", 55);
+  s->Commit();
+}
+
+// A save whose latest frame is only in its write-ahead log, as a crash leaves it.
+std::string MakeCrashedLog(const std::string& path) {
+  MakeValidSave(path);  // the file itself holds the first page, so a bad one shows
+  InChild([&] {
+    Log log;
+    auto s = OpenStoreFile(path, log);
+    s->SetInt("ID_CURRENCY_CURRENT", 56);
+    s->Commit();
+    _exit(0);
+    return std::string();
+  });
+  return ReadBytes(path + "-wal");
+}
+
 void MakeTruncated(const std::string& path) {
   {
     Log log;
@@ -398,7 +419,8 @@ TEST_P(StoreBadFile, IsMovedAsideAndTheGameStartsFresh) {
   std::vector<fs::path> aside;
   for (const auto& e : fs::directory_iterator(dir.path()))
     if (e.path().filename().string().rfind("save.db.corrupt-", 0) == 0 &&
-        e.path().string().find("-wal") == std::string::npos)
+        e.path().string().find("-wal") == std::string::npos &&
+        e.path().string().find("-shm") == std::string::npos)
       aside.push_back(e.path());
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_NE(line.find(aside[0].string()), std::string::npos) << line;
@@ -407,27 +429,27 @@ TEST_P(StoreBadFile, IsMovedAsideAndTheGameStartsFresh) {
   EXPECT_EQ(RawRows(path), std::vector<std::string>{"LEVEL|integer|2"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StoreBadFile,
-    ::testing::Values(
-        BadFile{"Garbage",
-                [](const std::string& p) { WriteBytes(p, std::string(5000, '\x5a') + "not a save"); },
-                "file is not a database"},
-        BadFile{"Truncated", MakeTruncated, "malformed"},
-        BadFile{"GarbageHeaderOfRightSize",
-                [](const std::string& p) {
-                  std::string bytes(8192, '\0');
-                  bytes.replace(0, 16, "SQLite format 3");
-                  WriteBytes(p, bytes);
-                },
-                "not a database"},
-        // Someone else's table named kv, without the key we rely on.
-        BadFile{
-            "ForeignKvTable",
-            [](const std::string& p) { RawExec(p, "CREATE TABLE kv(a, b); INSERT INTO kv VALUES(1, 2);"); },
-            "has no column named key"},
-        BadFile{"Directory", [](const std::string& p) { fs::create_directory(p); }, "unable to open"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, StoreBadFile,
+                         ::testing::Values(BadFile{"Garbage",
+                                                   [](const std::string& p) {
+                                                     WriteBytes(p, std::string(5000, '\x5a') + "not a save");
+                                                   },
+                                                   "file is not a database"},
+                                           BadFile{"Truncated", MakeTruncated, "malformed"},
+                                           BadFile{"GarbageHeaderOfRightSize",
+                                                   [](const std::string& p) {
+                                                     std::string bytes(8192, '\0');
+                                                     bytes.replace(0, 16, "SQLite format 3");
+                                                     WriteBytes(p, bytes);
+                                                   },
+                                                   "not a database"},
+                                           BadFile{"EmptyFileWithALog",
+                                                   [](const std::string& p) {
+                                                     MakeCrashedLog(p);
+                                                     WriteBytes(p, "");
+                                                   },
+                                                   "write-ahead log"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StoreFile, WriteAheadLogMovesWithTheBadFile) {
   // SQLite deletes a log it cannot use when it closes, and takes an empty file for a new
@@ -444,8 +466,9 @@ TEST(StoreFile, WriteAheadLogMovesWithTheBadFile) {
   for (const Case& c : cases) {
     TempDir dir;
     std::string path = dir / "save.db";
+    std::string wal = MakeCrashedLog(path);
+    ASSERT_GT(wal.size(), 32u);
     WriteBytes(path, c.db);
-    WriteBytes(path + "-wal", "the log's bytes");
     Log log;
     auto s = OpenStoreFile(path, log);
     ASSERT_EQ(log.Lines().size(), 1u) << JoinLog(log);
@@ -457,13 +480,189 @@ TEST(StoreFile, WriteAheadLogMovesWithTheBadFile) {
       if (n.rfind("save.db.corrupt-", 0) != 0) continue;
       if (n.size() > 4 && n.substr(n.size() - 4) == "-wal")
         movedLog = ReadBytes(e.path());
-      else
+      else if (n.find("-shm") == std::string::npos)
         movedDb = ReadBytes(e.path());
     }
-    EXPECT_EQ(movedLog, "the log's bytes") << c.reason;
+    EXPECT_TRUE(movedLog == wal) << c.reason;
     EXPECT_TRUE(movedDb == c.db);
     EXPECT_EQ(s->Path(), path);
   }
+}
+
+TEST(StoreFile, StrayJournalsAreMovedAsideNotDeleted) {
+  // SQLite deletes a journal it cannot use without a word; it may be the player's only copy.
+  struct Case {
+    const char* name;
+    bool save;           // a valid save (55 money) beside the journal
+    const char* suffix;  // which journal
+    std::string bytes;   // its contents
+    const char* reason;  // in the log line
+  };
+  const Case cases[] = {
+      {"LoneLog", false, "-wal", "", "has no save file beside it"},
+      {"LoneGarbageLog", false, "-wal", "some bytes", "has no save file beside it"},
+      {"GarbageLog", true, "-wal", std::string(4096, 'g'), "is not a SQLite journal"},
+      {"ShortLog", true, "-wal", "xy", "is not a SQLite journal"},
+      {"GarbageRollbackJournal", true, "-journal", std::string(600, 'j'), "is not a SQLite journal"},
+      {"LoneRollbackJournal", false, "-journal", "journal bytes", "has no save file beside it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string path = dir / "save.db";
+    std::string bytes = c.bytes;
+    if (bytes.empty()) {
+      // A real log left by a crash, whose save was then removed.
+      bytes = MakeCrashedLog(path);
+      fs::remove(path);
+    } else if (c.save) {
+      MakeValidSave(path);
+    }
+    std::string journal = path + c.suffix;
+    WriteBytes(journal, bytes);
+    std::string saveBefore = c.save ? ReadBytes(path) : "";
+
+    Log log;
+    auto s = OpenStoreFile(path, log);
+    ASSERT_EQ(log.Lines().size(), 1u) << JoinLog(log);
+    const std::string& line = log.Lines()[0];
+    EXPECT_NE(line.find(journal), std::string::npos) << line;
+    EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+    EXPECT_NE(line.find("moved it to " + journal + ".corrupt-"), std::string::npos) << line;
+    std::string aside = line.substr(line.find("moved it to ") + 12);
+    EXPECT_TRUE(ReadBytes(aside) == bytes) << "moved journal differs";
+    EXPECT_EQ(s->GetInt("ID_CURRENCY_CURRENT", -1), c.save ? 55 : -1);
+    if (c.save) {
+      EXPECT_TRUE(ReadBytes(path) == saveBefore) << "the save itself was changed";
+    }
+    s->SetInt("LEVEL", 2);
+    s->Commit();
+    EXPECT_EQ(s->GetInt("LEVEL"), 2);
+    EXPECT_EQ(log.Lines().size(), 1u) << JoinLog(log);
+  }
+}
+
+TEST(StoreFile, ADatabaseThatIsNotOursIsLeftInPlace) {
+  // A sound SQLite file with someone else's `kv` table (--save pointed at the wrong file): not
+  // corrupt, so not moved; nothing in it is ours to read or write.
+  TempDir dir;
+  std::string path = dir / "other.db";
+  RawExec(path, "CREATE TABLE kv(a, b); INSERT INTO kv VALUES(1, 2);");
+  std::string before = ReadBytes(path);
+  Log log;
+  auto s = OpenStoreFile(path, log);
+  ASSERT_EQ(log.Lines().size(), 1u) << JoinLog(log);
+  EXPECT_NE(log.Lines()[0].find("has no column named key"), std::string::npos) << log.Lines()[0];
+  EXPECT_NE(log.Lines()[0].find("left it in place"), std::string::npos) << log.Lines()[0];
+  EXPECT_EQ(s->Path(), "");
+  s->SetInt("A", 1);
+  s->Commit();
+  EXPECT_EQ(s->GetInt("A"), 1);
+  EXPECT_TRUE(ReadBytes(path) == before);
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    EXPECT_EQ(e.path().filename().string().find("corrupt"), std::string::npos) << e.path();
+}
+
+// ---- Paths that are refused outright ----
+
+TEST(StoreFile, APathThatIsNotARegularFileIsRefusedUntouched) {
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&, const std::string&)> make;
+    const char* words;
+  };
+  const Case cases[] = {
+      {"Directory",
+       [](const TempDir&, const std::string& p) {
+         fs::create_directory(p);
+         WriteBytes(p + "/player document.txt", "mine");
+       },
+       "is a directory"},
+      {"LinkToDirectory",
+       [](const TempDir& d, const std::string& p) {
+         fs::create_directory(d / "docs");
+         fs::create_directory_symlink(d / "docs", p);
+       },
+       "is a directory"},
+      {"Fifo", [](const TempDir&, const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+       "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string path = dir / "save.db";
+    c.make(dir, path);
+    auto listing = [&] {
+      std::vector<std::string> names;
+      for (const auto& e : fs::recursive_directory_iterator(dir.path())) names.push_back(e.path().string());
+      std::sort(names.begin(), names.end());
+      return names;
+    };
+    auto before = listing();
+    Log log;
+    std::string refused;
+    EXPECT_EQ(OpenStoreFile(path, log, &refused), nullptr);
+    EXPECT_NE(refused.find(path), std::string::npos) << refused;
+    EXPECT_NE(refused.find(c.words), std::string::npos) << refused;
+    EXPECT_TRUE(log.Lines().empty()) << JoinLog(log);
+    // Without a place for the refusal: a store in memory, and the reason in the log.
+    auto s = OpenStoreFile(path, log);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->Path(), "");
+    ASSERT_EQ(log.Lines().size(), 1u) << JoinLog(log);
+    EXPECT_NE(log.Lines()[0].find(c.words), std::string::npos) << log.Lines()[0];
+    s->SetInt("A", 1);
+    s->Commit();
+    EXPECT_EQ(listing(), before);
+  }
+}
+
+TEST(StoreFile, ASecondProcessOnTheSameSaveIsRefused) {
+  TempDir dir;
+  std::string path = dir / "save.db";
+  MakeValidSave(path);
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(ready[0]);
+    close(done[1]);
+    Log log;
+    auto s = OpenStoreFile(path, log);
+    s->SetInt("ID_CURRENCY_CURRENT", 60);
+    s->Commit();
+    char c = log.Lines().empty() ? 1 : 0;
+    if (write(ready[1], &c, 1) != 1) _exit(1);
+    if (read(done[0], &c, 1) < 0) _exit(1);  // hold the save until the parent has tried
+    s->SetInt("ID_CURRENCY_CURRENT", 61);
+    s->Commit();
+    _exit(0);
+  }
+  close(ready[1]);
+  close(done[0]);
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  EXPECT_EQ(c, 1) << "the first process logged something";
+
+  Log log;
+  std::string refused;
+  EXPECT_EQ(OpenStoreFile(path, log, &refused), nullptr);
+  EXPECT_NE(refused.find(path), std::string::npos) << refused;
+  EXPECT_NE(refused.find("in use by another running copy"), std::string::npos) << refused;
+  EXPECT_TRUE(log.Lines().empty()) << JoinLog(log);
+
+  close(done[1]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(ready[0]);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // The first one saved undisturbed; with it gone the save opens again.
+  EXPECT_EQ(RawRows(path), std::vector<std::string>{"ID_CURRENCY_CURRENT|integer|61"});
+  auto s = OpenStoreFile(path, log, &refused);
+  ASSERT_NE(s, nullptr) << refused;
+  EXPECT_EQ(s->GetInt("ID_CURRENCY_CURRENT"), 61);
+  EXPECT_TRUE(log.Lines().empty()) << JoinLog(log);
 }
 
 TEST(StoreFile, EntriesOfUnexpectedTypeAreSkippedByName) {
@@ -504,16 +703,11 @@ struct LockedSetup {
 struct Locked {
   const char* name;
   std::function<LockedSetup(const TempDir& dir)> make;
-  bool savable;                    // a fresh file can take the path
+  bool savable;                    // the game's changes reach the file
+  int loaded;                      // the saved money read at start (-1: none could be read)
   std::vector<const char*> words;  // expected in the single message
+  bool retried = false;            // Path() names the file: writing is retried
 };
-
-void MakeValidSave(const std::string& path) {
-  Log log;
-  auto s = OpenStoreFile(path, log);
-  s->SetInt("ID_CURRENCY_CURRENT", 55);
-  s->Commit();
-}
 
 constexpr fs::perms kReadOnlyFile = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
 constexpr fs::perms kReadOnlyDir =
@@ -561,7 +755,16 @@ TEST_P(StoreLocked, NeverOverwrittenAndTheGameStillRuns) {
         check(line.find(path) != std::string::npos, "message lacks the path: " + line);
         for (const char* w : GetParam().words)
           check(line.find(w) != std::string::npos, std::string("message lacks '") + w + "': " + line);
-        check(s->Path() == (GetParam().savable ? path : ""), "Path() is '" + s->Path() + "'");
+        bool named = GetParam().savable || GetParam().retried;
+        check(s->Path() == (named ? path : ""), "Path() is '" + s->Path() + "'");
+        check(s->GetInt("ID_CURRENCY_CURRENT", -1) == GetParam().loaded,
+              "saved money read at start: " + std::to_string(s->GetInt("ID_CURRENCY_CURRENT", -1)));
+        // Long enough for opening for writing to be retried.
+        for (int i = 0; i < 130; ++i) {
+          s->SetInt("FRAME", i);
+          s->Commit();
+        }
+        s->DeleteKey("FRAME");
         // The game plays on: values work in memory, frames commit without a crash or more messages.
         s->SetInt("ID_CURRENCY_CURRENT", 7);
         s->Commit();
@@ -577,14 +780,14 @@ TEST_P(StoreLocked, NeverOverwrittenAndTheGameStillRuns) {
   EXPECT_EQ(problems, "");
 
   for (const auto& [p, m] : setup.locks) fs::permissions(p, fs::perms::owner_all, fs::perm_options::add);
-  // Every file that was there is still there with the same bytes, in place or moved aside.
+  // Every file that was there is still there, in place, with the same bytes: none of these is
+  // the file's fault.
   auto after = snapshot();
   for (const auto& [name, bytes] : before) {
-    bool kept = false;
-    for (const auto& [n2, b2] : after)
-      if (b2 == bytes && (n2 == name || n2.rfind(name + ".corrupt-", 0) == 0)) kept = true;
-    EXPECT_TRUE(kept) << name << " was changed or lost";
+    auto it = after.find(name);
+    EXPECT_TRUE(it != after.end() && it->second == bytes) << name << " was moved, changed or lost";
   }
+  for (const auto& [name, bytes] : after) EXPECT_EQ(name.find("corrupt"), std::string::npos) << name;
   if (GetParam().savable) {
     EXPECT_EQ(RawRows(path),
               (std::vector<std::string>{"ID_CURRENCY_CURRENT|integer|7", "ID_USER_NAME|text|me"}));
@@ -600,21 +803,25 @@ INSTANTIATE_TEST_SUITE_P(
                  return LockedSetup{d / "ro/save.db", {{d / "ro", kReadOnlyDir}}};
                },
                false,
+               -1,
                {"cannot create", "memory only"}},
         Locked{"ReadOnlyFile",
                [](const TempDir& d) {
                  MakeValidSave(d / "save.db");
                  return LockedSetup{d / "save.db", {{d / "save.db", kReadOnlyFile}}};
                },
-               true,
-               {"read-only", "moved it to", "fresh"}},
+               false,
+               55,
+               {"read-only", "left it in place", "loaded its 1 saved values", "retried"},
+               true},
         Locked{"UnreadableFile",
                [](const TempDir& d) {
                  MakeValidSave(d / "save.db");
                  return LockedSetup{d / "save.db", {{d / "save.db", fs::perms::none}}};
                },
-               true,
-               {"unable to open", "moved it to", "fresh"}},
+               false,
+               -1,
+               {"unable to open", "nor read it", "left it in place", "memory only"}},
         Locked{
             "ReadOnlyFileInReadOnlyDirectory",
             [](const TempDir& d) {
@@ -622,14 +829,18 @@ INSTANTIATE_TEST_SUITE_P(
               return LockedSetup{d / "save.db", {{d / "save.db", kReadOnlyFile}, {d.path(), kReadOnlyDir}}};
             },
             false,
-            {"read-only", "left it in place", "memory only"}},
+            55,
+            {"read-only", "left it in place", "loaded its 1 saved values"},
+            true},
         Locked{"WritableFileInReadOnlyDirectory",
                [](const TempDir& d) {
                  MakeValidSave(d / "save.db");
                  return LockedSetup{d / "save.db", {{d.path(), kReadOnlyDir}}};
                },
                false,
-               {"left it in place", "memory only"}}),
+               55,
+               {"left it in place", "loaded its 1 saved values"},
+               true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Failures while running ----
@@ -676,6 +887,55 @@ TEST(StoreFile, FailedCommitIsLoggedOnceKeptAndRetried) {
   });
   EXPECT_EQ(problems, "");
   EXPECT_EQ(RawRows(path), (std::vector<std::string>{"A|integer|2", "B|integer|3", "BIG|text|" + big}));
+}
+
+TEST(StoreFile, FullDiskAtStartLeavesTheSaveAndLoadsIt) {
+  // A file size limit makes the disk look full: SQLite cannot grow its shared-memory index and
+  // says "disk I/O error". The save is not at fault: it stays, its values are read, and once
+  // there is room again the game's changes are written to it.
+  TempDir dir;
+  std::string path = dir / "save.db";
+  MakeValidSave(path);
+  std::string before = ReadBytes(path);
+  std::string problems = InChild([&] {
+    std::string out;
+    auto check = [&](bool ok, const std::string& what) {
+      if (!ok) out += what + "\n";
+    };
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 2048;
+    setrlimit(RLIMIT_FSIZE, &small);
+
+    Log log;
+    auto s = OpenStoreFile(path, log);
+    check(log.Lines().size() == 1, "expected one message:\n" + JoinLog(log));
+    std::string line = log.Lines().empty() ? "" : log.Lines()[0];
+    for (const char* w : {"disk I/O error", "left it in place", "loaded its 1 saved values", "retried"})
+      check(line.find(w) != std::string::npos, std::string("message lacks '") + w + "': " + line);
+    check(s->GetInt("ID_CURRENCY_CURRENT") == 55, "saved money not loaded");
+    check(s->Path() == path, "Path() is '" + s->Path() + "'");
+    check(ReadBytes(path) == before, "the save was changed");
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      check(e.path().filename().string().find("corrupt") == std::string::npos,
+            "moved aside: " + e.path().string());
+    s->SetInt("ID_CURRENCY_CURRENT", 80);
+    s->SetString("ID_USER_NAME", "me");
+    for (int i = 0; i < 100; ++i) s->Commit();
+    check(log.Lines().size() == 1, "retries logged:\n" + JoinLog(log));
+
+    setrlimit(RLIMIT_FSIZE, &old);
+    for (int i = 0; i < 60; ++i) s->Commit();
+    check(log.Lines().size() == 2 && log.Lines()[1].find("works again") != std::string::npos,
+          "no recovery line:\n" + JoinLog(log));
+    check(s->PendingCount() == 0, "still pending after recovery");
+    return out;
+  });
+  EXPECT_EQ(problems, "");
+  EXPECT_EQ(RawRows(path),
+            (std::vector<std::string>{"ID_CURRENCY_CURRENT|integer|80", "ID_USER_NAME|text|me"}));
 }
 
 TEST(StoreFile, FileRemovedWhileRunningIsWrittenAgain) {

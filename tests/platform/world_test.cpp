@@ -2,6 +2,8 @@
 
 #include "platform/world.h"
 
+#include "platform/physics.h"
+
 using namespace engine;
 
 namespace {
@@ -181,5 +183,63 @@ TEST(World, CurrentIsTheNewestWorldAliveWhateverOrderTheyEnd) {
   EXPECT_EQ(World::Current(), b.get());
   b.reset();
   EXPECT_EQ(World::Current(), nullptr);
+}
+}  // namespace
+
+namespace {
+// Notes its first-active hook and the trigger reports its object hears.
+struct PadProbe : Component {
+  std::vector<std::string>* out;
+  explicit PadProbe(std::vector<std::string>* o) : out(o) {}
+  void Note(const char* what) {
+    out->push_back(std::string(what) + "@" + std::to_string(world().time().frameCount));
+  }
+  void Start() override { Note("Start"); }
+  void OnTriggerEnter(Object&) override { Note("Enter"); }
+};
+
+// Spawns or shows the pad mid-frame: from a routine (step 4 of frame 2) or an update (step 3 of
+// frame 1).
+struct Bringer : Component {
+  const Template* tpl = nullptr;
+  Object* hidden = nullptr;
+  Routine SpawnNextFrame() {
+    co_await NextFrame{};
+    world().Spawn(*tpl, Vec3(0.0f), IdentityQuat());
+  }
+  void Start() override {
+    if (tpl) StartCoroutine(SpawnNextFrame());
+  }
+  void Update() override {
+    if (hidden && world().time().frameCount == 1) hidden->SetActive(true);
+  }
+};
+
+TEST(World, ObjectsSpawnedOrShownMidFrameStartBeforeTheyHearATrigger) {
+  for (bool spawn : {true, false}) {
+    std::vector<std::string> log;  // outlives the world
+    World w;
+    Object& body = w.CreateObject("Body");
+    body.AddComponent<Rigidbody>();
+    body.AddComponent<SphereCollider>();
+    Template pad{"Pad", [&](World& wd) -> Object& {
+                   Object& o = wd.CreateObject("Pad");
+                   o.AddComponent<BoxCollider>().isTrigger = true;
+                   o.AddComponent<PadProbe>(&log);
+                   return o;
+                 }};
+    auto& bringer = w.CreateObject("Bringer").AddComponent<Bringer>();
+    if (spawn) {
+      bringer.tpl = &pad;
+    } else {
+      Object& o = w.Spawn(pad, nullptr);
+      o.SetActive(false);
+      bringer.hidden = &o;
+    }
+    w.RunFrames(4);
+    // Spawned in frame 2's routine step, shown in frame 1's updates: both start first next frame.
+    const std::string next = spawn ? "@3" : "@2";
+    EXPECT_EQ(log, (std::vector<std::string>{"Start" + next, "Enter" + next})) << (spawn ? "spawned" : "shown");
+  }
 }
 }  // namespace

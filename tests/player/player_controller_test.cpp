@@ -5,6 +5,7 @@
 #include "platform/animator.h"
 #include "platform/input.h"
 #include "platform/world.h"
+#include "player/nav_mesh_player.h"
 #include "player/player_animation.h"
 
 using namespace engine;
@@ -51,3 +52,51 @@ TEST(PlayerController, RunsForwardAndSwipesSteerWithinTheClamp) {
 }
 
 }  // namespace
+
+// A clothing upgrade swaps the character's model and with it the animator: the player's and the
+// followers' animation code holds handles and drives the new model's animator, never the old one.
+TEST(PlayerAnimationHandles, AModelSwapIsFollowedToTheNewAnimator) {
+  struct Case {
+    const char* name;
+    bool onOwnObject;  // the animator on the character's object, or on its model below it
+  };
+  for (const Case& c : {Case{"own object", true}, Case{"model below", false}}) {
+    SCOPED_TRACE(c.name);
+    World w;
+    w.BeginLoad();
+    Object& player = w.CreateObject("Player");
+    Object& follower = w.CreateObject("Follower");
+    auto wear = [&](Object& who) -> Animator& {
+      return c.onOwnObject ? who.AddComponent<Animator>()
+                           : w.CreateObject("Model", &who).AddComponent<Animator>();
+    };
+    Animator* oldAnimators[] = {&wear(player), &wear(follower)};
+    auto& anim = player.AddComponent<PlayerAnimation>();
+    auto& agent = follower.AddComponent<NavMeshPlayer>();
+    w.EndLoad();
+    anim.EnableHandChip();
+    agent.EnableHandChip();
+    EXPECT_EQ(oldAnimators[0]->GetInteger("HasChipHand"), 1);
+    EXPECT_EQ(oldAnimators[1]->GetInteger("HasChipHand"), 1);
+
+    // The upgrade: the old model (or animator) goes, a new one comes; its memory is freed.
+    for (Animator* a : oldAnimators) {
+      if (c.onOwnObject)
+        w.Destroy(a);
+      else
+        w.Destroy(&a->gameObject());
+    }
+    w.Step();
+    Animator& newPlayer = wear(player);
+    Animator& newFollower = wear(follower);
+    anim.PlayRunAnimation(0.5f);
+    anim.DisableHandChip();
+    agent.DisableHandChip();
+    EXPECT_FLOAT_EQ(newPlayer.GetFloat("PlayerRunValue"), 0.5f);
+    EXPECT_EQ(newPlayer.GetInteger("HasChipHand"), 0);
+    EXPECT_EQ(newFollower.GetInteger("HasChipHand"), 0);
+    newFollower.SetInteger("HasChipHand", 7);
+    agent.EnableHandChip();
+    EXPECT_EQ(newFollower.GetInteger("HasChipHand"), 1);
+  }
+}

@@ -2,6 +2,8 @@
 // frame at 60 frames per second.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/tween.h"
@@ -199,6 +201,35 @@ TEST_F(Panels, OverlappingAnimationsKeepTheRestingScale) {
   UIAnimation::OpenPanel(&panel, &group, false, 0.3f);
   w.RunFrames(18);
   EXPECT_EQ(panel.localScale(), Vec3(1.0f)) << "opens to its full size again";
+}
+
+// An animation whose tween is killed stops counting as running: the next one starts from the
+// scale the object rests at now (here the one the killer gave it), not from a stale one.
+TEST_F(Panels, AnimationKilledMidwayLetsTheNextStartFromTheRestingScale) {
+  struct Case {
+    const char* name;
+    std::function<void(Object&)> start;
+  };
+  const Case cases[] = {
+      {"button press",
+       [](Object& o) { UIAnimation::ButtonPressed(o.GetComponent<Button>(), 0.1f, nullptr, true); }},
+      {"panel open", [](Object& o) { UIAnimation::OpenPanel(&o, nullptr, false, 0.3f); }},
+      {"panel close", [](Object& o) { UIAnimation::ClosePanelToClose(&o, nullptr, 0.3f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Object& o = MakeRect(canvas->gameObject(), "Widget", {0, 0}, {100, 100}).gameObject();
+    o.AddComponent<Button>();
+    c.start(o);
+    w.RunFrames(3);
+    w.tweens().KillAll(&o);  // killed mid-way: no completion runs
+    o.SetLocalScale(1.5f);   // and the widget rests at a new scale
+    o.SetActive(true);
+    w.RunFrames(2);
+    c.start(o);
+    w.RunFrames(40);
+    EXPECT_NEAR(o.localScale().x, 1.5f, 1e-4f) << "back at its resting scale";
+  }
 }
 
 TEST_F(Panels, CoinBurstCompletesOnceAtTheLastArrival) {

@@ -11,14 +11,16 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "app/command_line.h"
 #include "app/window/audio_output.h"
 #include "app/window/event_feed.h"
 #include "app/window/overlay.h"
 #include "app/window/scene_draw.h"
+#include "app/window/window_size.h"
 #include "game_registry.h"
-#include "platform/scene_data.h"
 #include "platform/audio.h"
 #include "platform/input.h"
+#include "platform/scene_data.h"
 #include "platform/world.h"
 #include "render/demo_scene.h"
 #include "render/font.h"
@@ -44,7 +46,9 @@ bool ParseSize(std::string_view s, int* w, int* h) {
   return ParseInt(s.substr(0, x), w) && ParseInt(s.substr(x + 1), h);
 }
 
-double Seconds(Uint64 ticks) { return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency()); }
+double Seconds(Uint64 ticks) {
+  return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
 
 class Host {
  public:
@@ -74,6 +78,7 @@ class Host {
   EventFeed feed_{world_};
   bool quit_ = false;
   bool sdlStarted_ = false;
+  GLint samples_ = 0;  // multisampling of the frame (0: none)
   glm::ivec2 drawable_{1, 1};
   FrameFigures figures_;
   double demoTime_ = 0;
@@ -86,37 +91,46 @@ class Host {
 };
 
 bool Host::CreateContext() {
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(o_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o_.width, o_.height,
-                             flags);
-  if (!window_) {
-    std::fprintf(stderr, "window: cannot open a %dx%d window: %s\n", o_.width, o_.height, SDL_GetError());
+  // ES 3.0 first; desktop GL 4.3 and later also take "#version 300 es" shaders. Each with 4x
+  // multisampling (smooth edges) when the driver offers it, else without.
+  struct Try {
+    int profile, major, minor, samples;
+  };
+  const Try tries[] = {{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, 4},
+                       {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, 0},
+                       {SDL_GL_CONTEXT_PROFILE_CORE, 4, 3, 4},
+                       {SDL_GL_CONTEXT_PROFILE_CORE, 4, 3, 0}};
+  std::string errors;
+  for (const Try& t : tries) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, t.profile);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, t.major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, t.minor);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, t.samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, t.samples);
+    window_ = SDL_CreateWindow(o_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o_.width,
+                               o_.height, flags);
+    if (!window_) {  // no visual with these samples (X11 picks it with the window)
+      errors += std::string(errors.empty() ? "" : "; ") + SDL_GetError();
+      continue;
+    }
+    gl_ = SDL_GL_CreateContext(window_);
+    if (gl_) break;
+    errors += std::string(errors.empty() ? "" : "; ") + SDL_GetError();
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+  }
+  if (!gl_) {
+    std::fprintf(stderr, "window: cannot open a %dx%d window with OpenGL ES 3.0 nor desktop GL 4.3 (%s)\n",
+                 o_.width, o_.height, errors.c_str());
     return false;
   }
-  gl_ = SDL_GL_CreateContext(window_);
-  if (!gl_) {
-    // Desktop GL 4.3 and later also take "#version 300 es" shaders.
-    std::string esError = SDL_GetError();
-    SDL_DestroyWindow(window_);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    window_ = SDL_CreateWindow(o_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o_.width, o_.height,
-                               flags);
-    gl_ = window_ ? SDL_GL_CreateContext(window_) : nullptr;
-    if (!gl_) {
-      std::fprintf(stderr, "window: no OpenGL ES 3.0 context (%s) nor desktop GL 4.3 (%s)\n", esError.c_str(),
-                   SDL_GetError());
-      return false;
-    }
-  }
   SDL_GL_MakeCurrent(window_, gl_);
+  glGetIntegerv(GL_SAMPLES, &samples_);
   // Vsync where there is one; the loop caps the rate itself either way (Xvfb has none).
   SDL_GL_SetSwapInterval(o_.benchFrames > 0 ? 0 : 1);
   return true;
@@ -137,7 +151,8 @@ bool Host::Setup() {
     return false;
   }
   renderer_.textures().SetSearchPaths(o_.textureDirs);
-  if (!font_.Load(o_.fonts, &error)) std::fprintf(stderr, "window: %s; labels will not show\n", error.c_str());
+  if (!font_.Load(o_.fonts, &error))
+    std::fprintf(stderr, "window: %s; labels will not show\n", error.c_str());
   if (o_.audio && !audio_.Open(&error)) std::fprintf(stderr, "window: %s\n", error.c_str());
   overlay_.Init(window_, gl_);
   overlay_.SetVisible(o_.overlay);
@@ -185,10 +200,8 @@ void Host::HandleEvent(const SDL_Event& e) {
 }
 
 void Host::SyncScreen() {
-  SDL_GL_GetDrawableSize(window_, &drawable_.x, &drawable_.y);
-  glm::ivec2 win;
-  SDL_GetWindowSize(window_, &win.x, &win.y);
-  feed_.SetSizes(win, drawable_);
+  drawable_ = DrawableSize(window_);
+  feed_.SetSizes(WindowSize(window_), drawable_);
   if (drawable_ == screenSent_) return;
   screenSent_ = drawable_;
   float dpi = 0.0f;
@@ -201,7 +214,9 @@ void Host::PlaySounds() {
   for (const engine::SoundEvent& e : engine::Sounds(world_).Drain()) {
     if (!audio_.open()) continue;
     switch (e.kind) {
-      case engine::SoundEvent::Kind::OneShot: audio_.PlayByName(e.clip, e.volume); break;
+      case engine::SoundEvent::Kind::OneShot:
+        audio_.PlayByName(e.clip, e.volume);
+        break;
       case engine::SoundEvent::Kind::MusicStart: {
         render::Sound s = render::Sound::Music;
         render::SoundForClipName(e.clip, &s);
@@ -213,7 +228,9 @@ void Host::PlaySounds() {
         }
         break;
       }
-      case engine::SoundEvent::Kind::MusicStop: audio_.StopMusic(); break;
+      case engine::SoundEvent::Kind::MusicStop:
+        audio_.StopMusic();
+        break;
     }
   }
 }
@@ -221,7 +238,8 @@ void Host::PlaySounds() {
 void Host::DrawFrame() {
   if (feed_.minimised()) return;
   Uint64 t0 = SDL_GetPerformanceCounter();
-  SDL_GL_GetDrawableSize(window_, &drawable_.x, &drawable_.y);
+  // The frame follows the window every frame: resized, fullscreen, back, moved to another display.
+  drawable_ = DrawableSize(window_);
   renderer_.BeginFrame(drawable_, {0.10f, 0.06f, 0.08f, 1});
   if (o_.demo) {
     render::DrawDemoScene(renderer_, ui_, demoTime_, drawable_);
@@ -281,7 +299,8 @@ int Host::Run() {
         std::fprintf(stderr, "window: %s\n", error.c_str());
         return 1;
       }
-      std::printf("screenshot: %s %dx%d, %d colours\n", o_.screenshot.c_str(), drawable_.x, drawable_.y, colours);
+      std::printf("screenshot: %s %dx%d, %d colours\n", o_.screenshot.c_str(), drawable_.x, drawable_.y,
+                  colours);
       std::fflush(stdout);
     }
     if (!feed_.minimised()) SDL_GL_SwapWindow(window_);
@@ -335,6 +354,17 @@ int Host::Run() {
     }
     if (!root) break;
   }
+  // What the last frame was drawn at, for scripts that resize or toggle fullscreen.
+  glm::ivec2 win = WindowSize(window_);
+  glm::ivec2 sdl;
+  SDL_GetWindowSize(window_, &sdl.x, &sdl.y);
+  std::printf(
+      "window: frame %dx%d, window %dx%d, %s, msaa %s%s\n", drawable_.x, drawable_.y, win.x, win.y,
+      (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) ? "fullscreen" : "windowed",
+      samples_ > 0 ? (std::to_string(samples_) + "x").c_str() : "off",
+      sdl == win
+          ? ""
+          : (" (SDL takes it for " + std::to_string(sdl.x) + "x" + std::to_string(sdl.y) + ")").c_str());
   if (o_.benchFrames > 0 && !benchMs_.empty()) {
     std::vector<double> sorted = benchMs_;
     std::sort(sorted.begin(), sorted.end());
@@ -343,10 +373,11 @@ int Host::Run() {
     int maxDraws = *std::max_element(benchDraws_.begin(), benchDraws_.end());
     auto n = static_cast<double>(sorted.size());
     std::printf(
-        "bench: %zu frames at %dx%d: mean %.2f ms (%.0f fps), p95 %.2f ms; world step %.2f ms, draw submit %.2f ms, "
+        "bench: %zu frames at %dx%d: mean %.2f ms (%.0f fps), p95 %.2f ms; world step %.2f ms, draw submit "
+        "%.2f ms, "
         "raster %.2f ms; draw calls max %d (%s)\n",
-        sorted.size(), drawable_.x, drawable_.y, mean, 1000.0 / mean, p95, sumStep_ / n, sumDraw_ / n, sumGpu_ / n,
-        maxDraws, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        sorted.size(), drawable_.x, drawable_.y, mean, 1000.0 / mean, p95, sumStep_ / n, sumDraw_ / n,
+        sumGpu_ / n, maxDraws, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   }
   return 0;
 }
@@ -359,58 +390,45 @@ bool ParseWindowArgs(std::vector<std::string>& args, WindowOptions& o, std::stri
     if (error) *error = msg;
     return false;
   };
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string flag = args[i], value;
-    bool inlineValue = false;
-    if (flag.rfind("--", 0) == 0 && flag.find('=') != std::string::npos) {
-      value = flag.substr(flag.find('=') + 1);
-      flag = flag.substr(0, flag.find('='));
-      inlineValue = true;
-    }
-    auto take = [&](const char* what) {
-      if (inlineValue) return true;
-      if (i + 1 >= args.size()) return false;
-      value = args[++i];
-      (void)what;
-      return true;
-    };
+  // The same rules as the headless host's flags (FlagReader).
+  FlagReader f(args);
+  std::string value;
+  while (f.Next()) {
+    const std::string& flag = f.name();
     if (flag == "--window") {
-      if (!take("WxH")) return fail("--window needs a size like 540x960");
+      if (!f.Value("a size like 540x960", &value, error)) return false;
       int w = 0, h = 0;
       if (!ParseSize(value, &w, &h) || w < 64 || h < 64 || w > 16384 || h > 16384)
         return fail("--window: \"" + value + "\" is not a size like 540x960 (64 to 16384 each side)");
       o.width = w;
       o.height = h;
     } else if (flag == "--fullscreen") {
+      if (!f.Switch(error)) return false;
       o.fullscreen = true;
     } else if (flag == "--screenshot") {
-      if (!take("PATH") || value.empty()) return fail("--screenshot needs a file path");
-      o.screenshot = value;
-    } else if (flag == "--frames" || flag == "--bench-frames") {
-      if (!take("N")) return fail(flag + " needs a number of frames");
-      int n = 0;
-      if (!ParseInt(value, &n) || n <= 0) return fail(flag + ": \"" + value + "\" is not a positive whole number");
-      if (flag == "--frames") {
-        o.frames = n;
-        rest.push_back("--frames");  // shared with the headless host
-        rest.push_back(value);
-      } else {
-        o.benchFrames = n;
-      }
+      if (!f.Value("a file path", &o.screenshot, error)) return false;
+    } else if (flag == "--frames") {
+      if (!f.Count("a number of frames", &o.frames, error)) return false;
+      for (auto& a : f.Used()) rest.push_back(a);  // shared with the headless host
+    } else if (flag == "--bench-frames") {
+      if (!f.Count("a number of frames", &o.benchFrames, error)) return false;
     } else if (flag == "--font") {
-      if (!take("PATH") || value.empty()) return fail("--font needs a .ttf path");
-      o.fonts.insert(o.fonts.begin(), value);
+      std::string font;
+      if (!f.Value("a .ttf path", &font, error)) return false;
+      o.fonts.insert(o.fonts.begin(), font);
     } else if (flag == "--no-audio") {
+      if (!f.Switch(error)) return false;
       o.audio = false;
     } else if (flag == "--overlay") {
+      if (!f.Switch(error)) return false;
       o.overlay = true;
     } else if (flag == "--render-demo") {
+      if (!f.Switch(error)) return false;
       o.demo = true;
     } else if (flag == "--render-scene") {
-      if (!take("FILE") || value.empty()) return fail("--render-scene needs a scene file");
-      o.sceneFile = value;
+      if (!f.Value("a scene file", &o.sceneFile, error)) return false;
     } else {
-      rest.push_back(args[i]);
+      rest.push_back(f.arg());
     }
   }
   if (!o.screenshot.empty() && o.frames == 0 && o.benchFrames == 0)
