@@ -29,7 +29,7 @@ constexpr float kReplanDistance = 1.0f;
 // The short cut past the next corner (a raycast) is tried for each agent once in this many frames.
 constexpr unsigned kVisibilityPeriod = 4;
 constexpr unsigned char kBaseFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
-constexpr float kMovedByCode = 1e-3f;      // an object this far from where the step put it was placed
+constexpr float kMovedByCode = 1e-3f;  // an object this far from where the step put it was placed
 constexpr int kMaxPath = 1024;
 constexpr int kAvoidanceCheckLimit = 64;  // beyond this many agents avoidance simply stays on
 
@@ -458,7 +458,8 @@ bool Navigation::Impl::Request(NavMeshAgent& a, Vec3 target) {
   if (!Nearest(target, WholeMesh(), &ref, at)) return false;
   dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
   // Walking a full path, or arrived at its end (the crowd keeps the corridor): slide the end.
-  const bool walking = ag->targetState == DT_CROWDAGENT_TARGET_VALID && a.state_ == NavMeshAgent::State::Walking;
+  const bool walking =
+      ag->targetState == DT_CROWDAGENT_TARGET_VALID && a.state_ == NavMeshAgent::State::Walking;
   const bool arrived = ag->targetState == DT_CROWDAGENT_TARGET_NONE && a.arrived_ && a.wantsPath_;
   if ((walking || arrived) && !ag->partial && !a.partial_ && Dist2D(at, a.planned_) < kReplanDistance &&
       ag->corridor.getPathCount() > 0) {
