@@ -106,6 +106,7 @@ BENCHMARK(BM_NavCrowdStepApart)->Arg(3)->Unit(benchmark::kMicrosecond);
 void BM_NavCrowdStepFollowing(benchmark::State& state) {
   CasinoFloor f(static_cast<int>(state.range(0)));
   Navigation& nav = f.w.Service<Navigation>();
+  nav.HasMesh();  // the build is not part of a frame
   int64_t frame = 0;
   for (auto _ : state) {
     float t = static_cast<float>(++frame) / 60.0f * 0.12f;

@@ -22,7 +22,14 @@ constexpr unsigned short kWalkableFlag = 1;  // the default query filter rejects
 constexpr float kMaxAgentRadius = 2.0f;
 constexpr float kArriveDistance = 0.05f;   // arrived with no stopping distance
 constexpr float kRetargetDistance = 0.1f;  // a destination moved less than this keeps the path
-constexpr float kMovedByCode = 1e-3f;      // an object this far from where the step put it was placed
+// A destination moved less than this from where its path was planned slides the path's end along
+// the floor instead of planning again (a follower re-aimed every frame); a full plan costs a path
+// search and a fresh wall scan, so it waits until the end has wandered this far.
+constexpr float kReplanDistance = 1.0f;
+// The short cut past the next corner (a raycast) is tried for each agent once in this many frames.
+constexpr unsigned kVisibilityPeriod = 4;
+constexpr unsigned char kBaseFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
+constexpr float kMovedByCode = 1e-3f;  // an object this far from where the step put it was placed
 constexpr int kMaxPath = 1024;
 constexpr int kAvoidanceCheckLimit = 64;  // beyond this many agents avoidance simply stays on
 
@@ -85,6 +92,7 @@ struct Navigation::Impl {
   bool dirty = false;
   bool unplaced = false;  // some enlisted agent waits for the crowd
   int builds = 0;
+  unsigned frame = 0;  // crowd steps, to spread the short-cut raycasts over frames
   std::vector<Floor> floors;
   float meshMin[3] = {0, 0, 0}, meshMax[3] = {0, 0, 0};
   std::vector<CompRef<NavMeshAgent>> agents;  // enlisted, in order
@@ -366,12 +374,13 @@ void Navigation::Impl::MakeCrowd(int capacity) {
     Fail("initialising the crowd failed");
     return;
   }
-  // One avoidance setting for every agent: fair quality at a few microseconds.
+  // One avoidance setting for every agent: one refinement pass over 11 samples is enough for a
+  // handful of walkers and keeps the step within its budget.
   dtObstacleAvoidanceParams av = *crowd->getObstacleAvoidanceParams(0);
   av.velBias = 0.5f;
   av.adaptiveDivs = 5;
   av.adaptiveRings = 2;
-  av.adaptiveDepth = 2;
+  av.adaptiveDepth = 1;
   crowd->setObstacleAvoidanceParams(0, &av);
   unplaced = true;
   PlaceNew();
@@ -397,7 +406,8 @@ dtCrowdAgentParams Navigation::Impl::Params(const NavMeshAgent& a, unsigned char
   p.height = std::max(a.height, 0.01f);
   p.maxAcceleration = std::max(a.acceleration, 0.0f);
   p.maxSpeed = a.isStopped ? 0.0f : std::max(a.speed, 0.0f);
-  p.collisionQueryRange = p.radius * 12.0f;
+  // Walls and agents within this range steer the avoidance; the wall scan's cost grows with it.
+  p.collisionQueryRange = p.radius * 6.0f;
   p.pathOptimizationRange = p.radius * 30.0f;
   p.separationWeight = 2.0f;
   p.updateFlags = flags;
@@ -413,7 +423,7 @@ bool Navigation::Impl::Place(NavMeshAgent& a, Vec3 pos) {
     unplaced = true;  // tried again at the next step
     return false;
   }
-  const unsigned char flags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+  const unsigned char flags = kBaseFlags;
   dtCrowdAgentParams p = Params(a, flags);
   int idx = crowd->addAgent(at, &p);
   if (idx < 0) return false;
@@ -424,7 +434,6 @@ bool Navigation::Impl::Place(NavMeshAgent& a, Vec3 pos) {
   a.appliedRadius_ = a.radius;
   a.appliedHeight_ = a.height;
   a.appliedStopped_ = a.isStopped;
-  a.appliedFlags_ = flags;
   a.velocity_ = Vec3(0.0f);
   Vec3 p3 = OnFloor(at);
   a.gameObject().SetPosition(p3);
@@ -447,12 +456,33 @@ bool Navigation::Impl::Request(NavMeshAgent& a, Vec3 target) {
   dtPolyRef ref = 0;
   float at[3];
   if (!Nearest(target, WholeMesh(), &ref, at)) return false;
+  dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
+  // Walking a full path, or arrived at its end (the crowd keeps the corridor): slide the end.
+  const bool walking =
+      ag->targetState == DT_CROWDAGENT_TARGET_VALID && a.state_ == NavMeshAgent::State::Walking;
+  const bool arrived = ag->targetState == DT_CROWDAGENT_TARGET_NONE && a.arrived_ && a.wantsPath_;
+  if ((walking || arrived) && !ag->partial && !a.partial_ && Dist2D(at, a.planned_) < kReplanDistance &&
+      ag->corridor.getPathCount() > 0) {
+    // Only when it gets all the way there (no wall in between).
+    dtPathCorridor& c = ag->corridor;
+    if (c.moveTargetPosition(at, query, &filter) && Dist2D(c.getTarget(), at) < 1e-3f &&
+        std::fabs(c.getTarget()[1] - at[1]) < 0.5f) {
+      ag->targetRef = c.getLastPoly();
+      dtVcopy(ag->targetPos, c.getTarget());
+      ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+      ag->targetReplan = false;
+      a.destination_ = OnFloor(c.getTarget());
+      a.state_ = NavMeshAgent::State::Walking;
+      a.arrived_ = false;
+      return true;
+    }
+  }
   if (!crowd->requestMoveTarget(a.crowdIndex_, ref, at)) return false;
+  dtVcopy(a.planned_, at);
   a.destination_ = OnFloor(at);
   a.state_ = NavMeshAgent::State::Pending;
   a.partial_ = false;
   a.arrived_ = false;
-  const dtCrowdAgent* ag = crowd->getAgent(a.crowdIndex_);
   a.remaining_ = Dist2D(ag->npos, at);
   return true;
 }
@@ -463,6 +493,7 @@ void Navigation::Impl::Step(float dt) {
   if (!crowd) return;
   // Code may have placed an object; parameters may have changed; avoidance only where it matters.
   const bool checkNear = agents.size() <= static_cast<size_t>(kAvoidanceCheckLimit);
+  ++frame;
   for (auto& r : agents) {
     NavMeshAgent* a = r.get();
     if (!a || a->crowdIndex_ < 0) continue;
@@ -481,21 +512,25 @@ void Navigation::Impl::Step(float dt) {
         }
       }
     }
-    unsigned char flags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    unsigned char flags = kBaseFlags;
     // No separation: it holds an agent short of a goal beside a standing one.
     if (near) flags |= DT_CROWD_OBSTACLE_AVOIDANCE;
-    if (flags != a->appliedFlags_ || a->speed != a->appliedSpeed_ || a->acceleration != a->appliedAccel_ ||
+    // The short cut by turns, the agents' frames staggered.
+    const bool vis = (frame + static_cast<unsigned>(a->crowdIndex_)) % kVisibilityPeriod == 0;
+    if (a->speed != a->appliedSpeed_ || a->acceleration != a->appliedAccel_ ||
         a->radius != a->appliedRadius_ || a->height != a->appliedHeight_ ||
         a->isStopped != a->appliedStopped_) {
       dtCrowdAgentParams p = Params(*a, flags);
       crowd->updateAgentParameters(a->crowdIndex_, &p);
-      a->appliedFlags_ = flags;
       a->appliedSpeed_ = a->speed;
       a->appliedAccel_ = a->acceleration;
       a->appliedRadius_ = a->radius;
       a->appliedHeight_ = a->height;
       a->appliedStopped_ = a->isStopped;
     }
+    // The flags change from frame to frame: set in place (updateAgentParameters copies everything).
+    crowd->getEditableAgent(a->crowdIndex_)->params.updateFlags =
+        vis ? static_cast<unsigned char>(flags | DT_CROWD_OPTIMIZE_VIS) : flags;
   }
   crowd->update(dt, nullptr);
   for (auto& r : agents)
@@ -555,13 +590,19 @@ void Navigation::Impl::ReadBack(NavMeshAgent& a, float dt) {
   }
   float flat = std::hypot(a.velocity_.x, a.velocity_.z);
   if (flat > 0.05f && a.angularSpeed > 0.0f) {
-    Vec3 e = o.eulerAngles();
+    // The angles last written are kept: reading them back from the rotation each frame is costly.
+    const Quat q = o.rotation();
+    Vec3 e = q == a.facingRot_ ? a.facingEuler_ : o.eulerAngles();
     float want = std::atan2(a.velocity_.x, a.velocity_.z) * kRad2Deg;
     float turn = std::clamp(DeltaAngle(e.y, want), -a.angularSpeed * dt, a.angularSpeed * dt);
     if (turn != 0.0f) {
-      e.y += turn;
+      e.y = std::fmod(e.y + turn + 360.0f, 360.0f);
       o.SetEulerAngles(e);
+      a.facingRot_ = o.rotation();
+    } else {
+      a.facingRot_ = q;
     }
+    a.facingEuler_ = e;
   }
 }
 

@@ -143,15 +143,17 @@ class NavMeshAgent : public Component {
   State state_ = State::Idle;
   bool wantsPath_ = false;  // a destination is held (also while off the mesh)
   bool partial_ = false;
-  bool arrived_ = false;    // reached the held destination
-  Vec3 wanted_{0.0f};       // the destination as asked
-  Vec3 destination_{0.0f};  // where the path ends
-  Vec3 written_{0.0f};      // the position the last step wrote, to notice code moving the object
+  bool arrived_ = false;                    // reached the held destination
+  Vec3 wanted_{0.0f};                       // the destination as asked
+  Vec3 destination_{0.0f};                  // where the path ends
+  float planned_[3] = {0.0f, 0.0f, 0.0f};   // the mesh point the last full plan aimed at
+  Quat facingRot_{0.0f, 0.0f, 0.0f, 0.0f};  // the rotation the last step saw or wrote (none yet)
+  Vec3 facingEuler_{0.0f};                  // and its angles
+  Vec3 written_{0.0f};  // the position the last step wrote, to notice code moving the object
   Vec3 velocity_{0.0f};
   float remaining_ = 0.0f;
   float appliedSpeed_ = -1.0f, appliedAccel_ = -1.0f, appliedRadius_ = -1.0f, appliedHeight_ = -1.0f;
   bool appliedStopped_ = false;
-  unsigned char appliedFlags_ = 0;
 };
 
 }  // namespace engine

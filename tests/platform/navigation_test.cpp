@@ -136,6 +136,37 @@ TEST(Navigation, AgentWalksRoundAWallAndStopsWithinItsStoppingDistance) {
   EXPECT_EQ(a.gameObject().position(), rest);
 }
 
+// A follower re-aimed every frame at someone walking round the wall's end: small moves of the
+// destination slide the path's end, larger ones plan again; it never cuts through the wall and
+// stops within its stopping distance of where the walk ended.
+TEST(Navigation, FollowerReAimedEveryFrameGoesRoundTheWallAndStops) {
+  NavScene s;
+  const Vec3 wallAt(0, 1, -2), wallSize(0.5f, 2, 16);  // from z = -10 to 6
+  s.Box("Wall", wallAt, wallSize);
+  NavMeshAgent& a = s.Agent("Follower", {-3, 0, -5});
+  a.stoppingDistance = 1.0f;
+  s.w.Step();
+  // The leader walks at 2 m/s from (-3, 8) east to (3, 8), then south to (3, -5).
+  auto leader = [](int frame) {
+    float d = 2.0f * static_cast<float>(frame) / 60.0f;
+    if (d < 6.0f) return Vec3(-3.0f + d, 0.0f, 8.0f);
+    return Vec3(3.0f, 0.0f, std::max(8.0f - (d - 6.0f), -5.0f));
+  };
+  bool throughWall = false;
+  for (int f = 0; f < 60 * 12; ++f) {
+    ASSERT_TRUE(a.SetDestination(leader(f))) << "frame " << f;
+    s.w.Step();
+    throughWall = throughWall || InBox(a.gameObject().position(), wallAt, wallSize);
+  }
+  EXPECT_FALSE(throughWall);
+  const Vec3 end = leader(60 * 12);
+  ASSERT_TRUE(s.Arrive({&a}, 60));
+  const float left = Flat(a.gameObject().position(), end);
+  EXPECT_LE(left, a.stoppingDistance + 1e-3f);
+  EXPECT_GT(left, a.stoppingDistance - 0.3f);
+  EXPECT_GT(a.gameObject().position().x, 1.0f);  // on the east side of the wall
+}
+
 TEST(Navigation, DestinationOffTheMeshGoesToTheNearestReachablePoint) {
   struct Case {
     const char* what;
