@@ -8,6 +8,13 @@
 #include "analytics/firebase_handler.h"
 #include "analytics/local_adapters.h"
 #include "app/game_context.h"
+#include "machines/rollete_machine.h"
+#include "minigames/game_handlers.h"
+#include "minigames/mini_game_manager.h"
+#include "platform/physics.h"
+#include "player/player_interaction.h"
+#include "progression/area_unlocks.h"
+#include "progression/income_venue.h"
 #include "state/game_database.h"
 #include "state/game_manager.h"
 
@@ -104,7 +111,8 @@ TEST_F(ShippedCasino, FirstStartOnAFreshSaveFile) {
     int n = 0;
     for (std::string line; std::getline(in, line);) {
       auto j = nlohmann::json::parse(line);
-      if (j["kind"] == "progression" && j["status"] == "Start" && j["names"] == nlohmann::json({"Cash_Collected_1000"}))
+      if (j["kind"] == "progression" && j["status"] == "Start" &&
+          j["names"] == nlohmann::json({"Cash_Collected_1000"}))
         ++n;
     }
     return n;
@@ -119,6 +127,51 @@ TEST_F(ShippedCasino, FirstStartOnAFreshSaveFile) {
   EXPECT_EQ(milestoneLines(), 1);
   analytics::SetServices({});
   fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The hall as a player finds it on a fresh save: four roulette tables, One affordable beside the
+// exchanger's price, each with three seats and a Movepoint clear of every trigger volume, pads
+// tagged for the player's interaction, and the venues' wings hidden.
+TEST_F(ShippedCasino, TheHallsTablesPadsAndAreasAreLaidOutForTheFirstLoop) {
+  app::GameContext game;
+  auto* handler = MiniGameManager::Instance ? MiniGameManager::Instance->m_RolleteGame.get() : nullptr;
+  ASSERT_NE(handler, nullptr);
+  ASSERT_EQ(handler->RolleteMachines.size(), 4u);
+  std::vector<engine::Collider*> triggers;
+  for (engine::Collider* c : game.world->FindAll<engine::Collider>(false))
+    if (c->isTrigger && c->enabled()) triggers.push_back(c);
+  for (const auto& ref : handler->RolleteMachines) {
+    RolleteMachine* m = ref.get();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->ChairNPC.size(), 3u) << m->gameObject().name();
+    ASSERT_TRUE(m->Movepoint) << m->gameObject().name();
+    // The player (radius 0.4) put at Movepoint touches no volume.
+    engine::Vec3 at = m->Movepoint->position();
+    engine::Aabb body{at - engine::Vec3(0.4f, 0.0f, 0.4f), at + engine::Vec3(0.4f, 1.8f, 0.4f)};
+    for (engine::Collider* c : triggers)
+      EXPECT_FALSE(c->bounds().Intersects(body))
+          << m->gameObject().name() << " Movepoint in " << c->gameObject().Path();
+  }
+  auto* one = handler->RolleteMachines[0].get();
+  EXPECT_EQ(one->MachineNoEnum, MachineNo::One);
+  EXPECT_LE(one->MachinePrice + ExchangerUnlock::Step * 10, 1000);  // One and the 500 exchanger
+  // The pick-up spots show once their table is bought (the play test walks onto them).
+  for (const char* tag : {"MachineUnlock", "ExchangeUnlock", "LobbyTag"}) {
+    bool found = false;
+    for (engine::Collider* c : triggers) found = found || c->gameObject().CompareTag(tag);
+    EXPECT_TRUE(found) << tag;
+  }
+  EXPECT_FALSE(game.Find("Casino/Bar Wing")->activeSelf());
+  EXPECT_FALSE(game.Find("Casino/Restaurant Wing")->activeSelf());
+  EXPECT_TRUE(game.Find("Casino/Bar Wing/Bar/Collect Spot")->GetComponent<BarShop>());
+  EXPECT_TRUE(game.Find("Casino/Restaurant Wing/Restaurant/Collect Spot")->GetComponent<Restaurant>());
+  EXPECT_TRUE(game.Find("Player")->GetComponent<PlayerInteraction>());
+  EXPECT_EQ(GameManager::Instance->mPlayerInteraction.get(),
+            game.Find("Player")->GetComponent<PlayerInteraction>());
 }
 
 }  // namespace
