@@ -4,6 +4,7 @@
 
 #include "analytics/game_analytics_manager.h"
 #include "platform/format.h"
+#include "platform/navigation.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -145,7 +146,11 @@ void LobbyUnlock::RefreshDoors() {
     engine::Tweens& tw = world().tweens();
     engine::ObjectRef ref(lock);
     tw.Alpha(*lock, 0.0f, 0.4f).SetEase(engine::Ease::InSine).OnComplete([ref] {
-      if (Object* l = ref.get()) l->SetActive(false);
+      Object* l = ref.get();
+      if (!l) return;
+      l->SetActive(false);
+      // The lock no longer blocks the doorway: walkers and agents may path through it.
+      l->world().Service<engine::Navigation>().Rebuild();
     });
     if (Object* part = lock->GetChild(0)) tw.Alpha(*part, 0.0f, 0.39f).SetEase(engine::Ease::InSine);
   }
