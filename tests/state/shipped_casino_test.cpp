@@ -174,4 +174,18 @@ TEST_F(ShippedCasino, TheHallsTablesPadsAndAreasAreLaidOutForTheFirstLoop) {
             game.Find("Player")->GetComponent<PlayerInteraction>());
 }
 
+TEST_F(ShippedCasino, EveryClothingLevelHasItsOwnOutfit) {
+  app::GameContext game;
+  PlayerInteraction* pi = game.Find("Player")->GetComponent<PlayerInteraction>();
+  ASSERT_NE(pi, nullptr);
+  ASSERT_EQ(pi->ClothDataCollection.size(), GameManager::Instance->ClothingDatas.size());
+  for (int level : {0, 1, 7, 19}) {
+    game.store().SetInt(GD::DATA_CLOTHINGLEVEL_VALUE, level);
+    pi->RefreshCloth();
+    for (size_t i = 0; i < pi->ClothDataCollection.size(); ++i)
+      EXPECT_EQ(pi->ClothDataCollection[i].ClothOBJ->activeSelf(), static_cast<int>(i) == level)
+          << "level " << level << ", outfit " << i;
+  }
+}
+
 }  // namespace
