@@ -10,6 +10,8 @@
 #include <ostream>
 #include <sstream>
 
+#include "platform/format.h"
+
 namespace app {
 
 namespace {
@@ -52,21 +54,7 @@ std::string Quote(std::string_view s) {
 
 }  // namespace
 
-std::string PrintableText(std::string_view s) {
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  out.reserve(s.size());
-  for (unsigned char c : s) {
-    if (c < 0x20 || c == 0x7f) {
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
+std::string PrintableText(std::string_view s) { return engine::PrintableText(s); }
 
 std::string ScenarioRunner::Where(const Line& l) {
   return l.file + ":" + std::to_string(l.number);

@@ -16,6 +16,9 @@ inline std::string ToText(const char* s) { return s; }
 inline std::string ToText(const std::string& s) { return s; }
 
 // Replaces {0}, {1}, ... with the arguments' text.
+// Text for a single log or error line: control bytes are shown as \xNN.
+std::string PrintableText(std::string_view s);
+
 std::string FormatArgs(std::string_view pattern, const std::string* args, size_t count);
 template <class... A>
 std::string Format(std::string_view pattern, const A&... a) {

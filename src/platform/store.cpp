@@ -1,5 +1,7 @@
 #include "platform/store.h"
 
+#include "platform/format.h"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
@@ -30,20 +32,7 @@ constexpr const char* kSchema =
 constexpr const char* kMemoryOnly = "progress is kept in memory only and will not be saved";
 
 // Keys and reasons go into single log lines: control bytes are shown escaped.
-std::string Printable(std::string_view s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c < 0x20 || c == 0x7f) {
-      static const char* hex = "0123456789abcdef";
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
+std::string Printable(std::string_view s) { return PrintableText(s); }
 
 std::string Quoted(std::string_view key) {
   // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on "\"" + std::string.
