@@ -199,31 +199,12 @@ double BezierCurve::ClosestDistance(Vec3 pIn) const {
     const Sample& a = samples_[j];
     const Sample& b = samples_[j + 1];
     if (a.segment != b.segment) continue;
-    double lo = a.t, hi = b.t;
     auto dist2 = [&](double t) {
       D3 d = Point(a.segment, t) - p;
       return glm::dot(d, d);
     };
-    // Golden-section search: the distance is unimodal over one short interval.
-    constexpr double kG = 0.6180339887498949;
-    double x1 = hi - kG * (hi - lo), x2 = lo + kG * (hi - lo);
-    double f1 = dist2(x1), f2 = dist2(x2);
-    for (int iter = 0; iter < 60 && hi - lo > 1e-12; ++iter) {
-      if (f1 < f2) {
-        hi = x2;
-        x2 = x1;
-        f2 = f1;
-        x1 = hi - kG * (hi - lo);
-        f1 = dist2(x1);
-      } else {
-        lo = x1;
-        x1 = x2;
-        f1 = f2;
-        x2 = lo + kG * (hi - lo);
-        f2 = dist2(x2);
-      }
-    }
-    double t = 0.5 * (lo + hi);
+    // The distance is unimodal over one short interval.
+    double t = GoldenSectionMin(dist2, a.t, b.t, 60, 1e-12);
     // The interval's ends are candidates too (the search cannot land exactly on them).
     for (double cand : {a.t, t, b.t}) {
       double d2 = dist2(cand);

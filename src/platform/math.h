@@ -38,4 +38,29 @@ Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDelta);
 int RoundToInt(float v);
 int RoundToInt(double v);
 
+// Golden-section search for the minimum of f over [lo, hi], where f is unimodal: the middle of
+// the last interval, after at most maxIter steps or once the interval is narrower than tolerance.
+template <class T, class F>
+T GoldenSectionMin(F&& f, T lo, T hi, int maxIter, T tolerance = T(0)) {
+  const T g = T(0.6180339887498949);
+  T x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+  T f1 = f(x1), f2 = f(x2);
+  for (int i = 0; i < maxIter && hi - lo > tolerance; ++i) {
+    if (f1 <= f2) {
+      hi = x2;
+      x2 = x1;
+      f2 = f1;
+      x1 = hi - g * (hi - lo);
+      f1 = f(x1);
+    } else {
+      lo = x1;
+      x1 = x2;
+      f1 = f2;
+      x2 = lo + g * (hi - lo);
+      f2 = f(x2);
+    }
+  }
+  return (lo + hi) / T(2);
+}
+
 }  // namespace engine

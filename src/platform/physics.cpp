@@ -59,26 +59,7 @@ Vec3 SegmentPointNearestBox(Vec3 a, Vec3 b, Vec3 h) {
     Vec3 p = a + (b - a) * t;
     return Dist2(p, ClampToBox(p, h));
   };
-  constexpr float kG = 0.6180339887f;
-  float lo = 0.0f, hi = 1.0f;
-  float x1 = hi - kG * (hi - lo), x2 = lo + kG * (hi - lo);
-  float f1 = f(x1), f2 = f(x2);
-  for (int i = 0; i < 28; ++i) {
-    if (f1 <= f2) {
-      hi = x2;
-      x2 = x1;
-      f2 = f1;
-      x1 = hi - kG * (hi - lo);
-      f1 = f(x1);
-    } else {
-      lo = x1;
-      x1 = x2;
-      f1 = f2;
-      x2 = lo + kG * (hi - lo);
-      f2 = f(x2);
-    }
-  }
-  float t = (lo + hi) * 0.5f;
+  float t = GoldenSectionMin(f, 0.0f, 1.0f, 28);
   // The ends may be nearer than the interior estimate on flat stretches.
   float best = f(t);
   if (f(0.0f) < best) return a;
