@@ -10,6 +10,12 @@ void RegisterAnalyticsComponents(engine::SceneRegistry& registry);
 void RegisterProgressionComponents(engine::SceneRegistry& registry);
 void RegisterMachineComponents(engine::SceneRegistry& registry);
 void RegisterMiniGameComponents(engine::SceneRegistry& registry);
+// The play points, the betting panel, the result panels and the small table components.
+void RegisterMiniGameFlowComponents(engine::SceneRegistry& registry);
+void RegisterTutorialComponents(engine::SceneRegistry& registry);
+void RegisterUpgradePanelOperations(engine::SceneRegistry& registry);
+// The ambient characters of src/characters (walkers, drinkers, the bot).
+void RegisterCharacterComponents(engine::SceneRegistry& registry);
 
 void RegisterGameComponents(engine::SceneRegistry& registry) {
   RegisterPlayerComponents(registry);
@@ -19,6 +25,10 @@ void RegisterGameComponents(engine::SceneRegistry& registry) {
   RegisterProgressionComponents(registry);
   RegisterMachineComponents(registry);
   RegisterMiniGameComponents(registry);
+  RegisterMiniGameFlowComponents(registry);
+  RegisterTutorialComponents(registry);
+  RegisterUpgradePanelOperations(registry);
+  RegisterCharacterComponents(registry);
 }
 
 void RegisterAllComponents(engine::SceneRegistry& registry) {

@@ -121,6 +121,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
       if (!f.Value("a file path", &cl.save, error)) return false;
     } else if (flag == "--scenario") {
       if (!f.Value("a file path", &cl.scenario, error)) return false;
+    } else if (flag == "--start") {
+      if (!f.Value("home or play", &cl.start, error)) return false;
+      if (cl.start != "home" && cl.start != "play")
+        return fail("--start: \"" + cl.start + "\" is neither home (the home screen) nor play");
     } else if (flag == "--no-event-service") {
       if (!f.Switch(error)) return false;
       cl.eventService = false;
@@ -149,6 +153,7 @@ std::string UsageText(const std::string& windowHelp) {
   std::string s;
   s += std::string("casino ") + engine::AppVersion() + " - Casino Floor\n";
   s += "usage: casino [--headless] [--frames N | --seconds S] [--seed N] [--save PATH] [--scenario FILE]\n";
+  s += "              [--start home|play]\n";
   s += "  --headless       run without a window, fixed 1/60 s frames, then print a summary\n";
   s += "  --frames N       run N frames (headless default: 60)\n";
   s += "  --seconds S      run S simulated seconds\n";
@@ -156,6 +161,8 @@ std::string UsageText(const std::string& windowHelp) {
   s += "  --save PATH      the save file (default " + DefaultSavePath() + ")\n";
   s += "  --scenario FILE  run a scenario script: one command a line (# comments):\n";
   s += ScenarioRunner::Help();
+  s += "  --start home|play             open on the home screen or straight in play (default: the\n";
+  s += "                                window opens on the home screen, --headless in play)\n";
   s += "  --no-event-service            the event analytics service reports unavailable\n";
   s += "  --event-service-ready-frame N the frame its start-up check answers on (headless default 30)\n";
   s += "  --help           this text\n";
@@ -181,6 +188,7 @@ std::unique_ptr<GameContext> MakeGame(const CommandLine& cl, std::ostream& err, 
   GameOptions o;
   o.seed = cl.seed;
   o.echoLog = true;
+  o.homeScreen = cl.start == "home" || (cl.start.empty() && !cl.headless);
   engine::Log openLog;
   std::string refused;
   o.store = engine::OpenStoreFile(cl.save.empty() ? DefaultSavePath() : cl.save, openLog, &refused);
@@ -256,6 +264,7 @@ int RunHeadlessMain(const std::vector<std::string>& args, std::ostream& out, std
     out << UsageText("");
     return 0;
   }
+  cl.headless = true;  // this build has no window
   int failCode = 1;
   auto game = MakeGame(cl, err, &failCode);
   if (!game) return failCode;

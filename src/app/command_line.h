@@ -50,6 +50,7 @@ struct CommandLine {
   uint64_t seed = 1;
   std::string save;  // "" : the default save file
   std::string scenario;
+  std::string start;  // --start home|play; "": the host's own (window home, headless play)
   std::vector<std::string> windowArgs;  // --window / --screenshot seen by a build without a window
   bool eventService = true;             // --no-event-service: the event analytics service reports unavailable
   int64_t eventServiceReadyFrame = -1;  // -1: the default (headless 30, window as soon as it answers)

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "game_registry.h"
+#include "ui/screens.h"
 
 namespace app {
 
@@ -45,6 +46,7 @@ GameContext::GameContext(GameOptions options) {
     loader->LoadString(options.sceneText, "<scene>");
   else if (!options.scene.empty())
     loader->LoadFile((fs::path(assetsDir) / options.scene).string());
+  if (!options.homeScreen) StartInPlay(*world);
 }
 
 GameContext::~GameContext() {

@@ -24,6 +24,9 @@ struct GameOptions {
   std::string sceneText;                   // loaded instead of the scene file when not empty
   bool echoLog = false;
   float frameDelta = 1.0f / 60.0f;  // the fixed headless step
+  // Open on the home screen as a player does (the window); false starts straight in play, as
+  // tests and headless runs do.
+  bool homeScreen = false;
   // Extra types for a test's own scene, registered after the game's.
   std::function<void(engine::SceneRegistry&)> registerMore;
 };

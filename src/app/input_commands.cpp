@@ -234,10 +234,14 @@ void WalkTo(ScenarioRunner& r, const Line& l) {
   std::vector<engine::Vec3> waypoints = WalkWaypoints(w, walker->position(), planned);
   size_t next = 0;
   int frame = 0;
+  engine::Navigation& nav = w.Service<engine::Navigation>();
+  int plannedOnMesh = nav.buildCount();
   for (; frame < maxFrames && walker; ++frame) {
     engine::Vec3 at = walker->position();
     engine::Vec3 end = goal.At();
-    if (FloorDistance(end, planned) > 1.0f) {  // a moving goal: plan again
+    // A moving goal, or a mesh rebuilt since (a door's lock gone), is planned again.
+    if (FloorDistance(end, planned) > 1.0f || nav.buildCount() != plannedOnMesh) {
+      plannedOnMesh = nav.buildCount();
       planned = end;
       waypoints = WalkWaypoints(w, at, planned);
       next = 0;

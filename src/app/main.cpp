@@ -32,16 +32,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!cl.headless) {
-    if (!cl.scenario.empty()) {
-      std::cerr << "casino: --scenario runs headless only (add --headless)\n";
-      return 2;
-    }
     // At least one frame: 0 means "until the window closes".
     if (cl.seconds >= 0) window.frames = std::max(1, static_cast<int>(cl.seconds * 60.0 + 0.5));
     int failCode = 1;
     auto game = app::MakeGame(cl, std::cerr, &failCode);
     if (!game) return failCode;
-    int code = app::RunWindowHost(*game->world, window);
+    // A scenario in the window plays real frames at the fixed step, drawn as they run.
+    int code = cl.scenario.empty() ? app::RunWindowHost(*game->world, window)
+                                   : app::RunWindowScenario(*game, window, cl.scenario, std::cout, std::cerr);
     game->store().Commit();
     std::cerr << app::Summary(*game) << "\n";
     return code;

@@ -54,7 +54,9 @@ std::string Quote(std::string_view s) {
 
 }  // namespace
 
-std::string PrintableText(std::string_view s) { return engine::PrintableText(s); }
+std::string PrintableText(std::string_view s) {
+  return engine::PrintableText(s);
+}
 
 std::string ScenarioRunner::Where(const Line& l) {
   return l.file + ":" + std::to_string(l.number);
@@ -259,6 +261,10 @@ int ScenarioRunner::RunText(const std::string& text, const std::string& fileName
     while (start < text.size()) {
       size_t end = text.find('\n', start);
       if (end == std::string::npos) end = text.size();
+      if (stopRequested && stopRequested()) {
+        *err_ << PrintableText(fileName) << ":" << number + 1 << ": stopped: the window was closed\n";
+        return 1;
+      }
       RunLine(text.substr(start, end - start), fileName, ++number);
       start = end + 1;
     }

@@ -84,6 +84,8 @@ class ScenarioRunner {
   // The game's state as JSON: frame, time, store entries, objects with path, position and shown.
   std::string DumpJson() const;
   int failures() const { return failures_; }
+  // Asked before each line: true stops the run there (the window was closed), exit code 1.
+  std::function<bool()> stopRequested;
 
  private:
   struct Command {

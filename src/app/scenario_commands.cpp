@@ -5,7 +5,12 @@
 namespace app {
 
 void RegisterInputCommands(ScenarioRunner& runner);
+// Typing and keys (type, key) and the window's screenshot (scenario_text_commands.cpp).
+void RegisterTextCommands(ScenarioRunner& runner);
 
-void RegisterScenarioCommands(ScenarioRunner& runner) { RegisterInputCommands(runner); }
+void RegisterScenarioCommands(ScenarioRunner& runner) {
+  RegisterInputCommands(runner);
+  RegisterTextCommands(runner);
+}
 
 }  // namespace app

@@ -39,10 +39,6 @@ int MachineBase::CapacityLevel() const {
   return world().store().GetInt(CapacityKey(), 0);
 }
 
-void MachineBase::SetShown(const engine::ObjectRef& o, bool shown) {
-  if (engine::Object* obj = o.get()) obj->SetActive(shown);
-}
-
 void MachineBase::Init() {
   hasUnlockedMachine = world().store().GetInt(UnlockKey(), DefaultUnlockFlag()) == 1;
   bool open = hasUnlockedMachine;
@@ -101,7 +97,8 @@ engine::Routine MachineBase::IEGenerateChips() {
       // At least one frame per chip, so a time of 0 or less (or not a number) cannot lay a
       // whole capacity within one frame.
       do {
-        float progress = timeRemain > 0.0f ? std::clamp(static_cast<float>(elapsed) / timeRemain, 0.0f, 1.0f) : 1.0f;
+        float progress =
+            timeRemain > 0.0f ? std::clamp(static_cast<float>(elapsed) / timeRemain, 0.0f, 1.0f) : 1.0f;
         if (engine::Image* img = UpgradeFill.get()) img->SetFillAmount(progress);
         co_await engine::NextFrame{};
         elapsed += world().time().deltaTime;

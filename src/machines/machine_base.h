@@ -62,6 +62,19 @@ class MachineBase : public engine::Component {
   // Chips on the piles together.
   int ChipCount() const;
 
+  // A round at this table: starts without blocking and ends by raising OnMiniGameComplete;
+  // StopMachine ends it at once (and raises OnMiniGameComplete too).
+  virtual void StartMiniGame() = 0;
+  virtual void StopMachine() = 0;
+  // Settles the stakes by isRolleteGameWin and shows the result on the betting panel.
+  void ShowResult();
+  // The win effects: shown one per frame, hidden again 3 s later.
+  engine::Routine PlayParticles();
+  // False from the moment the table has read the stakes for what it shows until the round ends:
+  // a stake taken later would be settled without the table showing it, so bet presses are
+  // refused then.
+  bool AcceptsStakes() const { return !stakesRead_; }
+
   // The bet-chip stack.
   void AddChip(engine::Object* chip);
   void AddAllChipToPlayer();
@@ -77,11 +90,28 @@ class MachineBase : public engine::Component {
   // Local height of bet chip n, or false to leave the chip where it is with no drop.
   virtual bool BetChipHeight(int n, float& y) const;
 
+  // Reads the stakes for the shown outcome: whether the player's side is red (ties count as red
+  // when tieIsRed) and the colour that comes up. From here on the table accepts no stakes.
+  struct Outcome {
+    bool playerRed;
+    bool outcomeRed;
+  };
+  Outcome ReadOutcome(bool tieIsRed);
+  // 1 s, or 0 when nothing was staked.
+  static float RoundPause();
+  // The round's end: stakes open again for the next round, and the panel closes.
+  void CompleteRound();
+  // The common end of a shown round: settle, the win effects, a pause, the bet chips to the
+  // player (win) or off the table (loss), a longer pause; then the price label back if asked.
+  engine::Routine SettleRound(bool showPriceUI);
+  void HideParticles();
+  void StartParticles();
+  static bool LuckRoll();
+
   void StartProduction();
   void LayProducedChip(float scale);
   std::string Key(const char* pattern) const;
   const std::vector<MachineUIData>* UpgradeTable() const;
-  static void SetShown(const engine::ObjectRef& o, bool shown);
 
  private:
   engine::Routine IEAddAllChipToPlayer(std::vector<engine::ObjectRef> chips);
@@ -89,6 +119,7 @@ class MachineBase : public engine::Component {
   void DropFromStack(const engine::ObjectRef& chip);
 
   MiniGameType family_;
+  bool stakesRead_ = false;
   std::string keyStem_;
   float producedChipScale_;
 };

@@ -8,6 +8,7 @@
 #include "minigames/mini_game_manager.h"
 #include "platform/physics.h"
 #include "platform/world.h"
+#include "progression/tutorial.h"
 #include "state/game_database.h"
 #include "state/game_manager.h"
 
@@ -15,6 +16,14 @@ namespace {
 
 constexpr float kProducedChipScale = 1.75f;
 constexpr float kRolleteChipScale = 2.125f;
+
+// Table One bought, now or in an earlier run, ends the tutorial's buying step, and only that
+// step (after a restart the tutorial starts again from its first).
+void TutorialTableBought(MachineNo number) {
+  if (number != MachineNo::One) return;
+  if (GameManager* gm = GameManager::Instance)
+    if (Tutorial* t = gm->tutorial.get()) t->TableBought();
+}
 
 }  // namespace
 
@@ -25,8 +34,7 @@ RolleteMachine::RolleteMachine()
 
 void RolleteMachine::Start() {
   Init();
-  // Pending: while "Tutorial_Data" is 0, table One open moves the tutorial on
-  // (GameManager::Instance->tutorial->IncreaseTrigger()) once the tutorial lands.
+  if (hasUnlockedMachine) TutorialTableBought(MachineNoEnum);
 }
 
 bool RolleteMachine::CanTakePayment() const {
@@ -34,8 +42,7 @@ bool RolleteMachine::CanTakePayment() const {
 }
 
 void RolleteMachine::OnUnlocking() {
-  // Pending: while "Tutorial_Data" is 0, opening table One moves the tutorial on
-  // (GameManager::Instance->tutorial->IncreaseTrigger()) once the tutorial lands.
+  TutorialTableBought(MachineNoEnum);
 }
 
 void RolleteMachine::InitUnlocked() {
@@ -117,6 +124,7 @@ HorseMachine::HorseMachine() : MachineBase(MiniGameType::HorseGame, "HORSE", kPr
 void HorseMachine::Start() {
   if (engine::Object* o = RedHorseTrans.get()) redDicOriginalPos = o->position();
   if (engine::Object* o = BlackHorseTrans.get()) blackDicOriginalPos = o->position();
+  if (engine::Object* o = HorseTrack.get()) trackHome_ = o->localPosition();
   Init();
 }
 
@@ -133,6 +141,7 @@ RaceMachine::RaceMachine() : MachineBase(MiniGameType::RaceGame, "RACE", kProduc
 void RaceMachine::Start() {
   if (engine::Object* o = RedCarTrans.get()) redDicOriginalPos = o->position();
   if (engine::Object* o = BlackCarTrans.get()) blackDicOriginalPos = o->position();
+  if (engine::Object* o = TrackPoint.get()) trackPointHome_ = o->localPosition();
   Init();
 }
 

@@ -2,7 +2,10 @@
 // A roulette table. Differences from the other families: tables other than One are payable only
 // once the first exchanger is open; its own collider follows the lock; larger produced chips;
 // table One lays five starter chips in the very first game; the bet-chip stack restarts from the
-// bottom at 50 chips and stops growing at 100.
+// bottom at 50 chips and stops growing at 100. A round spins the wheel and drops the ball into a
+// pocket of the colour that comes up; the first three rounds of a game are wins.
+#include <vector>
+
 #include "machines/payable_machine.h"
 
 class RolleteMachine : public PayableMachine {
@@ -10,6 +13,19 @@ class RolleteMachine : public PayableMachine {
   static constexpr const char* FirstTutTime = "FirstTutTime";
   static constexpr int kStarterChips = 5;
   static constexpr float kStarterChipScale = 1.75f;
+  static constexpr const char* IS_WIN = "IS_WIN";
+  static constexpr int kForcedWins = 3;
+  static constexpr float kBallOrbit = 0.95f;  // the ball's radius about the pivot (local z)
+
+  engine::ObjectRef CasinoRounder;     // the wheel
+  engine::ObjectRef RoundCenterTrans;  // the pivot that carries the ball
+  engine::ObjectRef BallTrans;         // the ball, placed on the pivot
+  engine::ObjectRef Ball;              // the ball, moved in the world when it drops
+  std::vector<engine::ObjectRef> RedPoints;
+  std::vector<engine::ObjectRef> BlackPoints;
+  float RotateSpeed = 0.0f;  // degrees per second
+  float ballSpeed = 300.0f;  // degrees per second
+  float roulletePlay = 3.0f;
 
   RolleteMachine();
 
@@ -18,6 +34,14 @@ class RolleteMachine : public PayableMachine {
   void GenerateChips() override;
 
   void Start() override;
+  void StartMiniGame() override;
+  void StopMachine() override;
+  engine::Routine TrackGame();
+  engine::Routine RotateRandomWheel();
+  void SlowDownRoullete();
+  engine::Routine SetBallFinal();
+  static float getAngle(const engine::Object& rotTarget);
+  engine::Object* CheckWinLose();
 
  protected:
   bool CanTakePayment() const override;

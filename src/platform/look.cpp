@@ -50,6 +50,23 @@ void FigureLook::Update() {
     holding = a->GetInteger("HasChipHand") != 0;
     cheer = std::clamp(a->GetFloat("Cheer"), 0.0f, 1.0f);
     sit = std::clamp(a->GetFloat("Sit"), 0.0f, 1.0f);
+    static const int runId = Animator::StringToHash("NPCRun"), idleId = Animator::StringToHash("NPCIdel"),
+                     drinkId = Animator::StringToHash("NPCDrink");
+    if (a->ConsumeTrigger(runId)) running = true;
+    if (a->ConsumeTrigger(idleId)) running = false;
+    if (a->ConsumeTrigger(drinkId)) drinkTime_ = 0.0f;
+    // A customer walking at 3 m/s strolls; a run takes the full stride.
+    float npc = a->GetFloat("NPCSpeed");
+    if (npc > 0.0f) speed = std::max(speed, npc * (running ? 1.0f : 0.7f));
+  }
+  if (drinkTime_ >= 0.0f) {
+    drinkTime_ += dt;
+    const float lift = 0.4f;
+    float t = drinkTime_;
+    drink = t < lift ? t / lift : t < DrinkSeconds - lift ? 1.0f : std::max(0.0f, (DrinkSeconds - t) / lift);
+    if (t >= DrinkSeconds) drinkTime_ = -1.0f;
+  } else {
+    drink = 0.0f;
   }
   if (speed < 0.0f) {
     // No speed parameter: the figure walks as fast as it really moves over the floor.

@@ -79,9 +79,10 @@ class ParticleEffect : public Component {
 };
 
 // A character drawn as a capsule figure. Its pose is driven by numbers: each update it reads the
-// character's animator (the run value "PlayerRunValue" or the agents' "Blend", the chip in hand
-// "HasChipHand", optional "Cheer" and "Sit") and, when no speed parameter is set, how fast the
-// object really moves, and advances the walking phase.
+// character's animator (the run value "PlayerRunValue", the agents' "Blend" or the customers'
+// "NPCSpeed", the chip in hand "HasChipHand", optional "Cheer" and "Sit"; the customers' triggers
+// "NPCRun" and "NPCIdel" switch between a run and a stroll, "NPCDrink" lifts a glass once) and,
+// when no speed parameter is set, how fast the object really moves, and advances the walking phase.
 class FigureLook : public Component {
  public:
   Vec4 bodyColor{0.2f, 0.4f, 0.9f, 1.0f};
@@ -99,12 +100,18 @@ class FigureLook : public Component {
   bool holding = false;
   float cheer = 0.0f;
   float sit = 0.0f;
+  float drink = 0.0f;    // 0..1 a glass raised to the mouth
+  bool running = false;  // "NPCSpeed" strides fully instead of strolling
+
+  // One drinking gesture: up, a sip, down.
+  static constexpr float DrinkSeconds = 1.6f;
 
   void Start() override;
   void Update() override;
 
  private:
   Vec3 lastPosition_{0.0f};
+  float drinkTime_ = -1.0f;  // seconds into the gesture; negative when none
 };
 
 // Scene-data loaders for the looks ("MeshRenderer", "ParticleEffect", "FigureLook").

@@ -294,4 +294,14 @@ T* Object::GetComponentInParent() const {
   return nullptr;
 }
 
+// Shows or hides what a scene reference points at; a reference to nothing is left alone (scene
+// data may leave optional pieces out).
+inline void SetShown(const ObjectRef& o, bool shown) {
+  if (Object* obj = o.get()) obj->SetActive(shown);
+}
+template <class T>
+void SetShown(const CompRef<T>& c, bool shown) {
+  if (T* t = c.get()) t->gameObject().SetActive(shown);
+}
+
 }  // namespace engine

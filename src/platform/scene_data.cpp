@@ -1020,6 +1020,14 @@ void FieldReader::Ref(std::string_view name, ObjectRef& ref) {
   });
 }
 
+void FieldReader::Ref(std::string_view name, ObjectRef& ref, std::string what,
+                      std::function<bool(Object*)> check) {
+  RefComponent(name, std::move(what), [&ref, check](Object* o) {
+    ref = ObjectRef(o);
+    return o == nullptr || check(o);
+  });
+}
+
 void FieldReader::Ref(std::string_view name, std::vector<ObjectRef>& refs) {
   if (!Has(name)) return;
   size_t n = ArraySize(name);

@@ -128,6 +128,9 @@ class FieldReader {
   // Object references by path (null for none); resolved after the load.
   void Ref(std::string_view name, ObjectRef& ref);
   void Ref(std::string_view name, std::vector<ObjectRef>& refs);
+  // A reference whose object must pass `check` once resolved; `what` completes the error's
+  // "an object with a ..." (a card whose renderer holds too few material slots).
+  void Ref(std::string_view name, ObjectRef& ref, std::string what, std::function<bool(Object*)> check);
   template <class T>
   void Ref(std::string_view name, CompRef<T>& ref) {
     RefComponent(name, TypeLabel(typeid(T)), [&ref](Object* o) {

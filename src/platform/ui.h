@@ -364,4 +364,9 @@ Canvas& MakeCanvas(World& w, std::string name, Object* parent = nullptr);
 // A child widget object with a RectTransform at the given anchored position and size.
 RectTransform& MakeRect(Object& parent, std::string name, Vec2 anchoredPosition, Vec2 size);
 
+// Writes a label a scene reference points at; a reference to nothing is left alone.
+inline void SetText(const CompRef<Text>& label, std::string text) {
+  if (Text* t = label.get()) t->SetText(std::move(text));
+}
+
 }  // namespace engine

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "characters/character_models.h"
 #include "machines/machine_collect_money.h"
 #include "machines/machine_unlock.h"
+#include "minigames/mini_game_trigger.h"
+#include "minigames/game_handlers.h"
+#include "minigames/mini_game_manager.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/tween.h"
@@ -12,9 +16,12 @@
 #include "player/custom_joystick.h"
 #include "player/nav_mesh_player.h"
 #include "player/player_joystick_controller.h"
+#include "minigames/mini_game_manager.h"
 #include "progression/area_unlocks.h"
 #include "progression/income_venue.h"
 #include "progression/money_exchange.h"
+#include "progression/shop_handler.h"
+#include "progression/tutorial.h"
 #include "progression/ui_manager.h"
 #include "state/currency.h"
 #include "state/game_database.h"
@@ -65,9 +72,7 @@ void PlayerInteraction::ResetMiniGameUnlock() {
 }
 
 void PlayerInteraction::StopMiniGameCoroutine() {
-  // Pending: stops every routine of the MiniGameTrigger entered last, once play points exist.
-  if (engine::Object* o = miniGameTriggerC.get())
-    for (const auto& c : o->components()) c->StopAllCoroutines();
+  if (MiniGameTrigger* t = miniGameTriggerC.get()) t->StopAllCoroutines();
 }
 
 void PlayerInteraction::RefreshCloth() {
@@ -142,8 +147,8 @@ void PlayerInteraction::OnTriggerEnter(engine::Object& other) {
   if (unlock && IsAreaPadTag(other)) {
     if (other.CompareTag("CarGameTag")) {
       if (balance <= 0 || GameDatabase::CarGameUnlocked() || GameDatabase::ClothingLevel() < 2) {
-        // Pending: MiniGameManager's m_RaceGame->ShowPopUPCondition() once the game handlers
-        // have their pop-ups.
+        if (MiniGameManager* mgm = MiniGameManager::Instance)
+          if (RaceGame* race = mgm->m_RaceGame.get()) race->ShowPopUPCondition();
       } else if (!isMiniUnlocking) {
         startAreaUnlock();
       }
@@ -155,9 +160,7 @@ void PlayerInteraction::OnTriggerEnter(engine::Object& other) {
       if (!done) startAreaUnlock();
     }
   }
-  // Pending: a MiniGameTrigger (a table's play point) becomes miniGameTriggerC once play points
-  // exist; until then a volume tagged as one is remembered by its object.
-  if (other.CompareTag(ValueUtilities::Tag_MiniGame)) miniGameTriggerC = other;
+  if (auto* playPoint = other.GetComponent<MiniGameTrigger>()) miniGameTriggerC = playPoint;
   if (auto* door = other.GetComponent<DoorHandler>()) door->OpenDoor(&gameObject());
   if (auto* chip = other.GetComponent<ChipsTrigger>()) {
     CoinSound();
@@ -166,11 +169,14 @@ void PlayerInteraction::OnTriggerEnter(engine::Object& other) {
     if (auto* player = m_PlayerJoyStickController.get()) player->AddChipItem(&other, true);
   }
   if (other.CompareTag(ValueUtilities::Tag_Shop)) Restart("OpenShop", OpenShop());
-  // Pending: "Tut6" closes the tutorial's sixth pop-up and "Tutorial" volumes advance the
-  // tutorial once the tutorial exists; the volume's trigger is switched off already so it
-  // advances once.
-  if (other.CompareTag(ValueUtilities::Tag_Tutorial))
+  // The lobby hint closes at its volume; a tutorial volume switches itself off first, so it
+  // moves the tutorial on once.
+  Tutorial* tutorial = GameManager::Instance ? GameManager::Instance->tutorial.get() : nullptr;
+  if (other.CompareTag("Tut6") && tutorial) tutorial->CloseTutori6();
+  if (other.CompareTag(ValueUtilities::Tag_Tutorial)) {
     if (auto* col = other.GetComponent<engine::Collider>()) col->SetEnabled(false);
+    if (tutorial) tutorial->IncreaseTrigger();
+  }
 
   if (other.CompareTag(ValueUtilities::Tag_Luck) && balance > 0 && !isAddLuckFactor)
     StartUpgrade(other, Upgrade::Luck);
@@ -215,8 +221,13 @@ void PlayerInteraction::OnTriggerEnter(engine::Object& other) {
 
 void PlayerInteraction::OnTriggerExit(engine::Object& other) {
   isMiniUnlocking = false;
-  // Pending: CarGameTag hides m_RaceGame's condition pop-up (ShowPopUp) once it exists.
-  if (auto* door = other.GetComponent<DoorHandler>()) door->CloseDoor();
+  if (other.CompareTag("CarGameTag"))
+    if (MiniGameManager* mgm = MiniGameManager::Instance)
+      if (RaceGame* race = mgm->m_RaceGame.get())
+        if (engine::Object* popUp = race->ShowPopUp.get()) popUp->SetActive(false);
+  // The leaves stay open while a customer (or anyone else) is still in the doorway.
+  if (auto* door = other.GetComponent<DoorHandler>())
+    if (!characters::SomeoneElseInside(other, gameObject())) door->CloseDoor();
   if (other.CompareTag(ValueUtilities::Tag_Shop)) StopCoroutine("OpenShop");
 
   if (other.CompareTag(ValueUtilities::Tag_Luck)) {
@@ -376,21 +387,20 @@ engine::Routine PlayerInteraction::IEUpgrade(Upgrade which) {
     // Until an exchanger (and roulette One) is open the upgrades leave the money they cost.
     int amount = SpendGuard::Allowed(want);
     int before = GameDatabase::CurrentBalance();
-    if (amount > 0) {
-      switch (which) {
-        case Upgrade::Luck:
-          GameDatabase::AddLuckFactor(amount);
-          break;
-        case Upgrade::Clothing:
-          GameDatabase::AddClothingValue(amount);
-          break;
-        case Upgrade::MoneyValue:
-          GameDatabase::AddMoneyFactor(amount);
-          break;
-        case Upgrade::CasinoStar:
-          GameDatabase::AddCasinoStarValue(amount);
-          break;
-      }
+    // Even a step of 0 (money value level 0, or money held back) runs the level-up check.
+    switch (which) {
+      case Upgrade::Luck:
+        GameDatabase::AddLuckFactor(amount);
+        break;
+      case Upgrade::Clothing:
+        GameDatabase::AddClothingValue(amount);
+        break;
+      case Upgrade::MoneyValue:
+        GameDatabase::AddMoneyFactor(amount);
+        break;
+      case Upgrade::CasinoStar:
+        GameDatabase::AddCasinoStarValue(amount);
+        break;
     }
     if (GameDatabase::CurrentBalance() < before) FlyBundle(false);
     if (GameDatabase::CurrentBalance() <= 0) {
@@ -516,5 +526,6 @@ engine::Routine PlayerInteraction::OpenShop() {
   while (!StickReleased()) co_await engine::NextFrame{};
   co_await engine::NextFrame{};
   co_await engine::WaitSeconds{kOpeningWait};
-  // Pending: MiniGameManager's Shop->OpenShop() once the shop exists.
+  if (MiniGameManager* mgm = MiniGameManager::Instance)
+    if (ShopHandler* shop = mgm->Shop.get()) shop->OpenShop();
 }

@@ -12,6 +12,7 @@ class PlayerJoyStickController;
 class MiniGameUnlockTrigger;
 class MachineCollectMoney;
 class MachineUnlock;
+class MiniGameTrigger;
 
 // One outfit on the character, one per clothing level.
 struct ClothData {
@@ -22,7 +23,7 @@ class PlayerInteraction : public engine::Component {
  public:
   std::vector<ClothData> ClothDataCollection;
   engine::CompRef<PlayerJoyStickController> m_PlayerJoyStickController;
-  engine::ObjectRef miniGameTriggerC;  // the table play point entered last (a MiniGameTrigger's object)
+  engine::CompRef<MiniGameTrigger> miniGameTriggerC;  // the table play point entered last
 
   bool isMiniUnlocking = false;
   engine::CompRef<MiniGameUnlockTrigger> unlockTrigger1;

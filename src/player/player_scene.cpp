@@ -2,6 +2,7 @@
 #include "platform/physics.h"
 #include "platform/scene_data.h"
 #include "player/custom_joystick.h"
+#include "player/nav_mesh_player.h"
 #include "player/player_animation.h"
 #include "player/player_controller.h"
 #include "player/player_controls.h"
@@ -37,6 +38,12 @@ void RegisterPlayerComponents(engine::SceneRegistry& r) {
   r.Operation<PlayerJoyStickController>(
       "PlayerJoyStickController", "PlayerPlay",
       [](PlayerJoyStickController& c, const engine::EventArg&) { c.PlayerPlay(); });
+  r.Component<NavMeshPlayer>("NavMeshPlayer", [](NavMeshPlayer& c, engine::FieldReader& f) {
+    f.Ref("Agent", c.Agent);
+    f.Ref("SpawnPoint", c.SpawnPoint);
+    f.Ref("ChipPoint", c.ChipPoint);
+    f.Ref("NPCs", c.NPCs);
+  });
   r.Component<PlayerController>("PlayerController", [](PlayerController& c, engine::FieldReader& f) {
     f.Read("Clamp", c.Clamp);
     f.Read("isTouch", c.isTouch);

@@ -18,7 +18,6 @@ using engine::Vec3;
 namespace {
 
 constexpr int kAgentSlots = 3;  // the stacks only ever use the first three agents
-const Vec3 kAgentOffset(2.0f, 0.0f, 2.0f);
 const Vec3 kGroundChipScale(0.5f, 0.6f, 0.5f);
 const Vec3 kGroundChipAgentScale(0.6f, 0.65f, 0.6f);
 constexpr float kMachineChipScale = 2.37f;
@@ -73,11 +72,7 @@ void PlayerJoyStickController::ShowSuitCase(bool shown) {
 void PlayerJoyStickController::ChipToAgent(Object* chip, Vec3 scale) {
   for (NavMeshPlayer* agent : Agents()) {
     if (agent->IsChipFull()) continue;
-    Object& a = agent->gameObject();
-    if (!a.activeSelf()) {
-      a.SetActive(true);
-      a.SetPosition(gameObject().position() + kAgentOffset);
-    }
+    agent->JoinBeside(gameObject());
     agent->AddChipOBJ(chip);
     engine::Tweens& tw = world().tweens();
     tw.LocalRotate(*chip, Vec3(0.0f), 0.2f);
@@ -224,11 +219,7 @@ void PlayerJoyStickController::MoneyToAgent(Object* bundle) {
     w.Destroy(bundle);
     return;
   }
-  Object& a = agent->gameObject();
-  if (!a.activeSelf()) {
-    a.SetActive(true);
-    a.SetPosition(gameObject().position() + kAgentOffset);
-  }
+  agent->JoinBeside(gameObject());  // back into play when it had left
   agent->AddMoneyOBJ(bundle);
 }
 
@@ -273,10 +264,5 @@ void PlayerJoyStickController::RefreshMoneyBundle() {
     taken = CollectedMoneyBundle.back();
     CollectedMoneyBundle.pop_back();
   }
-  Object* b = taken.get();
-  if (!b) return;
-  engine::World* w = &world();
-  w->tweens().Scale(*b, 0.0f, 0.2f).OnComplete([w, taken] {
-    if (Object* o = taken.get()) w->Destroy(o);
-  });
+  GameManager::ShrinkAndDestroy(world(), taken);
 }

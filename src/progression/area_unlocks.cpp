@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "analytics/game_analytics_manager.h"
+#include "minigames/game_handlers.h"
 #include "platform/format.h"
 #include "platform/navigation.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "platform/world.h"
 #include "player/player_interaction.h"
+#include "progression/tutorial.h"
 #include "state/currency.h"
 #include "state/game_database.h"
 #include "state/game_manager.h"
@@ -18,14 +20,6 @@ using engine::Object;
 using engine::Vec3;
 
 namespace {
-
-void SetText(const engine::CompRef<engine::Text>& label, const std::string& text) {
-  if (engine::Text* t = label.get()) t->SetText(text);
-}
-
-void Show(const engine::ObjectRef& o, bool shown) {
-  if (Object* obj = o.get()) obj->SetActive(shown);
-}
 
 PlayerInteraction* PlayerInteractionOf() {
   GameManager* gm = GameManager::Instance;
@@ -93,7 +87,7 @@ void DoorHandler::CloseDoor() {
 void LobbyUnlock::Start() {
   RefreshDoors();
   RefreshPriceUI();
-  if (world().store().GetInt(ExchangerUnlock::abcd) == 1) Show(DiceUnlock, true);
+  if (world().store().GetInt(ExchangerUnlock::abcd) == 1) SetShown(DiceUnlock, true);
 }
 
 void LobbyUnlock::Unlock(int /*val*/) {
@@ -120,7 +114,8 @@ void LobbyUnlock::Unlock(int /*val*/) {
   RefreshPriceUI();
   if (paid < LOBBY_PRICE) return;
   GameAnalyticsManager::Send_LobbyUnlock();
-  // Pending: GameManager's tutorial->OpenTutori6() once the tutorial lands.
+  if (GameManager* gm = GameManager::Instance)
+    if (Tutorial* t = gm->tutorial.get()) t->OpenTutori6();
   GameDatabase::SetLobbyUnlock(true);
   RefreshDoors();
   SpawnAreaPowerUp(world());
@@ -136,10 +131,10 @@ void LobbyUnlock::RefreshDoors() {
   if (DoorHandler* d = door1.get()) d->HasUnlocked = open;
   if (DoorHandler* d = door2.get()) d->HasUnlocked = open;
   if (!open) {
-    Show(ExitArrow, false);
-    Show(LockOBJ, true);
-    Show(LobbyTrigger, true);
-    for (auto& npc : NPCs) Show(npc, false);
+    SetShown(ExitArrow, false);
+    SetShown(LockOBJ, true);
+    SetShown(LobbyTrigger, true);
+    for (auto& npc : NPCs) SetShown(npc, false);
     return;
   }
   if (Object* lock = LockOBJ.get()) {
@@ -154,11 +149,11 @@ void LobbyUnlock::RefreshDoors() {
     });
     if (Object* part = lock->GetChild(0)) tw.Alpha(*part, 0.0f, 0.39f).SetEase(engine::Ease::InSine);
   }
-  Show(ExitArrow, true);
-  Show(LobbyTrigger, false);
-  for (auto& npc : NPCs) Show(npc, true);
-  Show(DiceUnlock, true);
-  Show(RolleteUnlock, true);
+  SetShown(ExitArrow, true);
+  SetShown(LobbyTrigger, false);
+  for (auto& npc : NPCs) SetShown(npc, true);
+  SetShown(DiceUnlock, true);
+  SetShown(RolleteUnlock, true);
   if (Object* dice = DiceUnlock.get()) {
     dice->SetLocalPosition(Vec3(75.39f, 2.12f, 6.4f));
     dice->SetLocalEulerAngles(Vec3(90.0f, 0.0f, 0.0f));
@@ -191,8 +186,8 @@ void ExchangerUnlock::Refresh() {
   engine::KvStore& store = world().store();
   hasUnlocked =
       store.GetInt(engine::Format(EXCHANGER_CURRENT_UNLOCKED, static_cast<int>(MachineNoEnum))) == 1;
-  Show(ExchangerOBJ, hasUnlocked);
-  Show(UnlockOBJ, !hasUnlocked);
+  SetShown(ExchangerOBJ, hasUnlocked);
+  SetShown(UnlockOBJ, !hasUnlocked);
 }
 
 void ExchangerUnlock::Unlock(int /*val*/) {
@@ -214,11 +209,12 @@ void ExchangerUnlock::Unlock(int /*val*/) {
   RefreshPriceUI();
   if (paid < Price) return;
   store.SetInt(AllUnlockTable, 1);
-  // Pending: RolleteGameHandler::EnableAllTable() on GameManager's tutorial->rolleteHandler once
-  // the tutorial and the room handlers land.
+  if (GameManager* gm = GameManager::Instance)
+    if (Tutorial* t = gm->tutorial.get())
+      if (RolleteGameHandler* h = t->rolleteHandler.get()) h->EnableAllTable();
   store.SetInt(DicegameEnable, 0);
   hasUnlocked = true;
-  if (MachineNoEnum == MachineNo::One) Show(DiceGameOBJ, true);
+  if (MachineNoEnum == MachineNo::One) SetShown(DiceGameOBJ, true);
   store.SetInt(First_Exchange_Unlocked, 1);
   store.SetInt(engine::Format(EXCHANGER_CURRENT_UNLOCKED, n), 1);
   store.SetInt(abcd, 1);

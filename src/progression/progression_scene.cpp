@@ -2,9 +2,12 @@
 #include "platform/scene_data.h"
 #include "platform/ui.h"
 #include "progression/area_unlocks.h"
+#include "progression/casino_star.h"
 #include "progression/income_venue.h"
 #include "progression/money_exchange.h"
+#include "progression/shop_handler.h"
 #include "progression/ui_manager.h"
+#include "progression/upgrade_pad.h"
 
 namespace {
 
@@ -22,6 +25,87 @@ void RegisterVenue(engine::SceneRegistry& r, const std::string& name,
     label(c, f);
   });
   r.Operation<V>(name, "IncreaseCoins", [](V& c, const engine::EventArg&) { c.IncreaseCoins(); });
+}
+
+// The shop, the level-up checks' operations, the casino star and the upgrade pads' labels.
+void RegisterShopComponents(engine::SceneRegistry& r) {
+  using engine::EventArg;
+  r.Operation<UIManager>("UIManager", "SetCoinAnimation",
+                         [](UIManager& c, const EventArg&) { c.SetCoinAnimation(); });
+  r.Operation<UIManager>("UIManager", "OpenMiniGameUIPanel", [](UIManager& c, const EventArg& a) {
+    c.OpenMiniGameUIPanel(static_cast<MiniGameType>(a.Int()));
+  });
+  r.Operation<UIManager>("UIManager", "OpenRolleteGamePanel",
+                         [](UIManager& c, const EventArg&) { c.OpenRolleteGamePanel(); });
+  r.Operation<UIManager>("UIManager", "OpenDiceGamePanel",
+                         [](UIManager& c, const EventArg&) { c.OpenDiceGamePanel(); });
+  r.Operation<UIManager>("UIManager", "OpenCardGamePanel",
+                         [](UIManager& c, const EventArg&) { c.OpenCardGamePanel(); });
+  r.Operation<UIManager>("UIManager", "OpenHorseGamePanel",
+                         [](UIManager& c, const EventArg&) { c.OpenHorseGamePanel(); });
+  r.Operation<UIManager>("UIManager", "OpenRaceGamePanel",
+                         [](UIManager& c, const EventArg&) { c.OpenRaceGamePanel(); });
+
+  r.Component<ShopHandler>("ShopHandler", [](ShopHandler& c, engine::FieldReader& f) {
+    f.Ref("ShopBG", c.ShopBG);
+    f.Ref("ShopFrame", c.ShopFrame);
+    f.Ref("ShopClose", c.ShopClose);
+    f.Ref("ShopItems", c.ShopItems);
+    f.Ref("ButtonParticle", c.ButtonParticle);
+    f.Ref("ButtonInfo", c.ButtonInfo);
+    f.Ref("Button_Luck", c.Button_Luck);
+    f.Ref("Luck_Price", c.Luck_Price);
+    f.Ref("Luck_CurrentLevel", c.Luck_CurrentLevel);
+    f.Ref("Luck_NextLevel", c.Luck_NextLevel);
+    f.Ref("Luck_Level", c.Luck_Level);
+    f.Ref("Button_Gleamer", c.Button_Gleamer);
+    f.Ref("Gleamer_Price", c.Gleamer_Price);
+    f.Ref("Gleamer_CurrentLevel", c.Gleamer_CurrentLevel);
+    f.Ref("Gleamer_NextLevel", c.Gleamer_NextLevel);
+    f.Ref("Gleamer_Level", c.Gleamer_Level);
+    f.Ref("Button_Star", c.Button_Star);
+    f.Ref("Star_Price", c.Star_Price);
+    f.Ref("Star_CurrentLevel", c.Star_CurrentLevel);
+    f.Ref("Star_NextLevel", c.Star_NextLevel);
+    f.Ref("Star_Level", c.Star_Level);
+  });
+  r.Operation<ShopHandler>("ShopHandler", "OpenShop", [](ShopHandler& c, const EventArg&) { c.OpenShop(); });
+  r.Operation<ShopHandler>("ShopHandler", "CloseShop",
+                           [](ShopHandler& c, const EventArg&) { c.CloseShop(); });
+  r.Operation<ShopHandler>("ShopHandler", "Buy_Luck", [](ShopHandler& c, const EventArg&) { c.Buy_Luck(); });
+  r.Operation<ShopHandler>("ShopHandler", "Buy_Gleamer",
+                           [](ShopHandler& c, const EventArg&) { c.Buy_Gleamer(); });
+  r.Operation<ShopHandler>("ShopHandler", "Buy_Star", [](ShopHandler& c, const EventArg&) { c.Buy_Star(); });
+  r.Operation<ShopHandler>("ShopHandler", "OpenButtonInfo",
+                           [](ShopHandler& c, const EventArg& a) { c.OpenButtonInfo(a.Int()); });
+
+  r.Component<CasinoStar>("CasinoStar", [](CasinoStar& c, engine::FieldReader& f) {
+    f.Ref("NPCplayers", c.NPCplayers);
+    f.Ref("BarS", c.BarS);
+    f.Ref("BarSLock", c.BarSLock);
+    f.Ref("RestaurentS", c.RestaurentS);
+    f.Ref("RestaurentSLock", c.RestaurentSLock);
+  });
+  r.Operation<CasinoStar>("CasinoStar", "SetStar", [](CasinoStar& c, const EventArg&) { c.SetStar(); });
+  r.Component<CasinoStarHandler>("CasinoStarHandler", [](CasinoStarHandler& c, engine::FieldReader& f) {
+    f.Ref("BotCollection", c.BotCollection);
+  });
+  r.Component<CasinoStarProgress>("CasinoStarProgress", [](CasinoStarProgress& c, engine::FieldReader& f) {
+    f.Ref("TMP_Stars", c.TMP_Stars);
+    f.Ref("Stars", c.Stars);
+    f.Read("LitColor", c.LitColor);
+    f.Read("DimColor", c.DimColor);
+  });
+  r.Component<UpgradePadLabel>("UpgradePadLabel", [](UpgradePadLabel& c, engine::FieldReader& f) {
+    f.ReadEnum("Upgrade", c.Upgrade,
+               {{"Luck", UpgradePadLabel::Kind::Luck},
+                {"Clothing", UpgradePadLabel::Kind::Clothing},
+                {"MoneyValue", UpgradePadLabel::Kind::MoneyValue},
+                {"CasinoStar", UpgradePadLabel::Kind::CasinoStar}});
+    f.Ref("TMP_Title", c.TMP_Title);
+    f.Ref("TMP_Price", c.TMP_Price);
+    f.Ref("TMP_Hint", c.TMP_Hint);
+  });
 }
 
 }  // namespace
@@ -42,8 +126,10 @@ void RegisterProgressionComponents(engine::SceneRegistry& r) {
     f.Ref("HorsePanel", c.HorsePanel);
     f.Ref("RacePanel", c.RacePanel);
     f.Ref("MainCanvasScreen", c.MainCanvasScreen);
+    f.Ref("CasinoStarS", c.CasinoStarS);
     f.Ref("moneyExchange", c.moneyExchange);
   });
+  RegisterShopComponents(r);
   r.Component<MiniGameUnlockTrigger>(
       "MiniGameUnlockTrigger",
       [](MiniGameUnlockTrigger& c, engine::FieldReader& f) { f.Event("UnlockEvent", c.UnlockEvent); });

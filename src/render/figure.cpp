@@ -53,8 +53,17 @@ void DrawFigure(Renderer& r, const glm::mat4& root, const FigureLook& look, cons
       pitch = pitch * (1 - pose.cheer) + (-pi + 0.25f) * pose.cheer;
       roll = roll * (1 - pose.cheer) + s * 0.35f * pose.cheer;
     }
+    // Drinking: the (straight) right arm comes up past the face and tips the glass in its hand to
+    // the mouth.
+    if (side > 0 && pose.drink > 0) {
+      pitch = pitch * (1 - pose.drink) + -2.4f * pose.drink;
+      roll = roll * (1 - pose.drink) + -0.52f * pose.drink;
+    }
     part(armMesh, {s * 0.2f * h, shoulderY, 0}, pitch, {0, -armLen / 2 + armW / 2, 0}, {armW, armLen, armW},
          look.body * glm::vec4(0.85f, 0.85f, 0.85f, 1), roll);
+    if (side > 0 && pose.drink > 0.05f)
+      part(r.Mesh(MeshShape::Cylinder, 1.6f, true), {s * 0.2f * h, shoulderY, 0}, pitch, {0, -armLen, 0},
+           {0.07f * h, 0.11f * h, 0.07f * h}, glm::vec4(0.95f, 0.75f, 0.25f, 0.9f), roll);
   }
   part(sphere, {0, 0.9f * h, 0}, 0, {0, 0, 0}, glm::vec3(0.2f * h), look.skin);
   part(sphere, {0, 0.93f * h, -0.015f * h}, 0, {0, 0, 0}, {0.205f * h, 0.15f * h, 0.205f * h}, look.hair);

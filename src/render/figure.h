@@ -13,6 +13,7 @@ struct FigurePose {
   bool holding = false; // arms forward, carrying a stack
   float cheer = 0;      // 0..1 arms up
   float sit = 0;        // 0..1 seated (legs forward)
+  float drink = 0;      // 0..1 the right hand lifts a glass to the mouth
 };
 
 struct FigureLook {
@@ -24,7 +25,7 @@ struct FigureLook {
   float alpha = 1.0f;
 };
 
-// root: the figure's feet, facing its +z. Draws 8 parts and a shadow.
+// root: the figure's feet, facing its +z. Draws 8 parts (9 with a glass) and a shadow.
 void DrawFigure(Renderer& r, const glm::mat4& root, const FigureLook& look, const FigurePose& pose,
                 bool shadow = true);
 // Where a carried stack sits (in front of the chest) in the figure's local space.

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "render/bet_pictures.h"
+
 namespace render {
 namespace {
 
@@ -65,6 +67,7 @@ std::vector<std::string> PatternNames() {
 }
 
 Image MakePattern(std::string_view name) {
+  if (name.starts_with("bet_")) return MakeBetPicture(name);
   const float pi = 3.14159265f;
   if (name == "carpet") {
     // Red with a gold diamond lattice and small rosettes: one tile of the casino's carpet.

@@ -9,6 +9,8 @@
 #include "analytics/game_analytics_manager.h"
 #include "platform/world.h"
 #include "player/player_interaction.h"
+#include "progression/casino_star.h"
+#include "progression/ui_manager.h"
 #include "state/currency.h"
 #include "state/game_manager.h"
 
@@ -154,7 +156,7 @@ float GameDatabase::NextLuckFactorPercent() {
 bool GameDatabase::IsLuckFactorMaxed() { return LuckFactorLevel() >= TableSize(&GameManager::LuckFactorDatas) - 1; }
 void GameDatabase::AddLuckFactor(int value) {
   PayIn(DATA_LUCKFACTOR_VALUE, LuckFactor(), value, LUCKFACTOR_TOTAL(), IsLuckFactorMaxed());
-  // Pending: UIManager::Instance->RefreshLuckFactorTMP(), the level-up check.
+  if (UIManager* ui = UIManager::Instance) ui->RefreshLuckFactorTMP();
 }
 void GameDatabase::ResetLuckFactor() { Set(DATA_LUCKFACTOR_VALUE, 0); }
 void GameDatabase::IncreaseLuckFactorLevel() {
@@ -175,7 +177,7 @@ int GameDatabase::CLOTHING_TOTAL() {
 bool GameDatabase::IsClothingMaxed() { return ClothingLevel() >= TableSize(&GameManager::ClothingDatas) - 1; }
 void GameDatabase::AddClothingValue(int value) {
   PayIn(DATA_CLOTHING_VALUE, ClothingValue(), value, CLOTHING_TOTAL(), IsClothingMaxed());
-  // Pending: UIManager::Instance->RefreshClothingTMP(), the level-up check.
+  if (UIManager* ui = UIManager::Instance) ui->RefreshClothingTMP();
 }
 void GameDatabase::ResetClothingValue() { Set(DATA_CLOTHING_VALUE, 0); }
 void GameDatabase::IncreaseClothingLevel() {
@@ -199,7 +201,7 @@ bool GameDatabase::IsMoneyFactorMaxed() {
 }
 void GameDatabase::AddMoneyFactor(int value) {
   PayIn(DATA_MONEYFACTOR_VALUE, MoneyValue(), value, MONEYVALUE_TOTAL(), IsMoneyFactorMaxed());
-  // Pending: UIManager::Instance->RefreshMoneyValueTMP(), the level-up check.
+  if (UIManager* ui = UIManager::Instance) ui->RefreshMoneyValueTMP();
 }
 void GameDatabase::ResetMoneyFactor() { Set(DATA_MONEYFACTOR_VALUE, 0); }
 void GameDatabase::IncreaseMoneyFactorLevel() {
@@ -218,7 +220,7 @@ int GameDatabase::CASINOSTARVALUE_TOTAL() {
 bool GameDatabase::IsCasinoStarMaxed() { return CasinoStarLevelINT() >= TableSize(&GameManager::CasinoStarDatas); }
 void GameDatabase::AddCasinoStarValue(int value) {
   PayIn(DATA_CASINOSTAR_VALUE, CasinoStarValue(), value, CASINOSTARVALUE_TOTAL(), IsCasinoStarMaxed());
-  // Pending: UIManager::Instance->RefreshCasinoStarTMP(), the level-up check.
+  if (UIManager* ui = UIManager::Instance) ui->RefreshCasinoStarTMP();
 }
 void GameDatabase::ResetCasinoStarValue() { Set(DATA_CASINOSTAR_VALUE, 0); }
 void GameDatabase::IncreaseCasinoStarLevel() {
@@ -234,5 +236,6 @@ void GameDatabase::IncreaseCasinoStarLevel() {
     Set(DATA_CASINOSTARLEVEL_VALUE, level + 1);
     Set(DATA_CASINOSTARLEVELINT_VALUE, next);
   }
-  // Pending: UIManager::Instance->CasinoStarS->SetStar(), which shows the star progress.
+  if (UIManager* ui = UIManager::Instance)
+    if (CasinoStar* star = ui->CasinoStarS.get()) star->SetStar();
 }

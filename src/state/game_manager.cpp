@@ -2,10 +2,14 @@
 
 #include <cmath>
 
+#include "minigames/mini_game_trigger.h"
+#include "minigames/game_handlers.h"
+#include "minigames/mini_game_manager.h"
 #include "platform/tween.h"
 #include "platform/world.h"
 #include "player/nav_mesh_player.h"
 #include "player/player_joystick_controller.h"
+#include "progression/tutorial.h"
 #include "state/currency.h"
 #include "state/game_database.h"
 
@@ -15,7 +19,6 @@ constexpr int kFirstStartMoney = 1000;
 constexpr float kChipScale = 2.4f;
 constexpr float kBundleScale = 0.29276f;
 constexpr float kShrinkSeconds = 0.2f;
-const engine::Vec3 kAgentOffset(2.0f, 0.0f, 2.0f);
 
 int BundleCount(const engine::CompRef<NavMeshPlayer>& agent) {
   return agent ? static_cast<int>(agent->CollectedMoneyBundle.size()) : 0;
@@ -44,9 +47,8 @@ void GameManager::Start() {
 }
 
 bool GameManager::isFirstPlay() const {
-  // Pending: && tutorial && tutorial->triggerNo == 3 once the tutorial lands. Until then there is
-  // no tutorial step to wait for, so the floor chips are always laid out.
-  return false;
+  const Tutorial* t = tutorial.get();
+  return t && world().store().GetInt(Tutorial::Tutorial_Data, 0) == 0 && t->triggerNo == 3;
 }
 
 const engine::Template* GameManager::RandomChipTemplate() {
@@ -77,17 +79,35 @@ engine::Object* GameManager::SpwnRandomChip(engine::Object* target, MiniGameType
   if (!tpl) return nullptr;
   engine::Object& chip = world().Spawn(*tpl, target);
   chip.SetLocalPosition(engine::Vec3(0.0f));
-  // Pending: hand the chip to the family's game handler through MiniGameManager::Instance
-  // (m_RolleteGame / m_DiceGame / m_CardGame / m_HorseGame / m_RaceGame ->AddChip(chip)) once
-  // the game handlers land; None hands it to no one.
-  (void)miniGameType;
+  // The family's handler lays it on its table's bet-chip stack; None hands it to no one.
+  MiniGameManager* mgm = MiniGameManager::Instance;
+  if (!mgm) return &chip;
+  switch (miniGameType) {
+    case MiniGameType::RolleteGame:
+      if (auto* h = mgm->m_RolleteGame.get()) h->AddChip(&chip);
+      break;
+    case MiniGameType::DiceGame:
+      if (auto* h = mgm->m_DiceGame.get()) h->AddChip(&chip);
+      break;
+    case MiniGameType::CardGame:
+      if (auto* h = mgm->m_CardGame.get()) h->AddChip(&chip);
+      break;
+    case MiniGameType::HorseGame:
+      if (auto* h = mgm->m_HorseGame.get()) h->AddChip(&chip);
+      break;
+    case MiniGameType::RaceGame:
+      if (auto* h = mgm->m_RaceGame.get()) h->AddChip(&chip);
+      break;
+    case MiniGameType::None:
+      break;
+  }
   return &chip;
 }
 
-void GameManager::ShrinkAndDestroy(engine::ObjectRef bundle) {
+void GameManager::ShrinkAndDestroy(engine::World& world, engine::ObjectRef bundle) {
   engine::Object* o = bundle.get();
   if (!o) return;
-  engine::World* w = &world();
+  engine::World* w = &world;
   w->tweens().Scale(*o, 0.0f, kShrinkSeconds).OnComplete([w, bundle] {
     if (engine::Object* b = bundle.get()) w->Destroy(b);
   });
@@ -128,7 +148,7 @@ void GameManager::RemoveMoneyBundle(engine::Object* /*target*/) {
     }
     // A bundle object already gone ends the trimming quietly.
     if (tookOne && !taken) break;
-    if (taken) ShrinkAndDestroy(taken);
+    if (taken) ShrinkAndDestroy(world(), taken);
   }
   isWorking = false;
 }
@@ -143,17 +163,22 @@ void GameManager::AddAgent() {
         break;
       }
   }
+  // An agent that is gone is passed over, so it never holds up the ones after it.
+  while (next < NavMeshPlayers.size() && !NavMeshPlayers[next]) ++next;
   if (next >= NavMeshPlayers.size()) {
     CurrentNavmeshPlayer = {};
     return;
   }
   CurrentNavmeshPlayer = NavMeshPlayers[next];
   NavMeshPlayer* agent = CurrentNavmeshPlayer.get();
-  if (!agent || agent->gameObject().activeSelf()) return;
-  agent->gameObject().SetActive(true);
-  if (engine::Object* p = PlayerTrans.get()) agent->gameObject().SetPosition(p->position() + kAgentOffset);
+  if (agent->gameObject().activeSelf()) return;
+  // Beside the player on the walkable floor (JoinBeside snaps the offset point onto the mesh).
+  if (engine::Object* p = PlayerTrans.get())
+    agent->JoinBeside(*p);
+  else
+    agent->gameObject().SetActive(true);
 }
 
 void GameManager::PlayMiniGame() {
-  // Pending: SelectedTrigger->PlayGame() once MiniGameTrigger lands.
+  if (MiniGameTrigger* t = SelectedTrigger.get()) t->PlayGame();
 }

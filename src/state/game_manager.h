@@ -9,14 +9,16 @@
 class PlayerJoyStickController;
 class NavMeshPlayer;
 class PlayerInteraction;
+class Tutorial;
+class MiniGameTrigger;
 
 class GameManager : public engine::Component {
  public:
   static inline GameManager* Instance = nullptr;
 
   engine::ObjectRef PlayerTrans;
-  // Pending: `tutorial` (Tutorial) and `SelectedTrigger` (MiniGameTrigger) join these fields
-  // when their classes land.
+  engine::CompRef<Tutorial> tutorial;
+  engine::CompRef<MiniGameTrigger> SelectedTrigger;  // the play point that armed a round last
   engine::CompRef<PlayerInteraction> mPlayerInteraction;
   engine::CompRef<PlayerJoyStickController> mPlayerJoyStickController;
   std::vector<engine::CompRef<NavMeshPlayer>> NavMeshPlayers;
@@ -51,8 +53,9 @@ class GameManager : public engine::Component {
   void AddAgent();
   void PlayMiniGame();
   void SetPlayerTrans(engine::Object* playerTrans) { PlayerTrans = playerTrans; }
+  // A bundle taken off a stack shrinks away over 0.2 s and is then destroyed (if still there).
+  static void ShrinkAndDestroy(engine::World& world, engine::ObjectRef bundle);
 
  private:
   const engine::Template* RandomChipTemplate();
-  void ShrinkAndDestroy(engine::ObjectRef bundle);
 };

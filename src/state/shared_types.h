@@ -1,10 +1,17 @@
 #pragma once
 // Types shared by every subsystem of the game.
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/scene.h"
 
 enum class MiniGameType { None = 0, RolleteGame = 1, DiceGame = 2, CardGame = 3, HorseGame = 4, RaceGame = 5 };
+// The families by the names scene data gives them.
+inline const std::vector<std::pair<std::string, MiniGameType>> kMiniGameTypeNames = {
+    {"None", MiniGameType::None},           {"RolleteGame", MiniGameType::RolleteGame},
+    {"DiceGame", MiniGameType::DiceGame},   {"CardGame", MiniGameType::CardGame},
+    {"HorseGame", MiniGameType::HorseGame}, {"RaceGame", MiniGameType::RaceGame}};
 
 enum class MachineNo { None = 0, One = 1, Two = 2, Three = 3, Four = 4 };
 

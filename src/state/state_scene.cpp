@@ -3,6 +3,7 @@
 #include "player/nav_mesh_player.h"
 #include "player/player_interaction.h"
 #include "player/player_joystick_controller.h"
+#include "progression/tutorial.h"
 #include "state/currency.h"
 #include "state/game_manager.h"
 #include "state/value_utilities.h"
@@ -34,6 +35,7 @@ void ReadStarRow(CasinoStarData& d, engine::FieldReader& f) {
 void RegisterStateComponents(engine::SceneRegistry& r) {
   r.Component<GameManager>("GameManager", [](GameManager& c, engine::FieldReader& f) {
     f.Ref("PlayerTrans", c.PlayerTrans);
+    f.Ref("tutorial", c.tutorial);
     f.Ref("mPlayerJoyStickController", c.mPlayerJoyStickController);
     f.Ref("NavMeshPlayers", c.NavMeshPlayers);
     f.Ref("mPlayerInteraction", c.mPlayerInteraction);
@@ -55,9 +57,5 @@ void RegisterStateComponents(engine::SceneRegistry& r) {
                            [](GameManager& c, const engine::EventArg&) { c.PlayMiniGame(); });
   r.Component<Currency>("Currency");
   r.Component<ValueUtilities>("ValueUtilities");
-  // The agents' stack anchors; their walking fields join when the follower agents land.
-  r.Component<NavMeshPlayer>("NavMeshPlayer", [](NavMeshPlayer& c, engine::FieldReader& f) {
-    f.Ref("SpawnPoint", c.SpawnPoint);
-    f.Ref("ChipPoint", c.ChipPoint);
-  });
+  // NavMeshPlayer's loader lives with the player's components (player_scene.cpp).
 }

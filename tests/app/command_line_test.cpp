@@ -39,6 +39,8 @@ TEST(CommandLine, BadFlagsNameTheFlagAndExitWithTwo) {
       {{"--seed", "1", "--seed", "2"}, "--seed is given more than once"},
       {{"--headless", "--headless"}, "--headless is given more than once"},
       {{"--save", "a.db", "--save=b.db"}, "--save is given more than once"},
+      {{"--start", "menu"}, "--start: \"menu\" is neither home (the home screen) nor play"},
+      {{"--start"}, "--start needs home or play"},
       // The flag missing its value is the one named, not the flag after it.
       {{"--scenario", "--save", "x.db"}, "--scenario needs a file path, not the flag \"--save\""},
       {{"--save", "--headless"}, "--save needs a file path, not the flag \"--headless\""},

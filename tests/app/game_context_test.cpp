@@ -12,9 +12,10 @@ TEST(GameContext, LoadsTheShippedCasinoAndRunsIt) {
   app::GameContext game;
   engine::Object* hall = game.Find("Casino/Hall");
   ASSERT_NE(hall, nullptr);
-  // The main hall is closed by walls on every side, with the doorway to the lobby left open.
+  // The main hall is closed by walls on every side, with the doorway to the lobby left open and
+  // one into each wing (closed by its venue lock until the casino star opens it).
   auto walls = game.Find("Casino/Hall/Walls")->GetComponentsInChildren<engine::BoxCollider>();
-  ASSERT_EQ(walls.size(), 5u);
+  ASSERT_EQ(walls.size(), 7u);
   for (auto* w : walls) {
     EXPECT_FALSE(w->isTrigger);
     engine::Aabb b = w->bounds();

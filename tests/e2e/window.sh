@@ -61,7 +61,7 @@ set -e
 # 4. A real drag: xdotool presses the mouse low on the screen and pulls it up, the floating
 #    joystick steers, and the player walks away from the camera (+x) for as long as it is held.
 cat >"$TMP/drag.sh" <<'DRAG'
-"$1" ${2:+--render-scene "$2"} --frames 300 --no-audio >"$3" 2>&1 &
+"$1" ${2:+--render-scene "$2"} --frames 300 --no-audio ${4:-} >"$3" 2>&1 &
 pid=$!
 wid=$(xdotool search --sync --onlyvisible --name "Casino Floor" | head -1)
 sleep 0.5
@@ -78,9 +78,10 @@ read -r px py pz < <(sed -n 's/^window: player at //p' "$TMP/drag.out")
 awk -v x="$px" -v z="$pz" 'BEGIN{exit !(x > 3 && z > -1 && z < 1)}' || {
   cat "$TMP/drag.out"; fail "an upward drag left the player at $px $py $pz; expected it well along +x"; }
 
-# The same drag in the shipped casino, once its player is in the scene data.
+# The same drag in the shipped casino, once its player is in the scene data (started in play: the
+# home screen's own click is tested by screens_window.sh).
 if grep -rq '"PlayerJoyStickController"' "$SRC/assets"; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash "$TMP/drag.sh" "$BIN" "" "$TMP/cdrag.out" || {
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash "$TMP/drag.sh" "$BIN" "" "$TMP/cdrag.out" "--start play" || {
     cat "$TMP/cdrag.out"; fail "the casino did not run for the drag"; }
   read -r cx cy cz < <(sed -n 's/^window: player at //p' "$TMP/cdrag.out")
   start=$(sed -n 's/^window: player at //p' "$TMP/game.out" | awk '{print $1}')

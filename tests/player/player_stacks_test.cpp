@@ -165,7 +165,8 @@ TEST_F(StackTest, FewerThanThreeAgentsAreSafe) {
     GD::SetCurrentBalance(30000);
     world->RunFrames(260);
     EXPECT_EQ(player->CollectedMoneyBundle.size(), 100u) << c.what;
-    EXPECT_EQ(AgentBundles(), c.agents > 0 && !c.nullEntry ? 100 : 0) << c.what;
+    // A missing entry is passed over: the agent after it still carries the overflow.
+    EXPECT_EQ(AgentBundles(), c.agents > 0 ? 100 : 0) << c.what;
     // Chips past the 60th: to the agent with room, else discarded; the list keeps 60.
     for (int i = 0; i < 61; ++i) player->AddMachineChip(&Chip(), false, true);
     EXPECT_EQ(player->CollectedItems.size(), 60u) << c.what;

@@ -159,6 +159,7 @@ void SceneDrawer::DrawLooks(engine::World& world, render::Renderer& r) {
     pose.holding = f->holding;
     pose.cheer = f->cheer;
     pose.sit = f->sit;
+    pose.drink = f->drink;
     glm::mat4 root = glm::translate(glm::mat4(1.0f), o.position()) * glm::mat4_cast(o.rotation());
     render::DrawFigure(r, root, look, pose, false);
     if (f->castShadow)

@@ -8,19 +8,23 @@
 #include <cstdio>
 #include <memory>
 #include <numeric>
+#include <ostream>
 #include <string_view>
 #include <unordered_map>
 
 #include "app/command_line.h"
+#include "app/scenario.h"
 #include "app/window/audio_output.h"
 #include "app/window/event_feed.h"
 #include "app/window/overlay.h"
 #include "app/window/scene_draw.h"
+#include "app/window/window_settings.h"
 #include "app/window/window_size.h"
 #include "game_registry.h"
 #include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/scene_data.h"
+#include "platform/ui.h"
 #include "platform/world.h"
 #include "render/demo_scene.h"
 #include "render/font.h"
@@ -55,8 +59,15 @@ class Host {
   Host(engine::World& world, const WindowOptions& o) : world_(world), o_(o) {}
   ~Host() { Teardown(); }
   int Run();
+  int RunScenario(GameContext& game, const std::string& file, std::ostream& out, std::ostream& err);
+  // Size and fullscreen as the player left them (the windowed size while fullscreen).
+  WindowSettings Settings() const;
 
  private:
+  void ScenarioFrame();
+  bool Screenshot(const std::string& path, std::string* message);
+  void UpdateTextInput();
+  bool TypingKey(const SDL_Event& e) const;
   bool Setup();
   void Teardown();
   bool CreateContext();
@@ -84,6 +95,10 @@ class Host {
   double demoTime_ = 0;
   double nextDemoCoin_ = 0;
   glm::ivec2 screenSent_{0, 0};
+  glm::ivec2 windowed_{0, 0};  // the last size seen while not fullscreen
+  bool textInput_ = false;
+  bool scenarioMode_ = false;
+  Uint64 nextScenarioFrame_ = 0;
   std::vector<double> benchMs_;
   double gpuMs_ = 0;
   double sumStep_ = 0, sumDraw_ = 0, sumGpu_ = 0;
@@ -157,8 +172,65 @@ bool Host::Setup() {
   overlay_.Init(window_, gl_);
   overlay_.SetVisible(o_.overlay);
   world_.onRender.Subscribe(this, "window-draw", [this] { DrawFrame(); });
+  // Typed text only while a text field has the focus (and so, on phones, the on-screen keyboard
+  // only then).
+  SDL_StopTextInput();
+  textInput_ = false;
   SyncScreen();
   return true;
+}
+
+void Host::UpdateTextInput() {
+  engine::InputField* field = engine::EventSystem::Of(world_).focusedField();
+  bool want = field != nullptr;
+  if (want && field)
+    if (auto* rect = field->gameObject().GetComponent<engine::RectTransform>()) {
+      // Where the text goes, so an on-screen keyboard or an input method does not cover it.
+      engine::Rect r = rect->ScreenRect();
+      glm::ivec2 win = WindowSize(window_);
+      float sx = static_cast<float>(win.x) / static_cast<float>(std::max(1, drawable_.x));
+      float sy = static_cast<float>(win.y) / static_cast<float>(std::max(1, drawable_.y));
+      SDL_Rect sr{static_cast<int>(r.min.x * sx),
+                  static_cast<int>((static_cast<float>(drawable_.y) - r.max.y) * sy),
+                  static_cast<int>(r.width() * sx), static_cast<int>(r.height() * sy)};
+      SDL_SetTextInputRect(&sr);
+    }
+  if (want == textInput_) return;
+  textInput_ = want;
+  if (want)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
+}
+
+// While a text field has the focus, letters, digits, space and the arrows are typing: they must
+// not also walk the player. Their releases still go through, so a key held before stays fair.
+bool Host::TypingKey(const SDL_Event& e) const {
+  if (e.type != SDL_KEYDOWN || !engine::EventSystem::Of(world_).focusedField()) return false;
+  SDL_Scancode sc = e.key.keysym.scancode;
+  switch (sc) {
+    case SDL_SCANCODE_ESCAPE:
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+    case SDL_SCANCODE_BACKSPACE:
+    case SDL_SCANCODE_F1:
+    case SDL_SCANCODE_F11:
+      return false;
+    default:
+      return true;
+  }
+}
+
+WindowSettings Host::Settings() const {
+  WindowSettings s;
+  if (!window_) return s;
+  s.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  // Asked now: a resize in the same moment as the quit never reached a frame.
+  glm::ivec2 size = s.fullscreen ? windowed_ : WindowSize(window_);
+  if (size.x <= 0 || size.y <= 0) size = glm::ivec2(o_.width, o_.height);
+  s.width = std::clamp(size.x, 64, 16384);
+  s.height = std::clamp(size.y, 64, 16384);
+  return s;
 }
 
 void Host::Teardown() {
@@ -179,10 +251,12 @@ void Host::Teardown() {
 }
 
 void Host::HandleEvent(const SDL_Event& e) {
-  if (e.type == SDL_QUIT) {
+  // The window's close button quits at any screen; the store commits as the host returns.
+  if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
     quit_ = true;
     return;
   }
+  if (TypingKey(e)) return;
   if (e.type == SDL_KEYDOWN && !e.key.repeat) {
     if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
       bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -201,6 +275,7 @@ void Host::HandleEvent(const SDL_Event& e) {
 
 void Host::SyncScreen() {
   drawable_ = DrawableSize(window_);
+  if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) windowed_ = WindowSize(window_);
   feed_.SetSizes(WindowSize(window_), drawable_);
   if (drawable_ == screenSent_) return;
   screenSent_ = drawable_;
@@ -236,7 +311,8 @@ void Host::PlaySounds() {
 }
 
 void Host::DrawFrame() {
-  if (feed_.minimised()) return;
+  // A scenario whose window was closed runs its last command out without drawing.
+  if (feed_.minimised() || (scenarioMode_ && quit_)) return;
   Uint64 t0 = SDL_GetPerformanceCounter();
   // The frame follows the window every frame: resized, fullscreen, back, moved to another display.
   drawable_ = DrawableSize(window_);
@@ -277,6 +353,7 @@ int Host::Run() {
     while (SDL_PollEvent(&e)) HandleEvent(e);
     if (quit_) break;
     SyncScreen();
+    UpdateTextInput();
     Uint64 stepStart = SDL_GetPerformanceCounter();
     world_.Step(dt);
     PlaySounds();
@@ -382,6 +459,65 @@ int Host::Run() {
   return 0;
 }
 
+bool Host::Screenshot(const std::string& path, std::string* message) {
+  // The picture of the game as it stands: drawn again, not stepped.
+  DrawFrame();
+  int colours = 0;
+  std::string error;
+  if (!render::SaveScreenshot(path, drawable_.x, drawable_.y, &error, &colours)) {
+    *message = error;
+    return false;
+  }
+  *message = "screenshot: " + path + " " + std::to_string(drawable_.x) + "x" + std::to_string(drawable_.y) +
+             ", " + std::to_string(colours) + " colours";
+  return true;
+}
+
+// Inside each step of a scenario, after the frame is drawn: show it, hear the window, keep pace.
+void Host::ScenarioFrame() {
+  PlaySounds();
+  if (quit_) return;  // closed: the script stops at its next line, without waiting on frames
+  if (!feed_.minimised()) SDL_GL_SwapWindow(window_);
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(e);
+  if (quit_) return;
+  SyncScreen();
+  UpdateTextInput();
+  const Uint64 freq = SDL_GetPerformanceFrequency();
+  int target = world_.time().targetFrameRate > 0 ? world_.time().targetFrameRate : 60;
+  Uint64 now = SDL_GetPerformanceCounter();
+  if (nextScenarioFrame_ == 0) nextScenarioFrame_ = now;
+  nextScenarioFrame_ += freq / static_cast<Uint64>(target);
+  if (nextScenarioFrame_ < now) nextScenarioFrame_ = now;  // fell behind: do not try to catch up
+  while ((now = SDL_GetPerformanceCounter()) < nextScenarioFrame_) {
+    double left = Seconds(nextScenarioFrame_ - now) * 1000.0;
+    SDL_Delay(left > 1.5 ? static_cast<Uint32>(left - 1.0) : 0);
+  }
+}
+
+int Host::RunScenario(GameContext& game, const std::string& file, std::ostream& out, std::ostream& err) {
+  if (!Setup()) return 1;
+  scenarioMode_ = true;
+  // Drawing happens inside the step (frame step 7); the rest of a real frame follows it.
+  world_.onRender.Subscribe(this, "window-scenario-frame", [this] { ScenarioFrame(); });
+  ScenarioRunner runner(game, out, err);
+  runner.AddCommand(
+      "screenshot", "screenshot PATH",
+      "write the picture as it stands as a PNG (window only: casino --window WxH --scenario FILE)",
+      [this, &err](ScenarioRunner& r, const ScenarioRunner::Line& l) {
+        if (l.rest.empty()) throw ScenarioError(ScenarioRunner::Where(l) + ": screenshot needs a PATH");
+        std::string message;
+        if (!Screenshot(l.rest, &message))
+          r.ExpectFailed(l, "a screenshot written to " + l.rest, message);
+        else
+          err << message << "\n";
+      });
+  runner.stopRequested = [this] { return quit_; };
+  int code = runner.RunFile(file);
+  world_.onRender.Unsubscribe(this, "window-scenario-frame");
+  return code;
+}
+
 }  // namespace
 
 bool ParseWindowArgs(std::vector<std::string>& args, WindowOptions& o, std::string* error) {
@@ -402,9 +538,11 @@ bool ParseWindowArgs(std::vector<std::string>& args, WindowOptions& o, std::stri
         return fail("--window: \"" + value + "\" is not a size like 540x960 (64 to 16384 each side)");
       o.width = w;
       o.height = h;
+      o.sizeGiven = true;
     } else if (flag == "--fullscreen") {
       if (!f.Switch(error)) return false;
       o.fullscreen = true;
+      o.fullscreenGiven = true;
     } else if (flag == "--screenshot") {
       if (!f.Value("a file path", &o.screenshot, error)) return false;
     } else if (flag == "--frames") {
@@ -464,8 +602,32 @@ int RunWindowHost(engine::World& world, const WindowOptions& options) {
       return 2;
     }
   }
-  Host host(world, options);
-  return host.Run();
+  // A player's run keeps the window as it was left; scripted and measured runs keep their own.
+  const bool keep =
+      options.frames == 0 && options.benchFrames == 0 && !options.demo && options.sceneFile.empty();
+  std::string settingsPath = keep ? WindowSettingsPath(world.store().Path()) : "";
+  WindowOptions o = options;
+  if (!settingsPath.empty()) {
+    std::string warning;
+    WindowSettings kept = LoadWindowSettings(settingsPath, &warning);
+    if (!warning.empty()) std::fprintf(stderr, "window: %s\n", warning.c_str());
+    if (!o.sizeGiven) o.width = kept.width, o.height = kept.height;
+    if (!o.fullscreenGiven) o.fullscreen = kept.fullscreen;
+  }
+  Host host(world, o);
+  int code = host.Run();
+  if (!settingsPath.empty() && code == 0) {
+    std::string error;
+    if (!SaveWindowSettings(settingsPath, host.Settings(), &error))
+      std::fprintf(stderr, "window: %s\n", error.c_str());
+  }
+  return code;
+}
+
+int RunWindowScenario(GameContext& game, const WindowOptions& options, const std::string& scenarioFile,
+                      std::ostream& out, std::ostream& err) {
+  Host host(*game.world, options);
+  return host.RunScenario(game, scenarioFile, out, err);
 }
 
 }  // namespace app

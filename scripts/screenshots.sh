@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Regenerates the screen pictures in docs/ by playing a scenario in the window (portrait and
+# landscape): the home screen, the settings panel and the first moment of play. Under Xvfb when
+# there is no display. Builds the game first (debug build).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh debug >/dev/null
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export XDG_DATA_HOME="$tmp/data"  # never the player's save or window
+run() { if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; fi; }
+for shape in portrait:540x960 landscape:960x540; do
+  name=${shape%%:*}
+  size=${shape#*:}
+  mkdir -p "$tmp/$name"
+  sed "s#SHOTS#$tmp/$name#g" tests/e2e/data/screens_window.txt >"$tmp/$name/run.txt"
+  run ./build/debug/casino --window "$size" --no-audio --save "$tmp/$name/save.db" --scenario "$tmp/$name/run.txt" >/dev/null
+  for shot in home settings play; do cp "$tmp/$name/$shot.png" "docs/$shot-$name.png"; done
+done
+ls -l docs/*-portrait.png docs/*-landscape.png

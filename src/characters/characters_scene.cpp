@@ -1,0 +1,50 @@
+// Scene-data loaders of the ambient characters. Field names are the C++ member names.
+#include "characters/bot_controller.h"
+#include "characters/npc_game_play.h"
+#include "characters/npc_one.h"
+#include "characters/npc_random_drink.h"
+#include "platform/scene_data.h"
+
+void RegisterCharacterComponents(engine::SceneRegistry& r) {
+  using engine::EventArg;
+  using engine::FieldReader;
+  r.Component<NPCGamePlay>("NPCGamePlay", [](NPCGamePlay& c, FieldReader& f) {
+    f.Ref("Players", c.Players);
+    f.Ref("animator", c.animator);
+    f.Ref("Path", c.Path);
+    f.Read("WaitCollection", c.WaitCollection);
+    f.Read("CurrentPathPointTime", c.CurrentPathPointTime);
+  });
+  r.Operation<NPCGamePlay>("NPCGamePlay", "ChangeCharacter",
+                           [](NPCGamePlay& c, const EventArg&) { c.ChangeCharacter(); });
+  r.Operation<NPCGamePlay>("NPCGamePlay", "PlayIdelAnimation",
+                           [](NPCGamePlay& c, const EventArg&) { c.PlayIdelAnimation(); });
+  r.Operation<NPCGamePlay>("NPCGamePlay", "PlayRunAnimation",
+                           [](NPCGamePlay& c, const EventArg&) { c.PlayRunAnimation(); });
+  r.Operation<NPCGamePlay>("NPCGamePlay", "PlayWalkAnimation",
+                           [](NPCGamePlay& c, const EventArg& a) { c.PlayWalkAnimation(a.Float()); });
+
+  r.Component<NPCone>("NPCone", [](NPCone& c, FieldReader& f) {
+    f.Ref("NPCplayers", c.NPCplayers);
+    f.Ref("Path", c.Path);
+    f.Read("speed", c.speed);
+  });
+  r.Operation<NPCone>("NPCone", "ChangeCharacter", [](NPCone& c, const EventArg&) { c.ChangeCharacter(); });
+
+  r.Component<NPCRandomDrink>("NPCRandomDrink", [](NPCRandomDrink& c, FieldReader& f) {
+    f.Ref("NPCCollection", c.NPCCollection);
+    f.Ref("animator", c.animator);
+  });
+  r.Operation<NPCRandomDrink>("NPCRandomDrink", "PlayDrinkAnimation",
+                              [](NPCRandomDrink& c, const EventArg&) { c.PlayDrinkAnimation(); });
+
+  r.Component<BotAnimation>("BotAnimation");
+  r.Component<BotController>("BotController", [](BotController& c, FieldReader& f) {
+    f.Read("isTouch", c.isTouch);
+    f.Read("Speed", c.Speed);
+    f.Read("Clamp", c.Clamp);
+    f.Read("LefRightSpeed", c.LefRightSpeed);
+    f.Read("desicionTime", c.desicionTime);
+    f.Read("blendSmoothValue", c.blendSmoothValue);
+  });
+}

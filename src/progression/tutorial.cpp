@@ -1,0 +1,114 @@
+#include "progression/tutorial.h"
+
+#include "minigames/game_handlers.h"
+#include "platform/tween.h"
+#include "platform/world.h"
+
+namespace {
+
+void SetShown(const std::vector<engine::ObjectRef>& list, int index, bool shown) {
+  // Scene lists may be shorter than the steps: a missing entry is nothing to show or hide.
+  if (index < 0 || static_cast<size_t>(index) >= list.size()) return;
+  if (engine::Object* o = list[static_cast<size_t>(index)].get()) o->SetActive(shown);
+}
+
+constexpr double kChipPopUpDelay = 4.5;
+constexpr double kDisableDelay = 4.5;
+constexpr double kPlayPopUpDelay = 4.0;
+constexpr int kChipPopUpStep = 2;
+constexpr int kShortStep = 3;
+constexpr int kExchangeStep = 4;
+
+}  // namespace
+
+bool Tutorial::Finished() const {
+  return world().store().GetInt(Tutorial_Data, 0) != 0;
+}
+
+void Tutorial::Start() {
+  if (!Finished()) {
+    StartTutorial();
+    return;
+  }
+  for (size_t i = 0; i < Tutorial_1.size(); ++i) {
+    SetShown(Tutorial_1, static_cast<int>(i), false);
+    SetShown(TutTrigger_1, static_cast<int>(i), false);
+  }
+}
+
+void Tutorial::StartTutorial() {
+  ShowStep(triggerNo, true);
+}
+
+void Tutorial::ShowStep(int step, bool shown) {
+  SetShown(Tutorial_1, step, shown);
+  SetShown(TutTrigger_1, step, shown);
+}
+
+void Tutorial::IncreaseTrigger() {
+  if (Finished()) return;
+  ShowStep(triggerNo, false);
+  int n = ++triggerNo;
+  if (n == kChipPopUpStep) Invoke("DisableChipPopUP", kChipPopUpDelay, [this] { DisableChipPopUP(); });
+  if (n == kShortStep) {
+    disableStep_ = n;
+    Invoke("Disable", kDisableDelay, [this] { Disable(); });
+  }
+  if (n == kExchangeStep) {
+    world().store().SetInt(ExchangeComing, 1);
+    if (RolleteGameHandler* h = rolleteHandler.get()) h->EnableExchange();
+    Invoke("DisablePlayPopUp", kPlayPopUpDelay, [this] { DisablePlayPopUp(); });
+  }
+  if (n >= static_cast<int>(Tutorial_1.size())) {
+    world().store().SetInt(Tutorial_Data, 1);
+    return;
+  }
+  ShowStep(n, true);
+}
+
+void Tutorial::IncreaseTriggerAt(int step) {
+  if (triggerNo == step) IncreaseTrigger();
+}
+
+void Tutorial::Disable() {
+  // The short step passes by itself; once the player has moved on it leaves the new step alone.
+  if (triggerNo == disableStep_) IncreaseTrigger();
+}
+
+void Tutorial::DisableChipPopUP() {
+  SetShown(ChipsPopUp, false);
+}
+
+void Tutorial::DisablePlayPopUp() {
+  SetShown(PlayPopUp, false);
+}
+
+void Tutorial::OpenTutori6() {
+  if (world().store().GetInt(Tutori6_Complete, 0) == 0) SetShown(Tutori6, true);
+}
+
+void Tutorial::CloseTutori6() {
+  SetShown(Tutori6, false);
+  world().store().SetInt(Tutori6_Complete, 1);
+}
+
+// ---- the pointer ----
+
+void HintArrow::Awake() {
+  baseY_ = gameObject().localPosition().y;
+}
+
+void HintArrow::OnEnable() {
+  engine::Object& o = gameObject();
+  engine::Tweens& tw = world().tweens();
+  tw.KillAll(&o);
+  engine::Vec3 p = o.localPosition();
+  o.SetLocalPosition(engine::Vec3(p.x, baseY_, p.z));
+  tw.LocalMoveY(o, baseY_ + Height, Period * 0.5f)
+      .SetEase(engine::Ease::OutSine)
+      .SetLoops(-1, engine::LoopType::Yoyo);
+}
+
+void HintArrow::OnDisable() {
+  world().tweens().KillAll(&gameObject());
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The first minutes of play: a chain of hints, each with its target, advanced by what the player
+// does; its fourth step brings the exchanger into play.
+#include <vector>
+
+#include "platform/scene.h"
+
+class RolleteGameHandler;
+
+class Tutorial : public engine::Component {
+ public:
+  static constexpr const char* Tutorial_Data = "Tutorial_Data";
+  static constexpr const char* ExchangeComing = "ExchangeComing";
+  static constexpr const char* Tutori6_Complete = "Tutori6_Complete";
+
+  std::vector<engine::ObjectRef> Tutorial_1;    // the hint of each step
+  std::vector<engine::ObjectRef> TutTrigger_1;  // the target of each step, same indices
+  int triggerNo = 0;                            // the current step (not stored)
+  engine::ObjectRef ChipsPopUp;
+  engine::ObjectRef PlayPopUp;
+  engine::ObjectRef Tutori6;  // the lobby hint
+  engine::CompRef<RolleteGameHandler> rolleteHandler;
+  // The steps ended by buying roulette One and by the first table round. Those events happen
+  // whatever step is current (table One's start-up after a restart, a round played before the
+  // chips were picked up), so they only end their own step and never skip another.
+  int TableStep = 0;
+  int RoundStep = 2;
+
+  void Start() override;
+
+  bool Finished() const;
+  // Moves the tutorial on by one step.
+  void IncreaseTrigger();
+  // Moves it on only when `step` is the current step.
+  void IncreaseTriggerAt(int step);
+  // Roulette One bought (or found bought at start), and a table round's panel closed.
+  void TableBought() { IncreaseTriggerAt(TableStep); }
+  void RoundClosed() { IncreaseTriggerAt(RoundStep); }
+  // The lobby hint: shown once, when the lobby opens; closed by its volume ("Tut6").
+  void OpenTutori6();
+  void CloseTutori6();
+
+  // Scheduled by IncreaseTrigger.
+  void DisableChipPopUP();
+  void DisablePlayPopUp();
+  // Ends the short step it was scheduled for, when that step is still current.
+  void Disable();
+
+ private:
+  void StartTutorial();
+  void ShowStep(int step, bool shown);
+
+  int disableStep_ = -1;
+};
+
+// A pointer over a tutorial target: bounces up and down while shown, so it catches the eye from
+// across the hall.
+class HintArrow : public engine::Component {
+ public:
+  float Height = 0.5f;  // how far it rises, metres
+  float Period = 0.9f;  // one bounce up and down, seconds
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  float baseY_ = 0.0f;
+};

@@ -1,0 +1,36 @@
+// Scene-data loaders of the tutorial and its pointer.
+#include <string>
+
+#include "minigames/game_handlers.h"
+#include "platform/scene_data.h"
+#include "progression/tutorial.h"
+
+void RegisterTutorialComponents(engine::SceneRegistry& r) {
+  using engine::EventArg;
+  r.Component<Tutorial>("Tutorial", [](Tutorial& c, engine::FieldReader& f) {
+    f.Ref("Tutorial_1", c.Tutorial_1);
+    f.Ref("TutTrigger_1", c.TutTrigger_1);
+    f.Read("triggerNo", c.triggerNo);
+    f.Ref("ChipsPopUp", c.ChipsPopUp);
+    f.Ref("PlayPopUp", c.PlayPopUp);
+    f.Ref("Tutori6", c.Tutori6);
+    f.Ref("rolleteHandler", c.rolleteHandler);
+    f.Read("TableStep", c.TableStep);
+    f.Read("RoundStep", c.RoundStep);
+    // Every hint needs its target: a step without one could show no pointer and no volume.
+    if (c.TutTrigger_1.size() < c.Tutorial_1.size())
+      f.Fail(f.Has("TutTrigger_1") ? "TutTrigger_1" : "Tutorial_1",
+             "at least as many targets as hints (" + std::to_string(c.Tutorial_1.size()) + ")",
+             std::to_string(c.TutTrigger_1.size()) + " targets");
+    if (c.triggerNo < 0) f.Fail("triggerNo", "a step of 0 or more", std::to_string(c.triggerNo));
+  });
+  r.Operation<Tutorial>("Tutorial", "IncreaseTrigger",
+                        [](Tutorial& c, const EventArg&) { c.IncreaseTrigger(); });
+  r.Operation<Tutorial>("Tutorial", "OpenTutori6", [](Tutorial& c, const EventArg&) { c.OpenTutori6(); });
+  r.Operation<Tutorial>("Tutorial", "CloseTutori6", [](Tutorial& c, const EventArg&) { c.CloseTutori6(); });
+
+  r.Component<HintArrow>("HintArrow", [](HintArrow& c, engine::FieldReader& f) {
+    f.Read("Height", c.Height);
+    f.Read("Period", c.Period);
+  });
+}

@@ -1,0 +1,95 @@
+// The shipped casino's rooms beyond the lobby: every handler bound to its tables, door, lock and
+// price label; every room pad tagged and paying into its own room; play points nearest their own
+// tables.
+#include <gtest/gtest.h>
+
+#include "analytics/firebase_handler.h"
+#include "analytics/services.h"
+#include "app/game_context.h"
+#include "machines/card_machine.h"
+#include "machines/dice_machine.h"
+#include "machines/horse_machine.h"
+#include "machines/race_machine.h"
+#include "minigames/game_handlers.h"
+#include "minigames/mini_game_manager.h"
+#include "platform/ui.h"
+#include "progression/area_unlocks.h"
+#include "state/game_database.h"
+
+namespace {
+
+using GD = GameDatabase;
+
+struct ShippedRooms : ::testing::Test {
+  void SetUp() override { analytics::SetServices({}); }
+  void TearDown() override {
+    analytics::SetServices({});
+    FirebaseHandler::isInit = false;
+  }
+};
+
+template <class H>
+void ExpectRoomBound(const H& h, const char* price) {
+  ASSERT_TRUE(h.EntryDoorHandler && h.LockOBJ && h.TMP_Value && h.Cash_Sprite);
+  EXPECT_FALSE(h.EntryDoorHandler->HasUnlocked);
+  EXPECT_TRUE(h.LockOBJ->activeInHierarchy());
+  EXPECT_EQ(h.TMP_Value->text, price);
+}
+
+template <class M>
+void ExpectPlayPointsNearTheirTables(const std::vector<engine::CompRef<M>>& tables, size_t count) {
+  ASSERT_EQ(tables.size(), count);
+  for (const auto& t : tables) {
+    ASSERT_TRUE(t);
+    engine::Object* point = t->PlayPoint.get();
+    ASSERT_NE(point, nullptr) << t->gameObject().Path();
+    EXPECT_EQ(NearestMachine(tables, point), t.get()) << t->gameObject().Path();
+  }
+}
+
+TEST_F(ShippedRooms, HandlersAreBoundAndEveryRoomStartsLockedAtItsPrice) {
+  app::GameContext game;
+  game.world->RunFrames(2);
+  MiniGameManager* mgm = MiniGameManager::Instance;
+  ASSERT_NE(mgm, nullptr);
+  ExpectRoomBound(*mgm->m_DiceGame.get(), "2500");
+  ExpectRoomBound(*mgm->m_CardGame.get(), "5000");
+  ExpectRoomBound(*mgm->m_HorseGame.get(), "20000");
+  ExpectRoomBound(*mgm->m_RaceGame.get(), "25000");
+  EXPECT_TRUE(mgm->m_RaceGame->ShowPopUp);
+  EXPECT_EQ(mgm->m_HorseGame->NPCCollect.size(), 6u);
+  EXPECT_EQ(mgm->m_RaceGame->NPCCollect.size(), 6u);
+  for (const auto& npc : mgm->m_HorseGame->NPCCollect) EXPECT_FALSE(npc->activeSelf());
+  ExpectPlayPointsNearTheirTables(mgm->m_DiceGame->DiceMachinesCollection, 4);
+  ExpectPlayPointsNearTheirTables(mgm->m_CardGame->CardMachines, 4);
+  ASSERT_EQ(mgm->m_HorseGame->HorseMachinesCollection.size(), 1u);
+  ASSERT_EQ(mgm->m_RaceGame->RaceMachinesCollection.size(), 1u);
+}
+
+TEST_F(ShippedRooms, EachPadIsTaggedAndPaysIntoItsOwnRoom) {
+  struct Case {
+    const char* pad;
+    const char* tag;
+    const char* key;
+  };
+  app::GameContext game;
+  game.world->RunFrames(2);
+  GD::SetCurrentBalance(10000);
+  int paid = 0;
+  for (Case c : {Case{"Casino/Lobby/Lobby/Next Pads/Dice Pad", "DiceGameTag", "PREF_DICE_VALUE"},
+                 Case{"Casino/Card Room/Pad", "CardGameTag", "PREF_CARD_VALUE"},
+                 Case{"Casino/Horse Room/Pad", "HorseGameTag", "PREF_HORSE_VALUE"},
+                 Case{"Casino/Car Room/Pad", "CarGameTag", "PREF_CAR_VALUE"}}) {
+    engine::Object* pad = game.Find(c.pad);
+    ASSERT_NE(pad, nullptr) << c.pad;
+    EXPECT_EQ(pad->tag, c.tag);
+    auto* trigger = pad->GetComponent<MiniGameUnlockTrigger>();
+    ASSERT_NE(trigger, nullptr) << c.pad;
+    trigger->InvokeEvent(100);
+    paid += 100;
+    EXPECT_EQ(game.store().GetInt(c.key), 100) << c.pad;
+    EXPECT_EQ(GD::CurrentBalance(), 10000 - paid) << c.pad;
+  }
+}
+
+}  // namespace
