@@ -2,6 +2,7 @@
 
 #include "platform/input.h"
 #include "platform/world.h"
+#include "ui/screens.h"
 
 using engine::Vec2;
 
@@ -81,6 +82,7 @@ void CustomJoystick::FingerUp() {
 void CustomJoystick::ReadStick() {
   if (fingerDown_) return;
   Vec2 s = engine::Input::Of(world()).stick();
+  if (ScreenManager::SteeringHeld(world())) s = Vec2(0.0f);
   // Only touch the input while keys or the pad are in use, so letting go of them reads as a
   // finger up and nothing else is overwritten.
   if (s == Vec2(0.0f) && !stickDriven_) return;

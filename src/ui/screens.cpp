@@ -271,13 +271,23 @@ bool ScreenManager::InPlay() const {
 }
 
 void ScreenManager::RegisterClosablePanel(const engine::Component& owner, engine::ObjectRef panel,
-                                          std::function<bool()> canClose, std::function<void()> close) {
+                                          std::function<bool()> canClose, std::function<void()> close,
+                                          bool holdsSteering) {
   ClosablePanels::Entry e;
+  e.holdsSteering = holdsSteering;
   e.owner = const_cast<engine::Component*>(&owner);
   e.panel = panel;
   e.canClose = std::move(canClose);
   e.close = std::move(close);
   owner.world().Service<ClosablePanels>().entries.push_back(std::move(e));
+}
+
+bool ScreenManager::SteeringHeld(engine::World& world) {
+  for (const ClosablePanels::Entry& e : world.Service<ClosablePanels>().entries) {
+    if (!e.holdsSteering || !e.owner.get()) continue;
+    if (const engine::Object* panel = e.panel.get(); panel && panel->activeInHierarchy()) return true;
+  }
+  return false;
 }
 
 bool ScreenManager::OnEscape() {

@@ -125,7 +125,11 @@ class ScreenManager : public engine::Component {
   // (null: always; the betting panel only while its close button shows), close closes it as its
   // own close button would. Escape closes the shown one registered last.
   static void RegisterClosablePanel(const engine::Component& owner, engine::ObjectRef panel,
-                                    std::function<bool()> canClose, std::function<void()> close);
+                                    std::function<bool()> canClose, std::function<void()> close,
+                                    bool holdsSteering = false);
+  // True while a panel that holds the keys' and gamepad's steering (settings, name) is shown:
+  // a finger on the panel never reaches the joystick, and keys should not walk behind it either.
+  static bool SteeringHeld(engine::World& world);
   // Escape: closes an open panel; with none open during play, opens the settings panel. True
   // when it did something.
   bool OnEscape();
@@ -144,6 +148,7 @@ struct ClosablePanels {
     engine::ObjectRef panel;
     std::function<bool()> canClose;
     std::function<void()> close;
+    bool holdsSteering = false;
   };
   std::vector<Entry> entries;
 };

@@ -13,7 +13,7 @@ void RegisterForEscape(engine::Component& owner, engine::CompRef<engine::CanvasG
   engine::ObjectRef panel = owner.gameObject();
   ScreenManager::RegisterClosablePanel(owner, panel, nullptr, [panel, group] {
     UIAnimation::ClosePanelToClose(panel.get(), group.get(), 0.3f);
-  });
+  }, /*holdsSteering=*/true);
 }
 
 }  // namespace

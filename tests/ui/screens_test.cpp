@@ -436,6 +436,29 @@ TEST(Escape, OpensSettingsInPlayAndClosesTheOpenPanel) {
   EXPECT_FALSE(Shown(*g, kSettings));
 }
 
+TEST(Escape, KeysDoNotWalkThePlayerBehindTheSettingsPanel) {
+  auto g = Casino();
+  StartInPlay(*g->world);
+  g->RunFrames(2);
+  Object& player = Need(*g, "Player");
+  PressKey(*g, engine::Key::Escape);
+  g->RunSeconds(0.7);
+  ASSERT_TRUE(Shown(*g, kSettings));
+  Vec3 before = player.position();
+  Input::Of(*g->world).KeyDown(engine::Key::W);
+  g->RunSeconds(0.5);
+  EXPECT_LT(glm::length(player.position() - before), 0.01f) << "W with the settings open";
+  Input::Of(*g->world).KeyUp(engine::Key::W);
+  PressKey(*g, engine::Key::Escape);
+  g->RunSeconds(0.5);
+  ASSERT_FALSE(Shown(*g, kSettings));
+  before = player.position();
+  Input::Of(*g->world).KeyDown(engine::Key::W);
+  g->RunSeconds(0.5);
+  Input::Of(*g->world).KeyUp(engine::Key::W);
+  EXPECT_GT(player.position().x - before.x, 1.0f) << "W walks again once it is closed";
+}
+
 TEST(Screens, TestsAndHeadlessRunsStartStraightInPlay) {
   app::GameContext g;  // the play tests' game
   g.RunFrames(1);
