@@ -3,14 +3,7 @@
 # balance overflows the player's money stack, the first agent joins beside the player carrying
 # the rest on its back, the other two stay away, and the agent follows the player's walk.
 # Usage: agents.sh CASINO_BINARY SOURCE_DIR
-set -u
-bin="$1"
-src="$2"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
-export CASINO_ASSETS="$src/assets"
-export XDG_DATA_HOME="$tmp/xdg"
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/lib/common.sh" "$@"
 
 # The save as the game writes it, prepared with sqlite3: no first-start grant, 6000 money.
 sqlite3 "$tmp/save.db" "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;

@@ -2,18 +2,8 @@
 # The first loop of the shipped casino played by script through the real binary, input only by
 # walking and the stick, then a restart on the same save that must find everything as it was.
 # Usage: first_loop.sh CASINO_BINARY SOURCE_DIR
-set -u
-bin="$1"
-src="$2"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
-export CASINO_ASSETS="$src/assets"
-export XDG_DATA_HOME="$tmp/xdg"
-fail() { echo "FAIL: $*"; exit 1; }
-data="$src/tests/e2e/data"
+. "$(dirname "$0")/lib/common.sh" "$@"
 
-# shown PATH DUMP: prints true or false for the object at PATH in a dump line.
-shown() { echo "$2" | grep -o "\"path\":\"$1\",\"position\":\[[^]]*\],\"shown\":[a-z]*" | head -1 | sed 's/.*"shown"://'; }
 check() {  # check DUMP PATH WANT
   local got
   got="$(shown "$2" "$1")"

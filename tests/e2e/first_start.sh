@@ -3,15 +3,7 @@
 # the first-start marker and lifetime counters saved, the milestone in analytics.jsonl; a second
 # start grants nothing. --no-event-service keeps the named events out.
 # Usage: first_start.sh CASINO_BINARY SOURCE_DIR
-set -u
-bin="$1"
-src="$2"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
-export CASINO_ASSETS="$src/assets"
-export XDG_DATA_HOME="$tmp/xdg"
-fail() { echo "FAIL: $*"; exit 1; }
-kv() { sqlite3 "$tmp/save.db" "select value from kv where key='$1'"; }
+. "$(dirname "$0")/lib/common.sh" "$@"
 
 "$bin" --headless --frames 60 --save "$tmp/save.db" >"$tmp/out1" 2>"$tmp/err1" || fail "first start exited $?: $(cat "$tmp/err1")"
 [ "$(kv ID_CURRENCY_CURRENT)" = 1000 ] || fail "balance after the first start: $(kv ID_CURRENCY_CURRENT)"

@@ -3,22 +3,8 @@
 # loop (prepared by a first run), the dice room is paid on its pad and walked into through its
 # doors, a table bought inside, then the card room; a restart finds both rooms open.
 # Usage: rooms_walk.sh CASINO_BINARY SOURCE_DIR
-set -u
-bin="$1"
-src="$2"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
-export CASINO_ASSETS="$src/assets"
-export XDG_DATA_HOME="$tmp/xdg"
-fail() { echo "FAIL: $*"; exit 1; }
-data="$src/tests/e2e/data"
+. "$(dirname "$0")/lib/common.sh" "$@"
 
-# position PATH DUMP: "x z" of the object at PATH; shown PATH DUMP: true or false.
-position() {
-  echo "$2" | grep -o "\"path\":\"$1\",\"position\":\[[^]]*\]" | head -1 | sed 's/.*\[\(.*\)\]/\1/' |
-    awk -F, '{print $1, $3}'
-}
-shown() { echo "$2" | grep -o "\"path\":\"$1\",\"position\":\[[^]]*\],\"shown\":[a-z]*" | head -1 | sed 's/.*"shown"://'; }
 
 "$bin" --headless --save "$tmp/save.db" --scenario "$data/rooms_prep.txt" >/dev/null 2>"$tmp/err0" ||
   fail "preparing the save exited $?: $(cat "$tmp/err0")"

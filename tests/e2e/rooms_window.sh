@@ -13,9 +13,9 @@ tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 export XDG_DATA_HOME="$tmp/xdg"
 export SDL_VIDEODRIVER=x11
+. "$(dirname "$0")/lib/helpers.sh"
 fail() { echo "rooms window: $*"; exit 1; }
 data="$src/tests/e2e/data"
-colours() { sed -n 's/^screenshot: .* \([0-9]*\) colours$/\1/p' "$1"; }
 
 # A copy of the casino with the player placed elsewhere (the start is scene data).
 place() {

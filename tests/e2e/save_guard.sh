@@ -3,20 +3,13 @@
 # refuses at start (exit 2) and touches nothing; a --save naming a directory is refused (exit 2)
 # and the directory stays where it is.
 # Usage: save_guard.sh CASINO_BINARY SOURCE_DIR
-set -u
-bin="$1"
-src="$2"
-tmp="$(mktemp -d)"
+. "$(dirname "$0")/lib/common.sh" "$@"
 first=""
 cleanup() {
   [ -n "$first" ] && kill "$first" 2>/dev/null && wait "$first" 2>/dev/null
   rm -rf "$tmp"
 }
 trap cleanup EXIT
-export CASINO_ASSETS="$src/assets"
-export XDG_DATA_HOME="$tmp/xdg"
-fail() { echo "FAIL: $*"; exit 1; }
-kv() { sqlite3 "$tmp/save.db" "select value from kv where key='$1'"; }
 
 # The first copy runs long enough (about 11 simulated days) to be found running.
 "$bin" --headless --seconds 1000000 --save "$tmp/save.db" >"$tmp/out1" 2>"$tmp/err1" &

@@ -2,14 +2,7 @@
 # The headless binary runs a scenario on a fresh save, and a second process finds the values
 # it wrote; a failed expectation exits 1 naming file:line; a bad flag exits 2.
 # Usage: scenario.sh CASINO_BINARY SOURCE_DIR
-set -u
-bin="$1"
-src="$2"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
-export CASINO_ASSETS="$src/assets"
-export XDG_DATA_HOME="$tmp/xdg"  # never touch the real saves
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/lib/common.sh" "$@"
 
 cat > "$tmp/write.txt" <<'S'
 # first run: write and check within the run

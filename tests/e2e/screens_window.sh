@@ -14,11 +14,8 @@ trap 'rm -rf "$TMP"' EXIT
 export XDG_DATA_HOME="$TMP/data"
 export CASINO_ASSETS="$SRC/assets"
 export SDL_VIDEODRIVER=x11
+. "$(dirname "$0")/lib/helpers.sh"
 fail() { echo "screens window test: $*"; exit 1; }
-png_size() {
-  [ "$(od -A n -t x1 -N 8 "$1" | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "$1 is not a PNG"
-  od -A n -t u1 -j 16 -N 8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}'
-}
 xrun() { xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
 
 # 1. The scenario in the window, both orientations.

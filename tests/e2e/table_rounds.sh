@@ -3,22 +3,13 @@
 # onto the play point, bet red once, wait for the round to settle, walk off. Each round must end
 # as a win (chips up by the stake) or a loss (the stake gone and money paid) and nothing else.
 # Usage: table_rounds.sh CASINO_BINARY SOURCE_DIR
-set -u
-bin="$1"
-src="$2"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
-export CASINO_ASSETS="$src/assets"
-export XDG_DATA_HOME="$tmp/xdg"
-fail() { echo "FAIL: $*"; exit 1; }
-data="$src/tests/e2e/data"
+. "$(dirname "$0")/lib/common.sh" "$@"
 
 "$bin" --headless --save "$tmp/save.db" --scenario "$data/table_rounds_prep.txt" >/dev/null 2>"$tmp/err0" ||
   fail "preparing the save exited $?: $(cat "$tmp/err0")"
 
 # store KEY DUMP: the stored value of KEY in a dump line.
 store() { echo "$2" | python3 -c "import json,sys; print(json.loads(sys.stdin.read())['store'].get('$1', 0))"; }
-shown() { echo "$2" | grep -o "\"path\":\"$1\",\"position\":\[[^]]*\],\"shown\":[a-z]*" | head -1 | sed 's/.*"shown"://'; }
 
 for point in "Casino/Hall/Tables/Roulette One/PlayPoint" "Casino/Dice Room/Tables/Dice One/PlayPoint" \
   "Casino/Card Room/Tables/Card One/PlayPoint" "Casino/Horse Room/Horse One/PlayPoint" \

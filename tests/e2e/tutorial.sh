@@ -3,17 +3,8 @@
 # input only by walking and taps, through its first round to the exchanger; then a restart on
 # the same save, where the finished tutorial shows nothing and the lobby brings its one-off hint.
 # Usage: tutorial.sh CASINO_BINARY SOURCE_DIR
-set -u
-bin="$1"
-src="$2"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
-export CASINO_ASSETS="$src/assets"
-export XDG_DATA_HOME="$tmp/xdg"
-fail() { echo "FAIL: $*"; exit 1; }
-data="$src/tests/e2e/data"
+. "$(dirname "$0")/lib/common.sh" "$@"
 
-shown() { echo "$2" | grep -o "\"path\":\"$1\",\"position\":\[[^]]*\],\"shown\":[a-z]*" | head -1 | sed 's/.*"shown"://'; }
 # step DUMP N: hint N and target N are the only ones shown of the five.
 step() {
   local i hint target want

@@ -2,14 +2,7 @@
 # The shipped casino played from a scenario as a player's hands would: steer with the stick,
 # walk to a spot, read the counters at the top of the screen.
 # Usage: walk_scenario.sh CASINO_BINARY SOURCE_DIR
-set -u
-bin="$1"
-src="$2"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
-export CASINO_ASSETS="$src/assets"
-export XDG_DATA_HOME="$tmp/xdg"
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/lib/common.sh" "$@"
 
 cat > "$tmp/walk.txt" <<'S'
 frames 5

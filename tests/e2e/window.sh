@@ -15,16 +15,11 @@ trap 'rm -rf "$TMP"' EXIT
 export XDG_DATA_HOME="$TMP/data"
 export SDL_VIDEODRIVER=x11
 unset SDL_AUDIODRIVER
+. "$(dirname "$0")/lib/helpers.sh"
 fail() { echo "window test: $*"; exit 1; }
 
 run() { xvfb-run -a -s "-screen 0 1280x1024x24" "$BIN" "$@"; }
 
-# Width and height from the PNG header; also checks the signature.
-png_size() {
-  [ "$(od -A n -t x1 -N 8 "$1" | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "$1 is not a PNG"
-  od -A n -t u1 -j 16 -N 8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}'
-}
-colours() { sed -n 's/^screenshot: .* \([0-9]*\) colours$/\1/p' "$1"; }
 
 # 1. The game's own window, default portrait size.
 run --frames 20 --screenshot "$TMP/game.png" >"$TMP/game.out" 2>"$TMP/game.err" || {
