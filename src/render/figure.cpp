@@ -58,7 +58,9 @@ void FigureParts(const glm::mat4& root, const FigureLook& look, const FigurePose
     add(MeshShape::Capsule, half / legW, true, thigh, {0, -half / 2 + legW / 2, 0}, {legW, half, legW}, look.legs);
     glm::mat4 shin = glm::rotate(glm::translate(thigh, glm::vec3(0, -legLen / 2 + legW / 2, 0)), -sitLeg,
                                  glm::vec3(1, 0, 0));
-    add(MeshShape::Capsule, half / legW, true, shin, {0, -half / 2 + legW / 4, 0}, {legW, half, legW}, look.legs);
+    // A touch narrower than the thigh, so the knee reads.
+    add(MeshShape::Capsule, half / legW, true, shin, {0, -half / 2 + legW / 4, 0}, {0.88f * legW, half, 0.88f * legW},
+        look.legs);
     // The shoe under the leg's end, toe forward; it turns with the leg (a raised toe in a step).
     sphere(shin, {0, -0.44f * h + legLen / 2 - legW / 2, 0.02f * h}, {0.085f * h, 0.06f * h, 0.13f * h}, look.shoes);
   }

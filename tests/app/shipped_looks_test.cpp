@@ -150,4 +150,26 @@ TEST_F(ShippedLooks, EverySwingDoorOpensAwayFromWhoeverComes) {
   }
 }
 
+TEST_F(ShippedLooks, AFloorPointerLeadsToTheFirstTargetUntilItComesIntoView) {
+  auto game = Start();
+  game->RunFrames(5);
+  const std::string arrow = "Hint Compass/Arrow";
+  ASSERT_TRUE(Shown(*game, "Casino/Hall/Tutorial Targets/Buy Table"));
+  ASSERT_TRUE(Shown(*game, arrow));  // the pad is beyond the top of the portrait view
+  Object* player = game->Find("Player");
+  auto flat = [](Vec3 v) { return glm::normalize(Vec3(v.x, 0, v.z)); };
+  Vec3 toTarget = flat(game->Find("Casino/Hall/Tutorial Targets/Buy Table")->position() - player->position());
+  Object* pointer = game->Find(arrow);
+  EXPECT_GT(glm::dot(flat(pointer->position() - player->position()), toTarget), 0.99f);
+  EXPECT_GT(glm::dot(flat(pointer->forward()), toTarget), 0.99f);
+  // Nearer, the target's own arrow is in view and the floor pointer goes.
+  player->SetPosition(Vec3(12, 0, 2));
+  game->RunSeconds(2.0);
+  EXPECT_FALSE(Shown(*game, arrow));
+  // After the tutorial there is nothing to point at.
+  auto done = Start({{"IS_FIRST_TIME", 1}, {"Tutorial_Data", 1}});
+  done->RunFrames(5);
+  EXPECT_FALSE(Shown(*done, arrow));
+}
+
 }  // namespace
