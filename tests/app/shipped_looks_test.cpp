@@ -11,7 +11,9 @@
 #include "analytics/services.h"
 #include "app/game_context.h"
 #include "machines/payable_machine.h"
+#include "platform/camera.h"
 #include "platform/look.h"
+#include "ui/camera_handler.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 #include "progression/area_unlocks.h"
@@ -170,6 +172,29 @@ TEST_F(ShippedLooks, AFloorPointerLeadsToTheFirstTargetUntilItComesIntoView) {
   auto done = Start({{"IS_FIRST_TIME", 1}, {"Tutorial_Data", 1}});
   done->RunFrames(5);
   EXPECT_FALSE(Shown(*done, arrow));
+}
+
+TEST_F(ShippedLooks, TheDiceCameraSeesBothDiceSideBySide) {
+  auto game = Start();
+  game->RunFrames(2);
+  ASSERT_NE(CameraHandler::Instance, nullptr);
+  for (const char* table : {"Dice One", "Dice Two", "Dice Three", "Dice Four"}) {
+    SCOPED_TRACE(table);
+    std::string path = std::string("Casino/Dice Room/Tables/") + table;
+    Object* t = game->Find(path);
+    ASSERT_NE(t, nullptr);
+    CameraHandler::Instance->SetUp_DiceGameCamera(t->position());
+    game->RunSeconds(2.5);  // past the blend
+    engine::CameraBrain* brain = engine::CameraBrain::Main(*game->world);
+    ASSERT_NE(brain, nullptr);
+    Vec3 red = brain->WorldToViewportPoint(game->Find(path + "/Table/Red Die")->position());
+    Vec3 black = brain->WorldToViewportPoint(game->Find(path + "/Table/Black Die")->position());
+    // A die is about a twentieth of the view across here: their centres stand further apart.
+    EXPECT_GT(glm::length(engine::Vec2(red.x - black.x, red.y - black.y)), 0.06f);
+    EXPECT_GT(std::abs(red.x - black.x), std::abs(red.y - black.y));  // beside, not one behind the other
+    CameraHandler::Instance->ActivePlayerCam();
+    game->RunSeconds(2.5);
+  }
 }
 
 }  // namespace
