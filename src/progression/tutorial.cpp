@@ -38,6 +38,10 @@ void Tutorial::Start() {
     SetShown(Tutorial_1, static_cast<int>(i), false);
     SetShown(TutTrigger_1, static_cast<int>(i), false);
   }
+  // The pop-ups go at steps a finished tutorial never reaches again: without this they would
+  // stay over the counters for every returning player.
+  SetShown(ChipsPopUp, false);
+  SetShown(PlayPopUp, false);
 }
 
 void Tutorial::StartTutorial() {

@@ -73,6 +73,11 @@ TEST_F(ShippedLooks, TheTutorialPopUpsHangBelowTheStarPillAndTheCounters) {
   for (const char* popUp : {"UI/Tutorial/Chips PopUp", "UI/Tutorial/Money PopUp"})
     for (const char* counter : {"UI/Gameplay Canvas/Stars", "UI/Gameplay Canvas/Top Bar"})
       EXPECT_FALSE(overlap(rect(popUp), rect(counter))) << popUp << " covers " << counter;
+  // A returning player who finished the tutorial sees neither.
+  auto done = Start({{"IS_FIRST_TIME", 1}, {"Tutorial_Data", 1}});
+  done->RunFrames(2);
+  EXPECT_FALSE(Shown(*done, "UI/Tutorial/Chips PopUp"));
+  EXPECT_FALSE(Shown(*done, "UI/Tutorial/Money PopUp"));
 }
 
 TEST_F(ShippedLooks, UpgradeSpotsShowOnlyOnOpenTables) {
