@@ -13,11 +13,11 @@
 #include "machines/payable_machine.h"
 #include "platform/camera.h"
 #include "platform/look.h"
-#include "ui/camera_handler.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 #include "progression/area_unlocks.h"
 #include "state/game_database.h"
+#include "ui/camera_handler.h"
 
 namespace {
 
@@ -120,8 +120,12 @@ TEST_F(ShippedLooks, TheLobbysDicePadGoesWhenTheDiceRoomIsPaidAndStaysGoneAfterA
   EXPECT_FALSE(Shown(*game, "Casino/Dice Room/Price Label/Value/Cash"));
   EXPECT_TRUE(game->Find(pad)->activeSelf());  // the pad's volume keeps its rules
 
-  auto restarted = Start({{"IS_FIRST_TIME", 1}, {"MINIGAME_LOBBY_UNLOCKED", 1}, {"LOBBY_CURRENT_VALUE", 1000},
-                          {"abcd", 1}, {"MINIGAME_DICE_UNLOCKED", 1}, {"PREF_DICE_VALUE", 2500}});
+  auto restarted = Start({{"IS_FIRST_TIME", 1},
+                          {"MINIGAME_LOBBY_UNLOCKED", 1},
+                          {"LOBBY_CURRENT_VALUE", 1000},
+                          {"abcd", 1},
+                          {"MINIGAME_DICE_UNLOCKED", 1},
+                          {"PREF_DICE_VALUE", 2500}});
   restarted->RunFrames(2);
   EXPECT_FALSE(Shown(*restarted, pad + "/Plate"));
 }

@@ -1,12 +1,13 @@
 #if CASINO_WINDOW
 // The capsule figures: what they wear and where their limbs go.
+#include "render/figure.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <set>
 
-#include "render/figure.h"
 #include "render/mesh_gen.h"
 
 namespace render {
@@ -71,8 +72,8 @@ TEST(Figure, EveryHairStyleAddsHairAndTheFaceAndHandsAreThere) {
   look.skin = {0.2f, 0.9f, 0.2f, 1};
   look.shoes = {0.1f, 0.1f, 0.9f, 1};
   std::set<size_t> counts;
-  for (HairStyle style : {HairStyle::Short, HairStyle::Long, HairStyle::Bun, HairStyle::Curly, HairStyle::Ponytail,
-                          HairStyle::Bald}) {
+  for (HairStyle style : {HairStyle::Short, HairStyle::Long, HairStyle::Bun, HairStyle::Curly,
+                          HairStyle::Ponytail, HairStyle::Bald}) {
     look.hairStyle = style;
     std::vector<FigurePart> parts;
     FigureParts(glm::mat4(1.0f), look, FigurePose{}, parts);
@@ -81,7 +82,7 @@ TEST(Figure, EveryHairStyleAddsHairAndTheFaceAndHandsAreThere) {
     };
     SCOPED_TRACE(static_cast<int>(style));
     EXPECT_GE(count(look.hair), 1);
-    EXPECT_EQ(count(look.skin), 3);   // head and two hands
+    EXPECT_EQ(count(look.skin), 3);  // head and two hands
     EXPECT_EQ(count(look.shoes), 2);
     counts.insert(parts.size());
     // The face: the eyes sit on the front of the head, ahead of any hair.
