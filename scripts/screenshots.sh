@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Regenerates the screen pictures in docs/ by playing a scenario in the window (portrait and
-# landscape): the home screen, the settings panel and the first moment of play. Under Xvfb when
-# there is no display. Builds the game first (debug build).
+# landscape): the home screen, the settings panel and the first moment of play; and the
+# characters close up (docs/characters.png). Under Xvfb when there is no display. Builds the
+# game first (debug build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh debug >/dev/null
@@ -17,4 +18,7 @@ for shape in portrait:540x960 landscape:960x540; do
   run ./build/debug/casino --window "$size" --no-audio --save "$tmp/$name/save.db" --scenario "$tmp/$name/run.txt" >/dev/null
   for shot in home settings play; do cp "$tmp/$name/$shot.png" "docs/$shot-$name.png"; done
 done
-ls -l docs/*-portrait.png docs/*-landscape.png
+# The characters close up: one of each hair style, the first in one of the player's outfits.
+run ./build/debug/casino --render-scene tests/e2e/data/characters_scene.json --window 960x540 --frames 10 \
+  --no-audio --screenshot docs/characters.png >/dev/null
+ls -l docs/*-portrait.png docs/*-landscape.png docs/characters.png

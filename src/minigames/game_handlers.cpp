@@ -277,6 +277,9 @@ void RolleteGameHandler::OnDisable() {
 }
 
 void RolleteGameHandler::Start() {
+  // The same answer at once as well: the exchanger's pad would otherwise show for the first
+  // tenth of a second of every start before the scheduled call hides it.
+  EnableExchange();
   Invoke("EnableExchange", 0.1, [this] { EnableExchange(); });
   Invoke("EnableAllTable", 0.1, [this] { EnableAllTable(); });
 }

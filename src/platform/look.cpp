@@ -37,6 +37,35 @@ void ParticleEffect::OnEnable() {
   if (playOnEnable) Play();
 }
 
+namespace {
+
+uint32_t Mix(uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352du;
+  x ^= x >> 15;
+  x *= 0x846ca68bu;
+  x ^= x >> 16;
+  return x;
+}
+
+}  // namespace
+
+// Whatever the scene data left to chance is fixed once, from the object, so a figure keeps its
+// look for the whole run and every run of the same scene looks the same.
+void FigureLook::Awake() {
+  static const Vec4 hairs[] = {{0.08f, 0.06f, 0.05f, 1}, {0.28f, 0.16f, 0.08f, 1}, {0.45f, 0.28f, 0.14f, 1},
+                               {0.62f, 0.27f, 0.12f, 1}, {0.88f, 0.74f, 0.42f, 1}, {0.62f, 0.62f, 0.64f, 1}};
+  static const Vec4 skins[] = {{0.98f, 0.84f, 0.72f, 1}, {0.95f, 0.76f, 0.6f, 1}, {0.88f, 0.66f, 0.48f, 1},
+                               {0.76f, 0.53f, 0.36f, 1}, {0.55f, 0.36f, 0.24f, 1}, {0.4f, 0.26f, 0.17f, 1}};
+  static const Hair styles[] = {Hair::Short, Hair::Long, Hair::Bun, Hair::Curly, Hair::Ponytail, Hair::Short,
+                                Hair::Bald};
+  uint32_t h = Mix(gameObject().id() * 2654435761u + 0x9e37u);
+  if (hairStyle == Hair::Auto) hairStyle = styles[h % std::size(styles)];
+  if (pickHairColor) hairColor = hairs[(h >> 8) % std::size(hairs)];
+  if (pickSkinColor) skinColor = skins[(h >> 16) % std::size(skins)];
+  pickHairColor = pickSkinColor = false;
+}
+
 void FigureLook::Start() { lastPosition_ = gameObject().position(); }
 
 void FigureLook::Update() {
@@ -123,6 +152,14 @@ void RegisterLookComponents(SceneRegistry& r) {
     f.Read("legColor", c.legColor);
     f.Read("skinColor", c.skinColor);
     f.Read("hairColor", c.hairColor);
+    f.Read("shoeColor", c.shoeColor);
+    c.pickHairColor = !f.Has("hairColor");
+    c.pickSkinColor = !f.Has("skinColor");
+    f.ReadEnum("hairStyle", c.hairStyle,
+               {{"Auto", FigureLook::Hair::Auto}, {"Short", FigureLook::Hair::Short},
+                {"Long", FigureLook::Hair::Long}, {"Bun", FigureLook::Hair::Bun},
+                {"Curly", FigureLook::Hair::Curly}, {"Ponytail", FigureLook::Hair::Ponytail},
+                {"Bald", FigureLook::Hair::Bald}});
     f.Read("height", c.height);
     f.Read("alpha", c.alpha);
     f.Read("fullSpeed", c.fullSpeed);

@@ -85,10 +85,19 @@ class ParticleEffect : public Component {
 // when no speed parameter is set, how fast the object really moves, and advances the walking phase.
 class FigureLook : public Component {
  public:
+  // The hair's shape. Auto picks one per figure (from the object), so a crowd of one template
+  // does not come out as twins; the others are what the scene data asks for.
+  enum class Hair { Auto, Short, Long, Bun, Curly, Ponytail, Bald };
+
   Vec4 bodyColor{0.2f, 0.4f, 0.9f, 1.0f};
   Vec4 legColor{0.15f, 0.15f, 0.25f, 1.0f};
   Vec4 skinColor{0.96f, 0.78f, 0.62f, 1.0f};
   Vec4 hairColor{0.25f, 0.15f, 0.08f, 1.0f};
+  Vec4 shoeColor{0.12f, 0.08f, 0.06f, 1.0f};
+  Hair hairStyle = Hair::Auto;
+  // Colours the scene data left out are picked per figure at creation, like an Auto hair style;
+  // figures built in code keep the colours they were given.
+  bool pickHairColor = false, pickSkinColor = false;
   float height = 1.8f;  // metres, times the object's scale
   float alpha = 1.0f;
   float fullSpeed = 4.0f;  // metres per second that counts as a full stride
@@ -106,6 +115,7 @@ class FigureLook : public Component {
   // One drinking gesture: up, a sip, down.
   static constexpr float DrinkSeconds = 1.6f;
 
+  void Awake() override;
   void Start() override;
   void Update() override;
 

@@ -1,5 +1,9 @@
 #include "progression/tutorial.h"
 
+#include <cmath>
+
+#include "platform/camera.h"
+
 #include "minigames/game_handlers.h"
 #include "platform/tween.h"
 #include "platform/world.h"
@@ -34,6 +38,10 @@ void Tutorial::Start() {
     SetShown(Tutorial_1, static_cast<int>(i), false);
     SetShown(TutTrigger_1, static_cast<int>(i), false);
   }
+  // The pop-ups go at steps a finished tutorial never reaches again: without this they would
+  // stay over the counters for every returning player.
+  SetShown(ChipsPopUp, false);
+  SetShown(PlayPopUp, false);
 }
 
 void Tutorial::StartTutorial() {
@@ -93,6 +101,37 @@ void Tutorial::CloseTutori6() {
 }
 
 // ---- the pointer ----
+
+engine::Object* HintCompass::Target() const {
+  const Tutorial* t = tutorial.get();
+  if (!t || t->Finished() || t->triggerNo < 0 || t->triggerNo >= static_cast<int>(t->TutTrigger_1.size()))
+    return nullptr;
+  engine::Object* target = t->TutTrigger_1[static_cast<size_t>(t->triggerNo)].get();
+  return target && target->activeInHierarchy() ? target : nullptr;
+}
+
+void HintCompass::LateUpdate() {
+  engine::Object* pointer = Pointer.get();
+  if (!pointer) return;
+  engine::Object* target = Target();
+  engine::Object* player = Player.get();
+  engine::CameraBrain* cam = engine::CameraBrain::Main(world());
+  bool show = target && player && cam;
+  engine::Vec3 to(0.0f);
+  if (show) {
+    to = target->position() - player->position();
+    to.y = 0.0f;
+    // Seen: the middle of the target's arrow falls inside the open part of the view.
+    engine::Vec3 v = cam->WorldToViewportPoint(target->position() + engine::Vec3(0, 1.5f, 0));
+    bool seen = v.z > 0 && v.x >= ViewMin.x && v.x <= ViewMax.x && v.y >= ViewMin.y && v.y <= ViewMax.y;
+    show = !seen && glm::length(to) > Distance + 0.5f;
+  }
+  if (pointer->activeSelf() != show) pointer->SetActive(show);
+  if (!show) return;
+  to = glm::normalize(to);
+  pointer->SetPosition(player->position() + to * Distance);
+  pointer->SetEulerAngles(engine::Vec3(0.0f, std::atan2(to.x, to.z) * engine::kRad2Deg, 0.0f));
+}
 
 void HintArrow::Awake() {
   baseY_ = gameObject().localPosition().y;

@@ -53,6 +53,25 @@ class Tutorial : public engine::Component {
   int disableStep_ = -1;
 };
 
+// A pointer on the floor beside the player, turned toward the current tutorial target while that
+// target is out of the camera's view (or under the counters or the banner): the first target is
+// beyond the top of a portrait screen at the start, and a player who wandered off finds the way
+// back. Hidden once the target can be seen, between steps and after the tutorial.
+class HintCompass : public engine::Component {
+ public:
+  engine::CompRef<Tutorial> tutorial;
+  engine::ObjectRef Player;
+  engine::ObjectRef Pointer;  // shown, placed and turned; its +z points at the target
+  float Distance = 1.3f;      // metres from the player's feet toward the target
+  // The part of the view (0..1 across, 0..1 up) that counts as seen: the top bar and the hint
+  // banner cover the rest.
+  engine::Vec2 ViewMin{0.05f, 0.22f}, ViewMax{0.95f, 0.9f};
+
+  void LateUpdate() override;
+  // The target the pointer would turn to (none between steps and after the tutorial).
+  engine::Object* Target() const;
+};
+
 // A pointer over a tutorial target: bounces up and down while shown, so it catches the eye from
 // across the hall.
 class HintArrow : public engine::Component {

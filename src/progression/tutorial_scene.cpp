@@ -29,6 +29,15 @@ void RegisterTutorialComponents(engine::SceneRegistry& r) {
   r.Operation<Tutorial>("Tutorial", "OpenTutori6", [](Tutorial& c, const EventArg&) { c.OpenTutori6(); });
   r.Operation<Tutorial>("Tutorial", "CloseTutori6", [](Tutorial& c, const EventArg&) { c.CloseTutori6(); });
 
+  r.Component<HintCompass>("HintCompass", [](HintCompass& c, engine::FieldReader& f) {
+    f.Ref("Tutorial", c.tutorial);
+    f.Ref("Player", c.Player);
+    f.Ref("Pointer", c.Pointer);
+    f.Read("Distance", c.Distance);
+    f.Read("ViewMin", c.ViewMin);
+    f.Read("ViewMax", c.ViewMax);
+    if (!(c.Distance > 0)) f.Fail("Distance", "a distance above 0 metres", std::to_string(c.Distance));
+  });
   r.Component<HintArrow>("HintArrow", [](HintArrow& c, engine::FieldReader& f) {
     f.Read("Height", c.Height);
     f.Read("Period", c.Period);

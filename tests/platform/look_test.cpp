@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "game_registry.h"
 #include "platform/animator.h"
 #include "platform/scene_data.h"
@@ -117,6 +120,51 @@ TEST(LookSceneData, MeshRenderersAndEffectsLoadAndBadValuesAreRefused) {
       EXPECT_NE(std::string(e.what()).find(field), std::string::npos) << e.what();
       EXPECT_NE(std::string(e.what()).find("bad.json"), std::string::npos) << e.what();
     }
+  }
+}
+
+TEST(FigureLookSceneData, HairAndSkinLeftOutArePickedPerFigureAndWhatIsGivenIsKept) {
+  World w;
+  SceneRegistry registry;
+  RegisterAllComponents(registry);
+  SceneLoader loader(w, registry);
+  std::string objects = R"({"name": "Given", "components": [{"type": "FigureLook", "fields": {
+      "hairStyle": "Bun", "hairColor": "#FF0000", "skinColor": "#00FF00", "shoeColor": "#0000FF"}}]})";
+  for (int i = 0; i < 16; ++i)
+    objects += R"(, {"name": "Guest )" + std::to_string(i) + R"(", "components": [{"type": "FigureLook"}]})";
+  loader.LoadString(R"({"objects": [)" + objects + "]}", "crowd.json");
+  auto* given = w.Find("Given")->GetComponent<FigureLook>();
+  EXPECT_EQ(given->hairStyle, FigureLook::Hair::Bun);
+  EXPECT_EQ(given->hairColor, Vec4(1, 0, 0, 1));
+  EXPECT_EQ(given->skinColor, Vec4(0, 1, 0, 1));
+  EXPECT_EQ(given->shoeColor, Vec4(0, 0, 1, 1));
+  std::set<int> styles;
+  std::set<float> hairs, skins;
+  for (int i = 0; i < 16; ++i) {
+    auto* f = w.Find("Guest " + std::to_string(i))->GetComponent<FigureLook>();
+    EXPECT_NE(f->hairStyle, FigureLook::Hair::Auto);
+    styles.insert(static_cast<int>(f->hairStyle));
+    hairs.insert(f->hairColor.x);
+    skins.insert(f->skinColor.x);
+  }
+  // A crowd of one template is not a crowd of twins.
+  EXPECT_GE(styles.size(), 4u);
+  EXPECT_GE(hairs.size(), 3u);
+  EXPECT_GE(skins.size(), 3u);
+
+  // Built in code, a figure keeps the colours it was made with.
+  Object& coded = w.CreateObject("Coded");
+  auto& c = coded.AddComponent<FigureLook>();
+  EXPECT_EQ(c.hairColor, FigureLook{}.hairColor);
+  EXPECT_EQ(c.skinColor, FigureLook{}.skinColor);
+
+  try {
+    loader.LoadString(R"({"objects": [{"name": "A", "components": [{"type": "FigureLook", "fields": {"hairStyle": "Mohican"}}]}]})",
+                      "bad.json");
+    ADD_FAILURE() << "an unknown hair style loaded";
+  } catch (const SceneError& e) {
+    EXPECT_NE(std::string(e.what()).find("hairStyle"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("Bun"), std::string::npos) << e.what();
   }
 }
 

@@ -163,6 +163,10 @@ TEST_F(ShippedCasino, TheHallsTablesPadsAndAreasAreLaidOutForTheFirstLoop) {
   for (const char* tag : {"MachineUnlock", "ExchangeUnlock", "LobbyTag"}) {
     bool found = false;
     for (engine::Collider* c : triggers) found = found || c->gameObject().CompareTag(tag);
+    // The exchanger's pad waits hidden for its tutorial step (shown there: shipped_looks_test).
+    if (std::string(tag) == "ExchangeUnlock")
+      for (engine::Collider* c : game.world->FindAll<engine::Collider>(true))
+        found = found || (c->isTrigger && c->gameObject().CompareTag(tag));
     EXPECT_TRUE(found) << tag;
   }
   EXPECT_FALSE(game.Find("Casino/Bar Wing")->activeSelf());

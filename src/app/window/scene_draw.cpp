@@ -80,6 +80,26 @@ render::VAlign VOf(engine::TextAlignment a) {
   }
 }
 
+render::HairStyle HairOf(engine::FigureLook::Hair h) {
+  using H = engine::FigureLook::Hair;
+  switch (h) {
+    case H::Long:
+      return render::HairStyle::Long;
+    case H::Bun:
+      return render::HairStyle::Bun;
+    case H::Curly:
+      return render::HairStyle::Curly;
+    case H::Ponytail:
+      return render::HairStyle::Ponytail;
+    case H::Bald:
+      return render::HairStyle::Bald;
+    case H::Auto:  // picked at creation; a figure built after load without one gets short hair
+    case H::Short:
+      break;
+  }
+  return render::HairStyle::Short;
+}
+
 // Stacked items (chips in a pile, bundles on a back) share one blob: the lowest of a column.
 struct ShadowGrid {
   struct Blob {
@@ -151,6 +171,8 @@ void SceneDrawer::DrawLooks(engine::World& world, render::Renderer& r) {
     look.legs = f->legColor;
     look.skin = f->skinColor;
     look.hair = f->hairColor;
+    look.shoes = f->shoeColor;
+    look.hairStyle = HairOf(f->hairStyle);
     look.height = f->height * std::fabs(o.lossyScale().y);
     look.alpha = f->alpha;
     render::FigurePose pose;

@@ -1,0 +1,209 @@
+// What a player sees of the shipped casino's pads, doors and pop-ups: nothing shows that the
+// game's rules would hide, nothing covers the counters, and doors give way to whoever comes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analytics/firebase_handler.h"
+#include "analytics/services.h"
+#include "app/game_context.h"
+#include "machines/payable_machine.h"
+#include "platform/camera.h"
+#include "platform/look.h"
+#include "platform/store.h"
+#include "platform/ui.h"
+#include "progression/area_unlocks.h"
+#include "state/game_database.h"
+#include "ui/camera_handler.h"
+
+namespace {
+
+using engine::Object;
+using engine::Vec3;
+
+struct ShippedLooks : ::testing::Test {
+  void SetUp() override { analytics::SetServices({}); }
+  void TearDown() override {
+    analytics::SetServices({});
+    FirebaseHandler::isInit = false;
+  }
+  std::unique_ptr<app::GameContext> Start(const std::vector<std::pair<std::string, int>>& saved = {}) {
+    auto store = engine::MakeMemoryStore();
+    for (const auto& [k, v] : saved) store->SetInt(k, v);
+    app::GameOptions o;
+    o.store = std::move(store);
+    return std::make_unique<app::GameContext>(std::move(o));
+  }
+};
+
+bool Shown(app::GameContext& g, const std::string& path) {
+  Object* o = g.Find(path);
+  EXPECT_NE(o, nullptr) << path;
+  return o && o->activeInHierarchy();
+}
+
+TEST_F(ShippedLooks, TheExchangerPadStaysHiddenFromTheFirstFrameUntilItsTutorialStep) {
+  auto game = Start();
+  for (int frame = 0; frame < 12; ++frame) {
+    EXPECT_FALSE(Shown(*game, "Casino/Hall/Exchanger One/Pad")) << "frame " << frame;
+    game->RunFrames(1);
+  }
+  // At its step (a save that has reached it) it shows, as before.
+  auto reached = Start({{"IS_FIRST_TIME", 1}, {"ExchangeComing", 1}});
+  reached->RunFrames(12);
+  EXPECT_TRUE(Shown(*reached, "Casino/Hall/Exchanger One/Pad"));
+}
+
+TEST_F(ShippedLooks, TheTutorialPopUpsHangBelowTheStarPillAndTheCounters) {
+  auto game = Start();
+  game->RunFrames(2);
+  auto rect = [&](const char* path) {
+    Object* o = game->Find(path);
+    EXPECT_NE(o, nullptr) << path;
+    return o->GetComponent<engine::RectTransform>()->ScreenRect();
+  };
+  auto overlap = [](engine::Rect a, engine::Rect b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+  };
+  ASSERT_TRUE(Shown(*game, "UI/Tutorial/Chips PopUp"));
+  ASSERT_TRUE(Shown(*game, "UI/Tutorial/Money PopUp"));
+  for (const char* popUp : {"UI/Tutorial/Chips PopUp", "UI/Tutorial/Money PopUp"})
+    for (const char* counter : {"UI/Gameplay Canvas/Stars", "UI/Gameplay Canvas/Top Bar"})
+      EXPECT_FALSE(overlap(rect(popUp), rect(counter))) << popUp << " covers " << counter;
+  // A returning player who finished the tutorial sees neither.
+  auto done = Start({{"IS_FIRST_TIME", 1}, {"Tutorial_Data", 1}});
+  done->RunFrames(2);
+  EXPECT_FALSE(Shown(*done, "UI/Tutorial/Chips PopUp"));
+  EXPECT_FALSE(Shown(*done, "UI/Tutorial/Money PopUp"));
+}
+
+TEST_F(ShippedLooks, UpgradeSpotsShowOnlyOnOpenTables) {
+  auto game = Start();
+  game->RunFrames(2);
+  std::vector<PayableMachine*> tables = game->world->FindAll<PayableMachine>(true);
+  ASSERT_GE(tables.size(), 12u);
+  int locked = 0;
+  for (PayableMachine* m : tables) {
+    Object* spot = m->gameObject().Find("Upgrade Spot");
+    ASSERT_NE(spot, nullptr) << m->gameObject().Path();
+    EXPECT_EQ(spot->activeSelf(), m->hasUnlockedMachine) << m->gameObject().Path();
+    locked += m->hasUnlockedMachine ? 0 : 1;
+  }
+  ASSERT_GT(locked, 0);
+  // Bought, a table shows its spot at once.
+  GameDatabase::SetCurrentBalance(5000);
+  PayableMachine* one = game->Find("Casino/Hall/Tables/Roulette One")->GetComponent<PayableMachine>();
+  ASSERT_FALSE(one->hasUnlockedMachine);
+  while (!one->hasUnlockedMachine && one->UnlockWithMoney(100) > 0) {
+  }
+  ASSERT_TRUE(one->hasUnlockedMachine);
+  EXPECT_TRUE(Shown(*game, "Casino/Hall/Tables/Roulette One/Upgrade Spot"));
+}
+
+TEST_F(ShippedLooks, TheLobbysDicePadGoesWhenTheDiceRoomIsPaidAndStaysGoneAfterARestart) {
+  const std::vector<std::pair<std::string, int>> lobbyOpen = {
+      {"IS_FIRST_TIME", 1}, {"MINIGAME_LOBBY_UNLOCKED", 1}, {"LOBBY_CURRENT_VALUE", 1000}, {"abcd", 1}};
+  const std::string pad = "Casino/Lobby/Lobby/Next Pads/Dice Pad";
+  auto game = Start(lobbyOpen);
+  game->RunFrames(2);
+  ASSERT_TRUE(Shown(*game, pad + "/Plate"));
+  EXPECT_TRUE(Shown(*game, "Casino/Dice Room/Price Label/Value/Cash"));
+  GameDatabase::SetCurrentBalance(10000);
+  auto* trigger = game->Find(pad)->GetComponent<MiniGameUnlockTrigger>();
+  for (int i = 0; i < 100 && !GameDatabase::DiceGameUnlocked(); ++i) trigger->InvokeEvent(100);
+  ASSERT_TRUE(GameDatabase::DiceGameUnlocked());
+  game->RunFrames(2);
+  EXPECT_FALSE(Shown(*game, pad + "/Plate"));
+  EXPECT_FALSE(Shown(*game, "Casino/Dice Room/Price Label/Value/Cash"));
+  EXPECT_TRUE(game->Find(pad)->activeSelf());  // the pad's volume keeps its rules
+
+  auto restarted = Start({{"IS_FIRST_TIME", 1},
+                          {"MINIGAME_LOBBY_UNLOCKED", 1},
+                          {"LOBBY_CURRENT_VALUE", 1000},
+                          {"abcd", 1},
+                          {"MINIGAME_DICE_UNLOCKED", 1},
+                          {"PREF_DICE_VALUE", 2500}});
+  restarted->RunFrames(2);
+  EXPECT_FALSE(Shown(*restarted, pad + "/Plate"));
+}
+
+TEST_F(ShippedLooks, EverySwingDoorOpensAwayFromWhoeverComes) {
+  auto game = Start();
+  game->RunFrames(2);
+  std::vector<DoorHandler*> doors = game->world->FindAll<DoorHandler>(true);
+  ASSERT_GE(doors.size(), 6u);
+  Object& comer = game->world->CreateObject("Comer");
+  for (DoorHandler* d : doors) {
+    Object& o = d->gameObject();
+    d->HasUnlocked = true;
+    // The leaves hang across the doorway along the object's z; a comer stands 2 m off either face.
+    for (float side : {-1.0f, 1.0f}) {
+      SCOPED_TRACE(o.Path() + (side < 0 ? " from -x" : " from +x"));
+      Vec3 from = o.TransformPoint(Vec3(2.0f * side, 0, 0));
+      comer.SetPosition(from);
+      for (Object* hinge : {d->DoorRight.get(), d->DoorLeft.get()}) {
+        ASSERT_NE(hinge, nullptr);
+        Object* leaf = hinge->GetChild(0);
+        Vec3 closed = leaf->TransformPoint(Vec3(0, 1, 0));
+        d->OpenDoor(&comer);
+        game->RunSeconds(0.5);
+        Vec3 open = leaf->TransformPoint(Vec3(0, 1, 0));
+        Vec3 away = o.position() - from;
+        away.y = 0;
+        EXPECT_GT(glm::dot(open - closed, glm::normalize(away)), 0.3f) << hinge->name();
+        d->CloseDoor();
+        game->RunSeconds(0.6);
+      }
+    }
+  }
+}
+
+TEST_F(ShippedLooks, AFloorPointerLeadsToTheFirstTargetUntilItComesIntoView) {
+  auto game = Start();
+  game->RunFrames(5);
+  const std::string arrow = "Hint Compass/Arrow";
+  ASSERT_TRUE(Shown(*game, "Casino/Hall/Tutorial Targets/Buy Table"));
+  ASSERT_TRUE(Shown(*game, arrow));  // the pad is beyond the top of the portrait view
+  Object* player = game->Find("Player");
+  auto flat = [](Vec3 v) { return glm::normalize(Vec3(v.x, 0, v.z)); };
+  Vec3 toTarget = flat(game->Find("Casino/Hall/Tutorial Targets/Buy Table")->position() - player->position());
+  Object* pointer = game->Find(arrow);
+  EXPECT_GT(glm::dot(flat(pointer->position() - player->position()), toTarget), 0.99f);
+  EXPECT_GT(glm::dot(flat(pointer->forward()), toTarget), 0.99f);
+  // Nearer, the target's own arrow is in view and the floor pointer goes.
+  player->SetPosition(Vec3(12, 0, 2));
+  game->RunSeconds(2.0);
+  EXPECT_FALSE(Shown(*game, arrow));
+  // After the tutorial there is nothing to point at.
+  auto done = Start({{"IS_FIRST_TIME", 1}, {"Tutorial_Data", 1}});
+  done->RunFrames(5);
+  EXPECT_FALSE(Shown(*done, arrow));
+}
+
+TEST_F(ShippedLooks, TheDiceCameraSeesBothDiceSideBySide) {
+  auto game = Start();
+  game->RunFrames(2);
+  ASSERT_NE(CameraHandler::Instance, nullptr);
+  for (const char* table : {"Dice One", "Dice Two", "Dice Three", "Dice Four"}) {
+    SCOPED_TRACE(table);
+    std::string path = std::string("Casino/Dice Room/Tables/") + table;
+    Object* t = game->Find(path);
+    ASSERT_NE(t, nullptr);
+    CameraHandler::Instance->SetUp_DiceGameCamera(t->position());
+    game->RunSeconds(2.5);  // past the blend
+    engine::CameraBrain* brain = engine::CameraBrain::Main(*game->world);
+    ASSERT_NE(brain, nullptr);
+    Vec3 red = brain->WorldToViewportPoint(game->Find(path + "/Table/Red Die")->position());
+    Vec3 black = brain->WorldToViewportPoint(game->Find(path + "/Table/Black Die")->position());
+    // A die is about a twentieth of the view across here: their centres stand further apart.
+    EXPECT_GT(glm::length(engine::Vec2(red.x - black.x, red.y - black.y)), 0.06f);
+    EXPECT_GT(std::abs(red.x - black.x), std::abs(red.y - black.y));  // beside, not one behind the other
+    CameraHandler::Instance->ActivePlayerCam();
+    game->RunSeconds(2.5);
+  }
+}
+
+}  // namespace
