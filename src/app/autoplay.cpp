@@ -148,6 +148,8 @@ Autoplay::Autoplay(engine::World& world, uint64_t seed) : world_(world), rng_(se
         for (engine::Button* b : panel->GetComponentsInChildren<engine::Button>(true))
           for (engine::Text* t : b->gameObject().GetComponentsInChildren<engine::Text>(true))
             if (t->PlainText() == "X") upgradeClose_ = b->gameObject();
+  // What the save has open already counts from the start.
+  CheckMilestones();
   // The bot's hands work at the input step, after the host's events were delivered: what it
   // presses or steers reaches the game at the next frame, as a finger's would.
   engine::Input::Of(world_);
@@ -796,6 +798,10 @@ AutoplayRun::AutoplayRun(GameContext& game, const CommandLine& cl, std::ostream&
       terminal_(&err == &std::cerr && isatty(STDERR_FILENO)) {
   progress_ = std::make_unique<AutoplayProgress>(err, total_, terminal_);
   bot_ = std::make_unique<Autoplay>(*game.world, cl.seed);
+  std::string open;
+  for (const AutoplayMilestone& m : bot_->milestones())
+    if (m.at >= 0) open += (open.empty() ? "" : ", ") + std::string(m.name);
+  if (!open.empty()) err_ << "autoplay: open from the save: " << open << "\n";
   bot_->onMilestone = [this](const AutoplayMilestone& m) {
     if (terminal_) err_ << "\r\x1b[K";
     err_ << "autoplay: " << m.name << " at " << Clock(m.at - start_) << "\n";
