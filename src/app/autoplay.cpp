@@ -656,7 +656,8 @@ void Autoplay::ChooseTask() {
   for (const engine::ObjectRef& e : exchangers_) exchangerOpen = exchangerOpen || Shown(e);
   for (const Pad& p : pads_) exchangerPad = exchangerPad || (Shown(p.object) && p.object->CompareTag("ExchangeUnlock"));
   const bool exchangerOnly = !exchangerOpen && exchangerPad;
-  std::vector<Candidate> pay;
+  std::vector<Candidate>& pay = candidates_;  // kept between decisions: no allocation each time
+  pay.clear();
   for (const Pad& p : pads_) {
     if (tutorialLeads || !Shown(p.object) || Blocked(p.object)) continue;
     if (exchangerOnly && !p.object->CompareTag("ExchangeUnlock")) continue;

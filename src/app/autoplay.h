@@ -122,6 +122,7 @@ class Autoplay {
     double until;
   };
   std::vector<BlockEntry> blocked_;
+  std::vector<Candidate> candidates_;
 
   // The betting panel.
   bool panelSeen_ = false;
