@@ -6,7 +6,6 @@
 #include "machines/rollete_machine.h"
 #include "minigames/game_handlers.h"
 #include "minigames/mini_game_manager.h"
-#include "platform/navigation.h"
 #include "platform/physics.h"
 #include "platform/world.h"
 #include "progression/tutorial.h"
@@ -65,10 +64,7 @@ void RolleteMachine::InitLocked() {
 void RolleteMachine::SetOwnCollider(bool enabled) {
   for (const auto& c : gameObject().components())
     if (auto* col = dynamic_cast<engine::Collider*>(c.get()); col && !c->removed()) {
-      bool was = col->enabled();
       col->SetEnabled(enabled);
-      // A table bought in play stands in the walk's way from now on: paths must go round it.
-      if (was != enabled) world().Service<engine::Navigation>().Rebuild();
       return;
     }
 }

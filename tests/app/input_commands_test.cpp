@@ -185,23 +185,3 @@ TEST_F(InputCommands, ExpectTextReadsALabelAsThePlayerSeesIt) {
 }
 
 }  // namespace
-
-namespace {
-
-// Roulette One bought on its pad in play takes up its floor from then on: a walk from its upgrade
-// spot to its pick-up spot on the other side goes round the table instead of into it.
-TEST(InputCommandsShipped, AWalkGoesRoundATableBoughtInPlay) {
-  app::GameContext game;
-  std::ostringstream out, err;
-  app::ScenarioRunner runner(game, out, err);
-  EXPECT_EQ(runner.RunText("walkto tag:MachineUnlock frames=900 radius=0.3\n"
-                           "seconds 3\n"
-                           "expect MINIGAME_MACHINE_ROLLETE_UNLOCKED_1 1\n"
-                           "walkto pos:20,0.9 frames=900\n"
-                           "walkto Casino/Hall/Tables/Roulette One/ChipsCollect frames=600 radius=0.3\n",
-                           "round_table.txt"),
-            0)
-      << err.str();
-}
-
-}  // namespace
