@@ -148,6 +148,10 @@ Autoplay::Autoplay(engine::World& world, uint64_t seed) : world_(world), rng_(se
         for (engine::Button* b : panel->GetComponentsInChildren<engine::Button>(true))
           for (engine::Text* t : b->gameObject().GetComponentsInChildren<engine::Text>(true))
             if (t->PlainText() == "X") upgradeClose_ = b->gameObject();
+  // The home screen's Play button, for a run started on the home screen.
+  for (engine::Button* b : world_.FindAll<engine::Button>(true))
+    for (engine::Text* t : b->gameObject().GetComponentsInChildren<engine::Text>(true))
+      if (t->PlainText() == "Play") playButtons_.push_back(b);
   // What the save has open already counts from the start.
   CheckMilestones();
   // The bot's hands work at the input step, after the host's events were delivered: what it
@@ -238,6 +242,11 @@ void Autoplay::Decide() {
 
 // Panels first: a round to bet in, or a panel the bot did not come for.
 bool Autoplay::HandlePanels() {
+  for (const auto& play : playButtons_)
+    if (Usable(play)) {
+      Press(ButtonObject(play));
+      return true;
+    }
   MiniGameUI* ui = MiniGameUI::Instance;
   if (ui && Shown(ui->MiniGamePanel)) {
     HandleBetting();

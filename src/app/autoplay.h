@@ -99,6 +99,7 @@ class Autoplay {
   std::vector<engine::ObjectRef> exchangers_, venues_, floorChips_;
   std::vector<engine::CompRef<engine::BoxCollider>> obstacles_;
   engine::ObjectRef upgradeClose_;  // the table upgrade panel's close button
+  std::vector<engine::CompRef<engine::Button>> playButtons_;
   std::vector<AutoplayMilestone> milestones_;
 
   // The task under way.
