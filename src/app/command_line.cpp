@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "analytics/local_adapters.h"
+#include "app/report/balance_report.h"
 #include "app/scenario.h"
 #include "platform/format.h"
 #include "platform/store.h"
@@ -133,6 +134,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
       if (!ParseWhole(value, &cl.eventServiceReadyFrame) || cl.eventServiceReadyFrame < 0)
         return fail("--event-service-ready-frame: \"" + value +
                     "\" is not a whole number of frames (0 or more)");
+    } else if (flag == "--report") {
+      if (!f.Value("a folder", &cl.report, error)) return false;
     } else if (flag == "--window" || flag == "--screenshot") {
       // Window flags in a build without the window host: accepted, and said so.
       if (!f.Value("a value", &value, error)) return false;
@@ -153,7 +156,7 @@ std::string UsageText(const std::string& windowHelp) {
   std::string s;
   s += std::string("casino ") + engine::AppVersion() + " - Casino Floor\n";
   s += "usage: casino [--headless] [--frames N | --seconds S] [--seed N] [--save PATH] [--scenario FILE]\n";
-  s += "              [--start home|play]\n";
+  s += "              [--start home|play] [--report DIR]\n";
   s += "  --headless       run without a window, fixed 1/60 s frames, then print a summary\n";
   s += "  --frames N       run N frames (headless default: 60)\n";
   s += "  --seconds S      run S simulated seconds\n";
@@ -165,6 +168,8 @@ std::string UsageText(const std::string& windowHelp) {
   s += "                                window opens on the home screen, --headless in play)\n";
   s += "  --no-event-service            the event analytics service reports unavailable\n";
   s += "  --event-service-ready-frame N the frame its start-up check answers on (headless default 30)\n";
+  s += "  --report DIR                  write the balance report into DIR (made if missing): balance.csv\n";
+  s += "                                (each game minute), balance.png and .svg, summary.txt\n";
   s += "  --help           this text\n";
   if (!windowHelp.empty())
     s += "window:\n" + windowHelp + (windowHelp.back() == '\n' ? "" : "\n");
@@ -185,6 +190,12 @@ static void OpenLogFile(GameContext& game) {
 }
 
 std::unique_ptr<GameContext> MakeGame(const CommandLine& cl, std::ostream& err, int* failCode) {
+  // A report folder that cannot be written is refused before anything is opened or played.
+  if (std::string why; !cl.report.empty() && !PrepareReportDir(cl.report, &why)) {
+    err << "casino: " << why << "\n";
+    if (failCode) *failCode = 2;
+    return nullptr;
+  }
   GameOptions o;
   o.seed = cl.seed;
   o.echoLog = true;
@@ -234,8 +245,28 @@ std::string Summary(GameContext& game) {
   return s;
 }
 
+std::unique_ptr<BalanceRecorder> StartReport(GameContext& game, const CommandLine& cl) {
+  if (cl.report.empty()) return nullptr;
+  return std::make_unique<BalanceRecorder>(*game.world);
+}
+
+bool FinishReport(std::unique_ptr<BalanceRecorder> recorder, const CommandLine& cl, std::ostream& err) {
+  if (!recorder) return true;
+  std::string caption = "seed " + std::to_string(cl.seed);
+  if (!cl.scenario.empty())
+    caption = "scenario " + std::filesystem::path(cl.scenario).filename().string() + ", " + caption;
+  std::string why;
+  if (!recorder->Write(cl.report, caption, &why)) {
+    err << "casino: " << why << "\n";
+    return false;
+  }
+  err << "casino: balance report written to " << cl.report << "\n";
+  return true;
+}
+
 int RunHeadless(GameContext& game, const CommandLine& cl, std::ostream& out, std::ostream& err) {
   int code = 0;
+  auto report = StartReport(game, cl);
   if (!cl.scenario.empty()) {
     ScenarioRunner runner(game, out, err);
     code = runner.RunFile(cl.scenario);
@@ -248,6 +279,7 @@ int RunHeadless(GameContext& game, const CommandLine& cl, std::ostream& out, std
   else if (cl.scenario.empty())
     game.RunFrames(60);
   game.store().Commit();
+  if (!FinishReport(std::move(report), cl, err) && code == 0) code = 1;
   // stdout carries only what the scenario dumps, so it can be piped into a JSON reader.
   err << Summary(game) << "\n";
   return code;

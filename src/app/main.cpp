@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/report/balance_report.h"
 #if CASINO_WINDOW
 #include "app/window/window_host.h"
 #endif
@@ -37,10 +38,12 @@ int main(int argc, char** argv) {
     int failCode = 1;
     auto game = app::MakeGame(cl, std::cerr, &failCode);
     if (!game) return failCode;
+    auto report = app::StartReport(*game, cl);
     // A scenario in the window plays real frames at the fixed step, drawn as they run.
     int code = cl.scenario.empty() ? app::RunWindowHost(*game->world, window)
                                    : app::RunWindowScenario(*game, window, cl.scenario, std::cout, std::cerr);
     game->store().Commit();
+    if (!app::FinishReport(std::move(report), cl, std::cerr) && code == 0) code = 1;
     std::cerr << app::Summary(*game) << "\n";
     return code;
   }
