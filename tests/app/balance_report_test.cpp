@@ -3,7 +3,6 @@
 #include "app/report/balance_report.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -113,7 +112,8 @@ TEST_F(BalanceReport, FilesAreWellFormedAndNameTheUnlockThatHappened) {
   EXPECT_TRUE(std::regex_search(summary, std::regex("Roulette One +target +1:00 +reached +0:[0-5][0-9] +"
                                                     "(on time|0:[0-5][0-9] early)\n")))
       << summary;
-  EXPECT_NE(summary.find("Lobby          target   5:00  reached      -  not reached in this run"), std::string::npos)
+  EXPECT_NE(summary.find("Lobby          target   5:00  reached      -  not reached in this run"),
+            std::string::npos)
       << summary;
   EXPECT_FALSE(fs::exists(dir / ".balance-report-probe"));
 }

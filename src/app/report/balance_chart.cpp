@@ -331,7 +331,8 @@ std::string AmountText(double v) {
   return buf;
 }
 
-// Horizontal places in stacked rows: each label takes the first row where it overlaps nothing.
+// Horizontal places in stacked rows: each label takes the first row where it overlaps nothing;
+// -1 when every row is taken there (the marker stays, the summary has the name).
 class Rows {
  public:
   explicit Rows(int count) : rows_(static_cast<size_t>(count)) {}
@@ -345,9 +346,7 @@ class Rows {
         return static_cast<int>(r);
       }
     }
-    // Crowded: the last row, drawn over.
-    rows_.back().push_back({x0, x1});
-    return static_cast<int>(rows_.size()) - 1;
+    return -1;
   }
 
  private:
@@ -414,8 +413,6 @@ void Draw(Canvas& c, const BalanceRecorder& rec, const std::string& caption, int
     c.Text(left - 10, y + 6, AmountText(moneyStep * i), 17, moneyColor, Align::Right);
     c.Text(right + 10, y + 6, AmountText(chipsStep * i), 17, chipsColor, Align::Left);
   }
-  c.Text(left - 10, top - 12, "money", 16, moneyColor, Align::Right, true);
-  c.Text(right + 10, top - 12, "chips", 16, chipsColor, Align::Left, true);
 
   // Time ticks: whole minutes where they fit.
   double tick = 60;
@@ -434,7 +431,7 @@ void Draw(Canvas& c, const BalanceRecorder& rec, const std::string& caption, int
          Align::Center);
 
   // The targets, faintly: a dashed line and the name under the time axis.
-  c.Text(left - 10, bottom + 118, "targets", 14, targetColor, Align::Right);
+  c.Text(left - 10, bottom + 130, "targets", 14, targetColor, Align::Right);
   Rows targetRows(2);
   for (const ProgressTarget& t : ProgressTargets()) {
     double s = t.minutes * 60;
@@ -443,7 +440,8 @@ void Draw(Canvas& c, const BalanceRecorder& rec, const std::string& caption, int
     c.Dashed(x, top, x, bottom, targetColor, 1.5f, 6);
     float w = c.TextWidth(t.what, 14);
     int row = targetRows.Place(x - w / 2 - 4, x + w / 2 + 4);
-    float y = bottom + 118 + 18.0f * row;
+    if (row < 0) continue;
+    float y = bottom + 130 + 18.0f * row;
     c.Line(x, bottom + 8, x, y - 13, targetColor, 1);
     c.Text(x, y, t.what, 14, targetColor, Align::Center);
   }
@@ -451,7 +449,7 @@ void Draw(Canvas& c, const BalanceRecorder& rec, const std::string& caption, int
   // The unlocks: a line through the plot, the name in rows above it; upgrades as short ticks on
   // the time axis with their names below it.
   Rows labelRows(6);
-  Rows upgradeRows(2);
+  Rows upgradeRows(3);
   c.Text(left - 10, bottom + 62, "upgrades", 14, KindColor(ReportEvent::Kind::Upgrade), Align::Right);
   for (const ReportEvent& e : rec.events()) {
     float x = X(e.seconds);
@@ -460,6 +458,7 @@ void Draw(Canvas& c, const BalanceRecorder& rec, const std::string& caption, int
       c.Line(x, bottom - 10, x, bottom, col, 2);
       float w = c.TextWidth(e.label, 13);
       int row = upgradeRows.Place(x - w / 2 - 3, x + w / 2 + 3);
+      if (row < 0) continue;
       float y = bottom + 62 + 17.0f * row;
       c.Line(x, bottom + 32, x, y - 12, Color{col.r, col.g, col.b, 0.5f}, 1);
       c.Text(x, y, e.label, 13, col, Align::Center);
@@ -472,6 +471,7 @@ void Draw(Canvas& c, const BalanceRecorder& rec, const std::string& caption, int
     float w = c.TextWidth(e.label, px);
     float lx = std::clamp(x, left + w / 2 - 60, right + 60 - w / 2);
     int row = labelRows.Place(lx - w / 2 - 4, lx + w / 2 + 4);
+    if (row < 0) continue;
     float y = top - 12 - 21.0f * row;
     c.Line(x, top, lx, y + 4, Color{col.r, col.g, col.b, 0.45f}, 1);
     c.Text(lx, y, e.label, px, col, Align::Center, major);
@@ -497,8 +497,8 @@ void Draw(Canvas& c, const BalanceRecorder& rec, const std::string& caption, int
     Color color;
     int style;  // 0 line, 1 marker, 2 dashed
   };
-  const Entry entries[] = {{"money", moneyColor, 0},
-                           {"chips", chipsColor, 0},
+  const Entry entries[] = {{"money (left)", moneyColor, 0},
+                           {"chips (right)", chipsColor, 0},
                            {"area", KindColor(ReportEvent::Kind::Area), 1},
                            {"venue", KindColor(ReportEvent::Kind::Venue), 1},
                            {"star", KindColor(ReportEvent::Kind::Star), 1},

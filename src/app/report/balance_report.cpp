@@ -291,7 +291,7 @@ void BalanceRecorder::Compare(const ReportState& a, const ReportState& b) {
   };
   upgrades(a.luck, b.luck, "Luck", "Luck");
   upgrades(a.clothing, b.clothing, "Clothing", "Outfit");
-  upgrades(a.moneyValue, b.moneyValue, "Money value", "Win x");
+  upgrades(a.moneyValue, b.moneyValue, "Money value", "Value");
 }
 
 void BalanceRecorder::AddRow(double seconds) {
