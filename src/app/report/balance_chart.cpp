@@ -121,7 +121,7 @@ class Canvas {
 class RasterCanvas : public Canvas {
  public:
   RasterCanvas(const ChartFont& font, int w, int h)
-      : Canvas(font), w_(w), h_(h), px_(static_cast<size_t>(w) * h * 3, 1.0f) {}
+      : Canvas(font), w_(w), h_(h), px_(static_cast<size_t>(w) * h * 3, 255) {}
 
   void Rect(float x, float y, float w, float h, Color c) override {
     int x0 = std::max(0, static_cast<int>(std::floor(x))), y0 = std::max(0, static_cast<int>(std::floor(y)));
@@ -177,21 +177,18 @@ class RasterCanvas : public Canvas {
     }
   }
 
-  std::vector<unsigned char> Rgb() const {
-    std::vector<unsigned char> out(px_.size());
-    for (size_t i = 0; i < px_.size(); ++i)
-      out[i] = static_cast<unsigned char>(std::lround(std::clamp(px_[i], 0.0f, 1.0f) * 255.0f));
-    return out;
-  }
+  const std::vector<unsigned char>& Rgb() const { return px_; }
 
  private:
   void Blend(int x, int y, Color c, float cov) {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
     float a = c.a * cov;
-    float* p = &px_[(static_cast<size_t>(y) * w_ + x) * 3];
-    p[0] += (c.r - p[0]) * a;
-    p[1] += (c.g - p[1]) * a;
-    p[2] += (c.b - p[2]) * a;
+    unsigned char* p = &px_[(static_cast<size_t>(y) * w_ + x) * 3];
+    const float rgb[3] = {c.r, c.g, c.b};
+    for (int k = 0; k < 3; ++k) {
+      float v = p[k] + (rgb[k] * 255.0f - p[k]) * a;
+      p[k] = static_cast<unsigned char>(std::clamp(std::lround(v), 0L, 255L));
+    }
   }
 
   // Antialiased stroke: each pixel takes the best coverage over all segments, so joints of a
@@ -233,7 +230,7 @@ class RasterCanvas : public Canvas {
   }
 
   int w_, h_;
-  std::vector<float> px_;
+  std::vector<unsigned char> px_;  // RGB, top row first
   std::vector<float> mask_;
 };
 
@@ -546,7 +543,7 @@ bool WriteBalanceChart(const BalanceRecorder& rec, const std::string& caption, c
   }
   RasterCanvas raster(font, kChartWidth, kChartHeight);
   Draw(raster, rec, caption, kChartWidth, kChartHeight);
-  std::vector<unsigned char> rgb = raster.Rgb();
+  const std::vector<unsigned char>& rgb = raster.Rgb();
   if (!stbi_write_png(pngPath.c_str(), kChartWidth, kChartHeight, 3, rgb.data(), kChartWidth * 3) &&
       problem.empty())
     problem = "report: cannot write " + pngPath;
