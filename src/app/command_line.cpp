@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "analytics/local_adapters.h"
+#include "app/autoplay.h"
 #include "app/report/balance_report.h"
 #include "app/scenario.h"
 #include "platform/format.h"
@@ -134,6 +135,13 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
       if (!ParseWhole(value, &cl.eventServiceReadyFrame) || cl.eventServiceReadyFrame < 0)
         return fail("--event-service-ready-frame: \"" + value +
                     "\" is not a whole number of frames (0 or more)");
+    } else if (flag == "--autoplay") {
+      if (!f.Switch(error)) return false;
+      cl.autoplay = true;
+    } else if (flag == "--minutes") {
+      if (!f.Value("a number of game minutes", &value, error)) return false;
+      if (!ParseWhole(value, &cl.minutes) || !std::isfinite(cl.minutes) || cl.minutes <= 0 || cl.minutes > 1e5)
+        return fail("--minutes: \"" + value + "\" is not a number of game minutes (more than 0, up to 100000)");
     } else if (flag == "--report") {
       if (!f.Value("a folder", &cl.report, error)) return false;
     } else if (flag == "--window" || flag == "--screenshot") {
@@ -148,6 +156,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
     }
   }
   if (cl.frames >= 0 && cl.seconds >= 0) return fail("--frames and --seconds: give one or the other");
+  if (cl.minutes >= 0 && !cl.autoplay) return fail("--minutes is the length of an autoplay: give --autoplay too");
+  if (cl.autoplay && (cl.frames >= 0 || cl.seconds >= 0 || !cl.scenario.empty()))
+    return fail("--autoplay runs for --minutes of game time: not with --frames, --seconds or --scenario");
   *out = std::move(cl);
   return true;
 }
@@ -156,7 +167,7 @@ std::string UsageText(const std::string& windowHelp) {
   std::string s;
   s += std::string("casino ") + engine::AppVersion() + " - Casino Floor\n";
   s += "usage: casino [--headless] [--frames N | --seconds S] [--seed N] [--save PATH] [--scenario FILE]\n";
-  s += "              [--start home|play] [--report DIR]\n";
+  s += "              [--start home|play] [--autoplay [--minutes M]] [--report DIR]\n";
   s += "  --headless       run without a window, fixed 1/60 s frames, then print a summary\n";
   s += "  --frames N       run N frames (headless default: 60)\n";
   s += "  --seconds S      run S simulated seconds\n";
@@ -166,6 +177,10 @@ std::string UsageText(const std::string& windowHelp) {
   s += ScenarioRunner::Help();
   s += "  --start home|play             open on the home screen or straight in play (default: the\n";
   s += "                                window opens on the home screen, --headless in play)\n";
+  s += "  --autoplay       a bot plays the game through the stick and taps (headless as fast as it\n";
+  s += "                   goes, in the window at normal speed), a fresh game in memory unless\n";
+  s += "                   --save is given; progress on stderr\n";
+  s += "  --minutes M      game minutes the autoplay plays (default 60)\n";
   s += "  --no-event-service            the event analytics service reports unavailable\n";
   s += "  --event-service-ready-frame N the frame its start-up check answers on (headless default 30)\n";
   s += "  --report DIR                  write the balance report into DIR (made if missing): balance.csv\n";
@@ -199,11 +214,14 @@ std::unique_ptr<GameContext> MakeGame(const CommandLine& cl, std::ostream& err, 
   GameOptions o;
   o.seed = cl.seed;
   o.echoLog = true;
-  o.homeScreen = cl.start == "home" || (cl.start.empty() && !cl.headless);
+  // The autoplay starts in play unless asked for the home screen.
+  o.homeScreen = cl.start == "home" || (cl.start.empty() && !cl.headless && !cl.autoplay);
   engine::Log openLog;
   std::string refused;
-  o.store = engine::OpenStoreFile(cl.save.empty() ? DefaultSavePath() : cl.save, openLog, &refused);
-  if (!o.store) {
+  // An autoplay without --save plays a fresh game in memory, leaving the player's own save alone.
+  const bool inMemory = cl.autoplay && cl.save.empty();
+  if (!inMemory) o.store = engine::OpenStoreFile(cl.save.empty() ? DefaultSavePath() : cl.save, openLog, &refused);
+  if (!inMemory && !o.store) {
     for (const auto& line : openLog.Lines()) err << line << "\n";
     err << "casino: refusing to start: " << refused << "\n";
     if (failCode) *failCode = 2;
@@ -213,7 +231,7 @@ std::unique_ptr<GameContext> MakeGame(const CommandLine& cl, std::ostream& err, 
   // Analytics lines go beside the save (in memory when the store could not get a file); they
   // must be in place before the scene loads, which reports the session start and a first grant.
   std::string analyticsDir;
-  if (!o.store->Path().empty()) analyticsDir = std::filesystem::path(o.store->Path()).parent_path().string();
+  if (o.store && !o.store->Path().empty()) analyticsDir = std::filesystem::path(o.store->Path()).parent_path().string();
   int64_t readyFrame = cl.eventServiceReadyFrame >= 0 ? cl.eventServiceReadyFrame : (cl.headless ? 30 : 0);
   analytics::UseLocalAdapters(analyticsDir, cl.eventService, readyFrame);
   try {
@@ -255,6 +273,7 @@ bool FinishReport(std::unique_ptr<BalanceRecorder> recorder, const CommandLine& 
   std::string caption = "seed " + std::to_string(cl.seed);
   if (!cl.scenario.empty())
     caption = "scenario " + std::filesystem::path(cl.scenario).filename().string() + ", " + caption;
+  if (cl.autoplay) caption = "autoplay, " + caption;
   std::string why;
   if (!recorder->Write(cl.report, caption, &why)) {
     err << "casino: " << why << "\n";
@@ -265,8 +284,13 @@ bool FinishReport(std::unique_ptr<BalanceRecorder> recorder, const CommandLine& 
 }
 
 int RunHeadless(GameContext& game, const CommandLine& cl, std::ostream& out, std::ostream& err) {
-  int code = 0;
   auto report = StartReport(game, cl);
+  if (cl.autoplay) {
+    int code = RunAutoplayHeadless(game, cl, err);
+    if (!FinishReport(std::move(report), cl, err) && code == 0) code = 1;
+    return code;
+  }
+  int code = 0;
   if (!cl.scenario.empty()) {
     ScenarioRunner runner(game, out, err);
     code = runner.RunFile(cl.scenario);

@@ -2,6 +2,7 @@
 // The desktop host: an SDL2 window with an OpenGL ES 3.0 context. It feeds SDL events to the
 // game, steps the world in real time (capped at 0.1 s a frame, at the game's target frame
 // rate), draws the scene and the UI, plays the sounds and swaps.
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ struct WindowOptions {
                                     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
                                     "/usr/share/fonts/truetype/freefont/FreeSans.ttf"};
   std::vector<std::string> textureDirs;  // image files looked up by texture name
+  // Asked after every frame: false ends the run (the autoplay's game time is up).
+  std::function<bool()> keepRunning;
 };
 
 // Reads the window's flags out of args, leaving the others (in order) for the caller:
