@@ -18,6 +18,7 @@
 #include "app/game_context.h"
 #include "app/report/balance_chart.h"
 #include "app/scenario.h"
+#include "machines/machine_base.h"
 
 namespace {
 
@@ -116,6 +117,25 @@ TEST_F(BalanceReport, FilesAreWellFormedAndNameTheUnlockThatHappened) {
             std::string::npos)
       << summary;
   EXPECT_FALSE(fs::exists(dir / ".balance-report-probe"));
+}
+
+// Tables are bought in any order: each opening names its own table.
+TEST_F(BalanceReport, EachTableOpeningNamesItsTable) {
+  app::GameContext game;
+  app::BalanceRecorder rec(*game.world);
+  game.RunFrames(2);
+  for (const char* name : {"Roulette Three", "Roulette Two"}) {
+    auto* m = game.Find(std::string("Casino/Hall/Tables/") + name)->GetComponent<MachineBase>();
+    ASSERT_NE(m, nullptr) << name;
+    m->hasUnlockedMachine = true;
+    game.RunFrames(1);
+  }
+  rec.Finish();
+  std::vector<std::string> names;
+  for (const auto& e : rec.events())
+    if (e.kind == app::ReportEvent::Kind::Table) names.push_back(e.name + " / " + e.label);
+  EXPECT_EQ(names, (std::vector<std::string>{"Roulette Three / Roulette 3", "Roulette Two / Roulette 2"}));
+  EXPECT_EQ(rec.rows().back().state.tables[0], 2);
 }
 
 TEST_F(BalanceReport, AFolderThatCannotBeWrittenIsRefusedByName) {

@@ -428,7 +428,9 @@ void Draw(Canvas& c, const BalanceRecorder& rec, const std::string& caption, int
          Align::Center);
 
   // The targets, faintly: a dashed line and the name under the time axis.
-  c.Text(left - 10, bottom + 130, "targets", 14, targetColor, Align::Right);
+  // Labels under the plot start right of their band's title.
+  const float bandStart = 84;
+  c.Text(10, bottom + 130, "targets", 14, targetColor, Align::Left);
   Rows targetRows(2);
   for (const ProgressTarget& t : ProgressTargets()) {
     double s = t.minutes * 60;
@@ -436,29 +438,31 @@ void Draw(Canvas& c, const BalanceRecorder& rec, const std::string& caption, int
     float x = X(s);
     c.Dashed(x, top, x, bottom, targetColor, 1.5f, 6);
     float w = c.TextWidth(t.what, 14);
-    int row = targetRows.Place(x - w / 2 - 4, x + w / 2 + 4);
+    float lx = std::clamp(x, bandStart + w / 2, static_cast<float>(W) - 10 - w / 2);
+    int row = targetRows.Place(lx - w / 2 - 4, lx + w / 2 + 4);
     if (row < 0) continue;
     float y = bottom + 130 + 18.0f * row;
-    c.Line(x, bottom + 8, x, y - 13, targetColor, 1);
-    c.Text(x, y, t.what, 14, targetColor, Align::Center);
+    c.Line(x, bottom + 8, lx, y - 13, targetColor, 1);
+    c.Text(lx, y, t.what, 14, targetColor, Align::Center);
   }
 
   // The unlocks: a line through the plot, the name in rows above it; upgrades as short ticks on
   // the time axis with their names below it.
   Rows labelRows(6);
   Rows upgradeRows(3);
-  c.Text(left - 10, bottom + 62, "upgrades", 14, KindColor(ReportEvent::Kind::Upgrade), Align::Right);
+  c.Text(10, bottom + 62, "upgrades", 14, KindColor(ReportEvent::Kind::Upgrade), Align::Left);
   for (const ReportEvent& e : rec.events()) {
     float x = X(e.seconds);
     Color col = KindColor(e.kind);
     if (e.kind == ReportEvent::Kind::Upgrade) {
       c.Line(x, bottom - 10, x, bottom, col, 2);
       float w = c.TextWidth(e.label, 13);
-      int row = upgradeRows.Place(x - w / 2 - 3, x + w / 2 + 3);
+      float lx = std::clamp(x, bandStart + w / 2, static_cast<float>(W) - 10 - w / 2);
+      int row = upgradeRows.Place(lx - w / 2 - 3, lx + w / 2 + 3);
       if (row < 0) continue;
       float y = bottom + 62 + 17.0f * row;
-      c.Line(x, bottom + 32, x, y - 12, Color{col.r, col.g, col.b, 0.5f}, 1);
-      c.Text(x, y, e.label, 13, col, Align::Center);
+      c.Line(x, bottom + 32, lx, y - 12, Color{col.r, col.g, col.b, 0.5f}, 1);
+      c.Text(lx, y, e.label, 13, col, Align::Center);
       continue;
     }
     bool major = e.kind == ReportEvent::Kind::Area || e.kind == ReportEvent::Kind::Venue ||
@@ -466,7 +470,7 @@ void Draw(Canvas& c, const BalanceRecorder& rec, const std::string& caption, int
     c.Line(x, top, x, bottom, Color{col.r, col.g, col.b, major ? 0.85f : 0.55f}, major ? 2.0f : 1.2f);
     float px = major ? 16.0f : 14.0f;
     float w = c.TextWidth(e.label, px);
-    float lx = std::clamp(x, left + w / 2 - 60, right + 60 - w / 2);
+    float lx = std::clamp(x, 10 + w / 2, static_cast<float>(W) - 10 - w / 2);
     int row = labelRows.Place(lx - w / 2 - 4, lx + w / 2 + 4);
     if (row < 0) continue;
     float y = top - 12 - 21.0f * row;
@@ -474,16 +478,38 @@ void Draw(Canvas& c, const BalanceRecorder& rec, const std::string& caption, int
     c.Text(lx, y, e.label, px, col, Align::Center, major);
   }
 
-  // The two lines last, over the markers.
-  std::vector<Pt> money, chips;
-  money.reserve(series.size());
-  chips.reserve(series.size());
-  for (const auto& p : series) {
-    money.push_back({X(p.seconds), YM(p.money)});
-    chips.push_back({X(p.seconds), YC(p.chips)});
+  // The two lines last, over the markers. A long run's balances saw up and down with every
+  // collect and pay-in; the bold lines are their mean over about a sixtieth of the run (a
+  // minute of an hour), the raw values stay faintly behind.
+  const double window = std::clamp(span / 60.0, 1.0, 60.0);
+  std::vector<Pt> money, chips, rawMoney, rawChips;
+  size_t from = 0;
+  double sumMoney = 0, sumChips = 0;
+  for (size_t i = 0; i < series.size(); ++i) {
+    const auto& p = series[i];
+    rawMoney.push_back({X(p.seconds), YM(p.money)});
+    rawChips.push_back({X(p.seconds), YC(p.chips)});
+    sumMoney += p.money;
+    sumChips += p.chips;
+    while (series[from].seconds < p.seconds - window + 1e-6) {
+      sumMoney -= series[from].money;
+      sumChips -= series[from].chips;
+      ++from;
+    }
+    double n = static_cast<double>(i - from + 1);
+    // Each mean is drawn at the middle of its window.
+    double at = std::max(0.0, (series[from].seconds + p.seconds) / 2);
+    money.push_back({X(at), YM(sumMoney / n)});
+    chips.push_back({X(at), YC(sumChips / n)});
   }
-  c.Polyline(chips, chipsColor, 2.5f);
-  c.Polyline(money, moneyColor, 3.0f);
+  if (window > 1.0) {
+    c.Polyline(rawChips, Color{chipsColor.r, chipsColor.g, chipsColor.b, 0.18f}, 1.2f);
+    c.Polyline(rawMoney, Color{moneyColor.r, moneyColor.g, moneyColor.b, 0.22f}, 1.2f);
+    c.Text(right, bottom - 10, "bold: mean over " + ClockText(window) + ", faint: each second", 14, soft,
+           Align::Right);
+  }
+  c.Polyline(window > 1.0 ? chips : rawChips, chipsColor, 2.5f);
+  c.Polyline(window > 1.0 ? money : rawMoney, moneyColor, 3.0f);
   c.Line(left, bottom, right, bottom, ink, 1.5f);
   c.Line(left, top, left, bottom, ink, 1.5f);
   c.Line(right, top, right, bottom, ink, 1.5f);

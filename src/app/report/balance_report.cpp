@@ -33,9 +33,6 @@ constexpr int kRestaurant = 5, kBar = 6;
 constexpr int kHorseRoom = 3, kCarRoom = 4;
 constexpr int kHorseFamily = 3, kCarFamily = 4;
 constexpr double kTolerance = 1e-6;
-// Money and chips are also looked at this often when nothing was written, so a store committed
-// behind the recorder's back is caught up soon.
-constexpr int64_t kPollEveryFrames = 60;
 
 int FamilyIndex(MiniGameType t) {
   switch (t) {
@@ -157,9 +154,12 @@ bool PrepareReportDir(const std::string& dir, std::string* error) {
 
 BalanceRecorder::BalanceRecorder(engine::World& world) : world_(world) {
   start_ = world_.time().time;
+  for (int n = 1; n <= 2; ++n)
+    exchangerKeys_.push_back(engine::Format(ExchangerUnlock::EXCHANGER_CURRENT_UNLOCKED, n));
   for (MachineBase* m : world_.FindAll<MachineBase>(true)) {
     int family = FamilyIndex(m->family());
-    if (family < 0) continue;
+    // Sixty-four tables are far more than the casino has; more would go uncounted.
+    if (family < 0 || tables_.size() >= 64) continue;
     tables_.push_back({engine::CompRef<MachineBase>(m), family, m->gameObject().name()});
   }
   last_ = Read();
@@ -206,15 +206,17 @@ ReportState BalanceRecorder::Read() const {
   // The venues open with the stars, as the casino star shows them.
   r.areas[kRestaurant] = r.stars >= CasinoStar::kRestaurentStars;
   r.areas[kBar] = r.stars >= CasinoStar::kBarStars;
-  for (int n = 1; n <= 2; ++n)
-    if (s.GetInt(engine::Format(ExchangerUnlock::EXCHANGER_CURRENT_UNLOCKED, n)) == 1) ++r.exchangers;
-  for (const Table& t : tables_) {
+  for (const std::string& key : exchangerKeys_)
+    if (s.GetInt(key) == 1) ++r.exchangers;
+  for (size_t i = 0; i < tables_.size(); ++i) {
+    const Table& t = tables_[i];
     MachineBase* m = t.machine.get();
     if (!m || !m->hasUnlockedMachine) continue;
     // A track stands ready from the start but makes chips only once its room is open.
     if (t.family == kHorseFamily && !r.areas[kHorseRoom]) continue;
     if (t.family == kCarFamily && !r.areas[kCarRoom]) continue;
     ++r.tables[t.family];
+    r.tableOpen |= uint64_t{1} << i;
   }
   return r;
 }
@@ -232,23 +234,20 @@ void BalanceRecorder::Checkpoint() {
 
 void BalanceRecorder::OnFrame() {
   if (finished_) return;
-  int64_t frame = world_.time().frameCount;
-  // Frames that write nothing change nothing the report counts.
-  if (world_.store().PendingCount() > 0 || frame - lastPollFrame_ >= kPollEveryFrames) Poll();
+  // A look every frame is a few map lookups: cheap, and every unlock gets its own frame's time.
+  Poll();
   double t = seconds();
   while (t + kTolerance >= nextPoint_) {
     series_.push_back({t, last_.money, last_.chips});
     nextPoint_ += 1.0;
   }
   while (t + kTolerance >= nextMinute_ * 60.0) {
-    if (lastPollFrame_ != frame) Poll();
     AddRow(nextMinute_ * 60.0);
     ++nextMinute_;
   }
 }
 
 void BalanceRecorder::Poll() {
-  lastPollFrame_ = world_.time().frameCount;
   Checkpoint();
   ReportState now = Read();
   Compare(last_, now);
@@ -270,20 +269,9 @@ void BalanceRecorder::Compare(const ReportState& a, const ReportState& b) {
   for (int n = a.exchangers + 1; n <= b.exchangers; ++n)
     add(ReportEvent::Kind::Exchanger, std::string("Exchanger ") + NumberWord(n),
         "Exchanger " + std::to_string(n));
-  if (a.TableCount() != b.TableCount() ||
-      !std::equal(a.tables, a.tables + ReportState::kFamilies, b.tables)) {
-    // Which tables: the ones open now that were not counted before, in scene order per family.
-    int seen[ReportState::kFamilies] = {};
-    for (const Table& tb : tables_) {
-      MachineBase* m = tb.machine.get();
-      if (!m || !m->hasUnlockedMachine) continue;
-      if (tb.family == kHorseFamily && !b.areas[kHorseRoom]) continue;
-      if (tb.family == kCarFamily && !b.areas[kCarRoom]) continue;
-      int k = seen[tb.family]++;
-      if (k >= a.tables[tb.family] && k < b.tables[tb.family])
-        add(ReportEvent::Kind::Table, tb.name, ShortName(tb.name));
-    }
-  }
+  for (size_t i = 0; i < tables_.size(); ++i)
+    if (uint64_t bit = uint64_t{1} << i; (b.tableOpen & bit) && !(a.tableOpen & bit))
+      add(ReportEvent::Kind::Table, tables_[i].name, ShortName(tables_[i].name));
   auto upgrades = [&](int from, int to, const char* name, const char* label) {
     for (int l = from + 1; l <= to; ++l)
       add(ReportEvent::Kind::Upgrade, std::string(name) + " level " + std::to_string(l),

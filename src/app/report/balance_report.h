@@ -52,6 +52,7 @@ struct ReportState {
   // roulette, dice, card, horse, car
   static constexpr int kFamilies = 5;
   int tables[kFamilies] = {};
+  uint64_t tableOpen = 0;  // bit i: the recorder's table i (in scene order) is open
   int TableCount() const;
 };
 
@@ -105,10 +106,10 @@ class BalanceRecorder {
   engine::World& world_;
   double start_ = 0;  // world time when the recorder started
   std::vector<Table> tables_;
+  std::vector<std::string> exchangerKeys_;
   ReportState last_;
   int seenMoney_ = 0, seenChips_ = 0;
   int64_t lifetimeMoney_ = 0, lifetimeChips_ = 0;
-  int64_t lastPollFrame_ = -1;
   int nextMinute_ = 1;
   double nextPoint_ = 1.0;
   bool finished_ = false;
