@@ -381,6 +381,8 @@ void Draw(Canvas& c, const BalanceRecorder& rec, const std::string& caption, int
   c.Text(left, 42, "Money and chips over game time", 30, ink, Align::Left, true);
   std::string sub = ClockText(end) + " of game time";
   if (!caption.empty()) sub = caption + "  \u00b7  " + sub;
+  const double window = std::clamp(std::max(end, 60.0) / 60.0, 1.0, 60.0);
+  if (window > 1.0) sub += "  \u00b7  bold lines: mean over " + ClockText(window) + ", faint: each second";
   c.Text(left, 70, sub, 18, soft, Align::Left);
 
   // Axes' ranges.
@@ -481,7 +483,6 @@ void Draw(Canvas& c, const BalanceRecorder& rec, const std::string& caption, int
   // The two lines last, over the markers. A long run's balances saw up and down with every
   // collect and pay-in; the bold lines are their mean over about a sixtieth of the run (a
   // minute of an hour), the raw values stay faintly behind.
-  const double window = std::clamp(span / 60.0, 1.0, 60.0);
   std::vector<Pt> money, chips, rawMoney, rawChips;
   size_t from = 0;
   double sumMoney = 0, sumChips = 0;
@@ -505,8 +506,6 @@ void Draw(Canvas& c, const BalanceRecorder& rec, const std::string& caption, int
   if (window > 1.0) {
     c.Polyline(rawChips, Color{chipsColor.r, chipsColor.g, chipsColor.b, 0.18f}, 1.2f);
     c.Polyline(rawMoney, Color{moneyColor.r, moneyColor.g, moneyColor.b, 0.22f}, 1.2f);
-    c.Text(right, bottom - 10, "bold: mean over " + ClockText(window) + ", faint: each second", 14, soft,
-           Align::Right);
   }
   c.Polyline(window > 1.0 ? chips : rawChips, chipsColor, 2.5f);
   c.Polyline(window > 1.0 ? money : rawMoney, moneyColor, 3.0f);
