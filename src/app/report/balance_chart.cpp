@@ -382,8 +382,10 @@ void Draw(Canvas& c, const BalanceRecorder& rec, const std::string& caption, int
   std::string sub = ClockText(end) + " of game time";
   if (!caption.empty()) sub = caption + "  \u00b7  " + sub;
   const double window = std::clamp(std::max(end, 60.0) / 60.0, 1.0, 60.0);
-  if (window > 1.0) sub += "  \u00b7  bold lines: mean over " + ClockText(window) + ", faint: each second";
   c.Text(left, 70, sub, 18, soft, Align::Left);
+  if (window > 1.0)
+    c.Text(left, 96, "bold lines: the mean over " + ClockText(window) + "; faint: each second", 15, soft,
+           Align::Left);
 
   // Axes' ranges.
   double span = std::max(end, 60.0);
@@ -450,7 +452,7 @@ void Draw(Canvas& c, const BalanceRecorder& rec, const std::string& caption, int
 
   // The unlocks: a line through the plot, the name in rows above it; upgrades as short ticks on
   // the time axis with their names below it.
-  Rows labelRows(6);
+  Rows labelRows(5);
   Rows upgradeRows(3);
   c.Text(10, bottom + 62, "upgrades", 14, KindColor(ReportEvent::Kind::Upgrade), Align::Left);
   for (const ReportEvent& e : rec.events()) {
