@@ -105,7 +105,7 @@ std::string ClockText(double seconds) {
 }
 
 const std::vector<ProgressTarget>& ProgressTargets() {
-  // The progression a sensible first-time player should roughly follow (the design brief).
+  // The progression a sensible first-time player should roughly follow: the designers' targets.
   static const std::vector<ProgressTarget> targets = {
       {"Roulette One", 1}, {"Exchanger One", 3}, {"Lobby", 5},     {"Dice room", 10}, {"Card room", 15},
       {"Restaurant", 20},  {"Horse room", 30},   {"Car room", 40}, {"Bar", 60},
