@@ -413,6 +413,9 @@ std::string BalanceRecorder::SummaryText(const std::string& caption) const {
 bool BalanceRecorder::Write(const std::string& dir, const std::string& caption, std::string* error) {
   Finish();
   fs::path d(dir);
+  // The folder was checked at the start; made again should it have gone during the run.
+  std::error_code ec;
+  fs::create_directories(d, ec);
   std::string first, why;
   auto note = [&](const std::string& e) {
     if (first.empty()) first = e;
