@@ -350,7 +350,9 @@ std::string BalanceRecorder::SummaryText(const std::string& caption) const {
 
   const ReportState& st = rows_.empty() ? last_ : rows_.back().state;
   o << "\nStars:\n";
-  if (st.stars <= 1 && firstTime("Star 2") < 0) o << "  still 1 star\n";
+  if (std::none_of(events_.begin(), events_.end(),
+                   [](const ReportEvent& e) { return e.kind == ReportEvent::Kind::Star; }))
+    o << "  still " << st.stars << (st.stars == 1 ? " star" : " stars") << "\n";
   for (const ReportEvent& e : events_)
     if (e.kind == ReportEvent::Kind::Star) o << "  " << e.name << " after " << ClockText(e.seconds) << "\n";
   double bar = firstTime("Bar");
