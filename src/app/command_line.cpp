@@ -8,6 +8,7 @@
 
 #include "analytics/local_adapters.h"
 #include "app/autoplay.h"
+#include "app/report/balance_report.h"
 #include "app/scenario.h"
 #include "platform/format.h"
 #include "platform/store.h"
@@ -141,6 +142,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
       if (!f.Value("a number of game minutes", &value, error)) return false;
       if (!ParseWhole(value, &cl.minutes) || !std::isfinite(cl.minutes) || cl.minutes <= 0 || cl.minutes > 1e5)
         return fail("--minutes: \"" + value + "\" is not a number of game minutes (more than 0, up to 100000)");
+    } else if (flag == "--report") {
+      if (!f.Value("a folder", &cl.report, error)) return false;
     } else if (flag == "--window" || flag == "--screenshot") {
       // Window flags in a build without the window host: accepted, and said so.
       if (!f.Value("a value", &value, error)) return false;
@@ -164,7 +167,7 @@ std::string UsageText(const std::string& windowHelp) {
   std::string s;
   s += std::string("casino ") + engine::AppVersion() + " - Casino Floor\n";
   s += "usage: casino [--headless] [--frames N | --seconds S] [--seed N] [--save PATH] [--scenario FILE]\n";
-  s += "              [--start home|play] [--autoplay [--minutes M]]\n";
+  s += "              [--start home|play] [--autoplay [--minutes M]] [--report DIR]\n";
   s += "  --headless       run without a window, fixed 1/60 s frames, then print a summary\n";
   s += "  --frames N       run N frames (headless default: 60)\n";
   s += "  --seconds S      run S simulated seconds\n";
@@ -180,6 +183,8 @@ std::string UsageText(const std::string& windowHelp) {
   s += "  --minutes M      game minutes the autoplay plays (default 60)\n";
   s += "  --no-event-service            the event analytics service reports unavailable\n";
   s += "  --event-service-ready-frame N the frame its start-up check answers on (headless default 30)\n";
+  s += "  --report DIR                  write the balance report into DIR (made if missing): balance.csv\n";
+  s += "                                (each game minute), balance.png and .svg, summary.txt\n";
   s += "  --help           this text\n";
   if (!windowHelp.empty())
     s += "window:\n" + windowHelp + (windowHelp.back() == '\n' ? "" : "\n");
@@ -200,6 +205,12 @@ static void OpenLogFile(GameContext& game) {
 }
 
 std::unique_ptr<GameContext> MakeGame(const CommandLine& cl, std::ostream& err, int* failCode) {
+  // A report folder that cannot be written is refused before anything is opened or played.
+  if (std::string why; !cl.report.empty() && !PrepareReportDir(cl.report, &why)) {
+    err << "casino: " << why << "\n";
+    if (failCode) *failCode = 2;
+    return nullptr;
+  }
   GameOptions o;
   o.seed = cl.seed;
   o.echoLog = true;
@@ -252,8 +263,33 @@ std::string Summary(GameContext& game) {
   return s;
 }
 
+std::unique_ptr<BalanceRecorder> StartReport(GameContext& game, const CommandLine& cl) {
+  if (cl.report.empty()) return nullptr;
+  return std::make_unique<BalanceRecorder>(*game.world);
+}
+
+bool FinishReport(std::unique_ptr<BalanceRecorder> recorder, const CommandLine& cl, std::ostream& err) {
+  if (!recorder) return true;
+  std::string caption = "seed " + std::to_string(cl.seed);
+  if (!cl.scenario.empty())
+    caption = "scenario " + std::filesystem::path(cl.scenario).filename().string() + ", " + caption;
+  if (cl.autoplay) caption = "autoplay, " + caption;
+  std::string why;
+  if (!recorder->Write(cl.report, caption, &why)) {
+    err << "casino: " << why << "\n";
+    return false;
+  }
+  err << "casino: balance report written to " << cl.report << "\n";
+  return true;
+}
+
 int RunHeadless(GameContext& game, const CommandLine& cl, std::ostream& out, std::ostream& err) {
-  if (cl.autoplay) return RunAutoplayHeadless(game, cl, err);
+  auto report = StartReport(game, cl);
+  if (cl.autoplay) {
+    int code = RunAutoplayHeadless(game, cl, err);
+    if (!FinishReport(std::move(report), cl, err) && code == 0) code = 1;
+    return code;
+  }
   int code = 0;
   if (!cl.scenario.empty()) {
     ScenarioRunner runner(game, out, err);
@@ -267,6 +303,7 @@ int RunHeadless(GameContext& game, const CommandLine& cl, std::ostream& out, std
   else if (cl.scenario.empty())
     game.RunFrames(60);
   game.store().Commit();
+  if (!FinishReport(std::move(report), cl, err) && code == 0) code = 1;
   // stdout carries only what the scenario dumps, so it can be piped into a JSON reader.
   err << Summary(game) << "\n";
   return code;

@@ -50,13 +50,14 @@ struct CommandLine {
   uint64_t seed = 1;
   std::string save;  // "" : the default save file
   std::string scenario;
-  std::string start;  // --start home|play; "": the host's own (window home, headless play)
+  std::string start;                    // --start home|play; "": the host's own (window home, headless play)
   std::vector<std::string> windowArgs;  // --window / --screenshot seen by a build without a window
   bool eventService = true;             // --no-event-service: the event analytics service reports unavailable
   int64_t eventServiceReadyFrame = -1;  // -1: the default (headless 30, window as soon as it answers)
   bool autoplay = false;                // --autoplay: the bot plays (app/autoplay.h)
   double minutes = -1;                  // --minutes M of game time to autoplay; -1: not given (60)
   double AutoplaySeconds() const { return (minutes > 0 ? minutes : 60.0) * 60.0; }
+  std::string report;                   // --report DIR: the balance report's folder; "": none
 };
 
 // False with a message naming the flag and what was wrong (the caller exits with code 2).
@@ -74,6 +75,12 @@ std::unique_ptr<GameContext> MakeGame(const CommandLine& cl, std::ostream& err, 
 // The exit code: 0, 1 for a failed expectation, 2 for a malformed scenario.
 int RunHeadless(GameContext& game, const CommandLine& cl, std::ostream& out, std::ostream& err);
 std::string Summary(GameContext& game);
+
+class BalanceRecorder;
+// --report: the recorder watching the game from now on (null without the flag), and the files
+// written at the end (false after a message on err).
+std::unique_ptr<BalanceRecorder> StartReport(GameContext& game, const CommandLine& cl);
+bool FinishReport(std::unique_ptr<BalanceRecorder> recorder, const CommandLine& cl, std::ostream& err);
 
 // The whole headless executable: parse, build, run (what main does without a window).
 int RunHeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

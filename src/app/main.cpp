@@ -8,6 +8,7 @@
 
 #include "app/autoplay.h"
 #include "app/command_line.h"
+#include "app/report/balance_report.h"
 #if CASINO_WINDOW
 #include "app/window/window_host.h"
 #endif
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     int failCode = 1;
     auto game = app::MakeGame(cl, std::cerr, &failCode);
     if (!game) return failCode;
+    auto report = app::StartReport(*game, cl);
     if (cl.autoplay) {
       // The bot plays in real frames at normal speed, watchable, until its game time is up or
       // the window closes.
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
       int code = app::RunWindowHost(*game->world, window);
       run.Finish();
       game->store().Commit();
+      if (!app::FinishReport(std::move(report), cl, std::cerr) && code == 0) code = 1;
       std::cerr << app::Summary(*game) << "\n";
       return code;
     }
@@ -53,6 +56,7 @@ int main(int argc, char** argv) {
     int code = cl.scenario.empty() ? app::RunWindowHost(*game->world, window)
                                    : app::RunWindowScenario(*game, window, cl.scenario, std::cout, std::cerr);
     game->store().Commit();
+    if (!app::FinishReport(std::move(report), cl, std::cerr) && code == 0) code = 1;
     std::cerr << app::Summary(*game) << "\n";
     return code;
   }
