@@ -354,7 +354,7 @@ engine::Routine PlayerInteraction::IEMachineUnlocking() {
     // A step that could not take money (the exchanger reserve, a finished table) flies nothing.
     if (more && GameDatabase::CurrentBalance() < before) {
       FlyBundle(true);
-      world().log().Write("Hello");
+      world().log().Info("Hello");  // a debug line: the log file, not stderr
     }
     if (GameDatabase::CurrentBalance() <= 0) {
       EmptyMoneyStack();

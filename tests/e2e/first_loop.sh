@@ -14,7 +14,7 @@ check() {  # check DUMP PATH WANT
 # them): seed 1 lays out every third chip, which the scenario's numbers assume.
 run="first run"
 out="$("$bin" --headless --seed 1 --save "$tmp/save.db" --scenario "$data/first_loop_1.txt" 2>"$tmp/err1")" ||
-  fail "the first run exited $?: $(grep -v '^Hello$' "$tmp/err1")"
+  fail "the first run exited $?: $(cat "$tmp/err1")"
 last="$(echo "$out" | grep '^{' | tail -1)"
 check "$last" "Casino/Lobby/Lobby/Lock Sign" false
 check "$last" "Casino/Lobby/Lobby/Next Pads/Dice Pad" true
@@ -27,7 +27,7 @@ echo "$last" | grep -q '"path":"Player/Money Point/' && fail "$run: bundles left
 
 run="second run"
 out="$("$bin" --headless --seed 1 --save "$tmp/save.db" --scenario "$data/first_loop_2.txt" 2>"$tmp/err2")" ||
-  fail "the second run exited $?: $(grep -v '^Hello$' "$tmp/err2")"
+  fail "the second run exited $?: $(cat "$tmp/err2")"
 first="$(echo "$out" | grep '^{' | head -1)"
 check "$first" "Casino/Hall/Tables/Roulette One/Lock" false
 check "$first" "Casino/Hall/Tables/Roulette One/Unlock Pad" false

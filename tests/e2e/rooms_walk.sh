@@ -10,7 +10,7 @@
   fail "preparing the save exited $?: $(cat "$tmp/err0")"
 
 out="$("$bin" --headless --save "$tmp/save.db" --scenario "$data/rooms_walk.txt" 2>"$tmp/err1")" ||
-  fail "the walk exited $?: $(grep -v '^Hello$' "$tmp/err1")"
+  fail "the walk exited $?: $(cat "$tmp/err1")"
 last="$(echo "$out" | grep '^{' | tail -1)"
 read -r px pz < <(position "Player" "$last")
 # The card room lies past the antechamber (x 49-68, z -18..0).
@@ -27,7 +27,7 @@ expecttext Casino/Horse Room/Pad/Plate/Price Label/Value = 20000
 dump
 SCRIPT
 out="$("$bin" --headless --save "$tmp/save.db" --scenario "$tmp/restart.txt" 2>"$tmp/err2")" ||
-  fail "the restart exited $?: $(grep -v '^Hello$' "$tmp/err2")"
+  fail "the restart exited $?: $(cat "$tmp/err2")"
 last="$(echo "$out" | grep '^{' | tail -1)"
 for room in "Dice Room" "Card Room"; do
   [ "$(shown "Casino/$room/Lock" "$last")" = false ] || fail "restart: the $room's lock is shown"

@@ -28,7 +28,7 @@ SCRIPT
   # Rounds take 6-12 s from the stake to the panel closing; wait in steps and leave once closed.
   for i in $(seq 1 30); do printf 'seconds 0.5\ndump\n' >>"$tmp/round.txt"; done
   out="$("$bin" --headless --save "$tmp/save.db" --scenario "$tmp/round.txt" 2>"$tmp/err")" ||
-    fail "$point: the run exited $?: $(grep -v '^Hello$' "$tmp/err")"
+    fail "$point: the run exited $?: $(cat "$tmp/err")"
   mapfile -t dumps < <(echo "$out" | grep '^{')
   before="${dumps[0]}"
   staked="${dumps[1]}"

@@ -24,7 +24,7 @@ step() {
 
 run="first run"
 out="$("$bin" --headless --save "$tmp/save.db" --scenario "$data/tutorial_1.txt" 2>"$tmp/err1")" ||
-  fail "the first run exited $?: $(grep -v '^Hello$' "$tmp/err1")"
+  fail "the first run exited $?: $(cat "$tmp/err1")"
 mapfile -t dumps < <(echo "$out" | grep '^{')
 [ "${#dumps[@]}" = 7 ] || fail "$run: expected 7 dumps, found ${#dumps[@]}"
 step "${dumps[0]}" 0 "at the start" "Buy Table"
@@ -43,7 +43,7 @@ step "${dumps[6]}" none "after buying the exchanger" none
 
 run="second run"
 out="$("$bin" --headless --save "$tmp/save.db" --scenario "$data/tutorial_2.txt" 2>"$tmp/err2")" ||
-  fail "the second run exited $?: $(grep -v '^Hello$' "$tmp/err2")"
+  fail "the second run exited $?: $(cat "$tmp/err2")"
 mapfile -t dumps < <(echo "$out" | grep '^{')
 [ "${#dumps[@]}" = 3 ] || fail "$run: expected 3 dumps, found ${#dumps[@]}"
 step "${dumps[0]}" none "after the restart" none

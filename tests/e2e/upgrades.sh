@@ -11,7 +11,7 @@ check() {  # check DUMP PATH WANT WHEN
 }
 
 out="$("$bin" --headless --save "$tmp/save.db" --scenario "$src/tests/e2e/data/upgrades.txt" 2>"$tmp/err")" ||
-  fail "the run exited $?: $(grep -v '^Hello$' "$tmp/err")"
+  fail "the run exited $?: $(cat "$tmp/err")"
 opened="$(echo "$out" | grep '^{' | head -1)"
 check "$opened" "Casino/Restaurant Wing" true "two stars"
 check "$opened" "Casino/Hall/Venue Locks/Restaurant Lock" false "two stars"
