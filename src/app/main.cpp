@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   app::SetExecutablePath(argc > 0 ? argv[0] : "casino");
 #if CASINO_WINDOW
-  app::WindowOptions window;
+  app::WindowOptions window;  // its clock starts here, for --startup-time
   std::string error;
   // The window host takes its own flags (it leaves --frames for both).
   if (!app::ParseWindowArgs(args, window, &error)) {
@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     int failCode = 1;
     auto game = app::MakeGame(cl, std::cerr, &failCode);
     if (!game) return failCode;
+    window.gameLoaded = std::chrono::steady_clock::now();
     // A scenario in the window plays real frames at the fixed step, drawn as they run.
     int code = cl.scenario.empty() ? app::RunWindowHost(*game->world, window)
                                    : app::RunWindowScenario(*game, window, cl.scenario, std::cout, std::cerr);
