@@ -42,14 +42,20 @@ void BM_LateGameFrameCommit(benchmark::State& state) {
   {
     LateGame g(engine::OpenStoreFile(std::string(dir) + "/save.db", log));
     if (!g.Check(state)) return;
+    int64_t frames = 0, changed = 0;
     for (auto _ : state) {
       if (g.NeedsNewRound()) {
         state.PauseTiming();
         g.StartRound();
         state.ResumeTiming();
       }
+      uint64_t before = g.game->store().Revision();
       g.Frame();  // the world commits at the frame's end
+      ++frames;
+      changed += g.game->store().Revision() != before ? 1 : 0;
     }
+    // The share of frames that wrote a change (and so committed a transaction).
+    state.counters["committing"] = frames ? static_cast<double>(changed) / static_cast<double>(frames) : 0.0;
   }
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);

@@ -38,17 +38,19 @@ int main(int argc, char** argv) {
     auto game = app::MakeGame(cl, std::cerr, &failCode);
     if (!game) return failCode;
     window.gameLoaded = std::chrono::steady_clock::now();
+    size_t gameHeap = app::HeapInUse();
     // A scenario in the window plays real frames at the fixed step, drawn as they run.
     int code = cl.scenario.empty() ? app::RunWindowHost(*game->world, window)
                                    : app::RunWindowScenario(*game, window, cl.scenario, std::cout, std::cerr);
     game->store().Commit();
     std::cerr << app::Summary(*game) << "\n";
+    if (cl.memoryReport) std::cerr << app::MemoryReport(gameHeap) << "\n";
     return code;
   }
   int failCode = 1;
   auto game = app::MakeGame(cl, std::cerr, &failCode);
   if (!game) return failCode;
-  return app::RunHeadless(*game, cl, std::cout, std::cerr);
+  return app::RunHeadless(*game, cl, std::cout, std::cerr, app::HeapInUse());
 #else
   // No window host in this build: the game runs headless whatever the flags say.
   return app::RunHeadlessMain(args, std::cout, std::cerr);
