@@ -103,8 +103,8 @@ class Host {
   double gpuMs_ = 0;
   double sumStep_ = 0, sumDraw_ = 0, sumGpu_ = 0;
   std::vector<int> benchDraws_;
-  // For --startup-time: the context made, the renderer ready, font and audio opened.
-  std::chrono::steady_clock::time_point setupTimes_[3];
+  // For --startup-time: the context made, the renderer ready, font and audio opened, SDL started.
+  std::chrono::steady_clock::time_point setupTimes_[4];
 };
 
 bool Host::CreateContext() {
@@ -161,6 +161,7 @@ bool Host::Setup() {
     return false;
   }
   sdlStarted_ = true;
+  setupTimes_[3] = std::chrono::steady_clock::now();
   if (!CreateContext()) return false;
   setupTimes_[0] = std::chrono::steady_clock::now();
   std::string error;
@@ -392,9 +393,11 @@ int Host::Run() {
       auto shown = std::chrono::steady_clock::now();
       std::fprintf(stderr,
                    "startup: first frame shown %.0f ms after start (casino loaded %.0f ms, window and GL "
-                   "%.0f ms: context %.0f, renderer %.0f, font and audio %.0f, rest %.0f; first frame %.0f ms)\n",
+                   "%.0f ms: SDL %.0f, window and context %.0f, renderer %.0f, font and audio %.0f, rest %.0f; "
+                   "first frame %.0f ms)\n",
                    ms(o_.started, shown), ms(o_.started, o_.gameLoaded), ms(o_.gameLoaded, setupDone),
-                   ms(o_.gameLoaded, setupTimes_[0]), ms(setupTimes_[0], setupTimes_[1]),
+                   ms(o_.gameLoaded, setupTimes_[3]), ms(setupTimes_[3], setupTimes_[0]),
+                   ms(setupTimes_[0], setupTimes_[1]),
                    ms(setupTimes_[1], setupTimes_[2]), ms(setupTimes_[2], setupDone), ms(setupDone, shown));
     }
     Uint64 now = SDL_GetPerformanceCounter();
