@@ -11,6 +11,7 @@
 #include <ostream>
 
 #include "analytics/local_adapters.h"
+#include "app/autoplay.h"
 #include "app/scenario.h"
 #include "platform/format.h"
 #include "platform/store.h"
@@ -143,6 +144,13 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
       if (!ParseWhole(value, &cl.eventServiceReadyFrame) || cl.eventServiceReadyFrame < 0)
         return fail("--event-service-ready-frame: \"" + value +
                     "\" is not a whole number of frames (0 or more)");
+    } else if (flag == "--autoplay") {
+      if (!f.Switch(error)) return false;
+      cl.autoplay = true;
+    } else if (flag == "--minutes") {
+      if (!f.Value("a number of game minutes", &value, error)) return false;
+      if (!ParseWhole(value, &cl.minutes) || !std::isfinite(cl.minutes) || cl.minutes <= 0 || cl.minutes > 1e5)
+        return fail("--minutes: \"" + value + "\" is not a number of game minutes (more than 0, up to 100000)");
     } else if (flag == "--window" || flag == "--screenshot") {
       // Window flags in a build without the window host: accepted, and said so.
       if (!f.Value("a value", &value, error)) return false;
@@ -155,6 +163,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
     }
   }
   if (cl.frames >= 0 && cl.seconds >= 0) return fail("--frames and --seconds: give one or the other");
+  if (cl.minutes >= 0 && !cl.autoplay) return fail("--minutes is the length of an autoplay: give --autoplay too");
+  if (cl.autoplay && (cl.frames >= 0 || cl.seconds >= 0 || !cl.scenario.empty()))
+    return fail("--autoplay runs for --minutes of game time: not with --frames, --seconds or --scenario");
   *out = std::move(cl);
   return true;
 }
@@ -163,7 +174,7 @@ std::string UsageText(const std::string& windowHelp) {
   std::string s;
   s += std::string("casino ") + engine::AppVersion() + " - Casino Floor\n";
   s += "usage: casino [--headless] [--frames N | --seconds S] [--seed N] [--save PATH] [--scenario FILE]\n";
-  s += "              [--start home|play]\n";
+  s += "              [--start home|play] [--autoplay [--minutes M]]\n";
   s += "  --headless       run without a window, fixed 1/60 s frames, then print a summary\n";
   s += "  --frames N       run N frames (headless default: 60)\n";
   s += "  --seconds S      run S simulated seconds\n";
@@ -176,6 +187,10 @@ std::string UsageText(const std::string& windowHelp) {
   s += ScenarioRunner::Help();
   s += "  --start home|play             open on the home screen or straight in play (default: the\n";
   s += "                                window opens on the home screen, --headless in play)\n";
+  s += "  --autoplay       a bot plays the game through the stick and taps (headless as fast as it\n";
+  s += "                   goes, in the window at normal speed), a fresh game in memory unless\n";
+  s += "                   --save is given; progress on stderr\n";
+  s += "  --minutes M      game minutes the autoplay plays (default 60)\n";
   s += "  --no-event-service            the event analytics service reports unavailable\n";
   s += "  --event-service-ready-frame N the frame its start-up check answers on (headless default 30)\n";
   s += "  --help           this text\n";
@@ -201,18 +216,21 @@ std::unique_ptr<GameContext> MakeGame(const CommandLine& cl, std::ostream& err, 
   GameOptions o;
   o.seed = cl.seed;
   o.echoLog = true;
-  o.homeScreen = cl.start == "home" || (cl.start.empty() && !cl.headless);
+  // The autoplay starts in play unless asked for the home screen.
+  o.homeScreen = cl.start == "home" || (cl.start.empty() && !cl.headless && !cl.autoplay);
   engine::Log openLog;
   std::string refused;
-  o.store = engine::OpenStoreFile(cl.save.empty() ? DefaultSavePath() : cl.save, openLog, &refused);
-  if (!o.store) {
+  // An autoplay without --save plays a fresh game in memory, leaving the player's own save alone.
+  const bool inMemory = cl.autoplay && cl.save.empty();
+  if (!inMemory) o.store = engine::OpenStoreFile(cl.save.empty() ? DefaultSavePath() : cl.save, openLog, &refused);
+  if (!inMemory && !o.store) {
     for (const auto& line : openLog.Lines()) err << line << "\n";
     err << "casino: refusing to start: " << refused << "\n";
     if (failCode) *failCode = 2;
     return nullptr;
   }
   if (failCode) *failCode = 1;
-  if (cl.memoryStore) {
+  if (cl.memoryStore && o.store) {
     // The save's values, played in memory; the file is let go at once, untouched.
     auto memory = engine::MakeMemoryStore();
     for (const auto& [key, value] : o.store->Entries()) {
@@ -226,7 +244,7 @@ std::unique_ptr<GameContext> MakeGame(const CommandLine& cl, std::ostream& err, 
   // Analytics lines go beside the save (in memory when the store could not get a file); they
   // must be in place before the scene loads, which reports the session start and a first grant.
   std::string analyticsDir;
-  if (!o.store->Path().empty()) analyticsDir = std::filesystem::path(o.store->Path()).parent_path().string();
+  if (o.store && !o.store->Path().empty()) analyticsDir = std::filesystem::path(o.store->Path()).parent_path().string();
   int64_t readyFrame = cl.eventServiceReadyFrame >= 0 ? cl.eventServiceReadyFrame : (cl.headless ? 30 : 0);
   analytics::UseLocalAdapters(analyticsDir, cl.eventService, readyFrame);
   try {
@@ -279,6 +297,7 @@ std::string Summary(GameContext& game) {
 }
 
 int RunHeadless(GameContext& game, const CommandLine& cl, std::ostream& out, std::ostream& err) {
+  if (cl.autoplay) return RunAutoplayHeadless(game, cl, err);
   int code = 0;
   if (!cl.scenario.empty()) {
     ScenarioRunner runner(game, out, err);

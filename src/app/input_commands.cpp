@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "app/player_hands.h"
 #include "app/scenario.h"
 #include "platform/format.h"
 #include "platform/input.h"
@@ -14,15 +15,6 @@
 
 namespace app {
 
-// The points a walk from `from` to `to` steers through, the last one being `to`: the navigation
-// mesh's path (through doorways, round tables) where the scene has a mesh, else a straight line.
-std::vector<engine::Vec3> WalkWaypoints(engine::World& world, engine::Vec3 from, engine::Vec3 to) {
-  std::vector<engine::Vec3> path = world.Service<engine::Navigation>().FindPath(from, to);
-  if (path.empty()) return {to};
-  path.push_back(to);
-  return path;
-}
-
 namespace {
 
 using Line = ScenarioRunner::Line;
@@ -31,8 +23,6 @@ using Line = ScenarioRunner::Line;
 // position beyond this is off any floor (and keeps float arithmetic finite).
 constexpr double kMaxRadius = 1000.0;
 constexpr double kMaxCoordinate = 1e6;
-// How close a walk passes an intermediate waypoint before turning to the next.
-constexpr float kWaypointReach = 0.3f;
 
 engine::Object* NeedObject(ScenarioRunner& r, const Line& l, const std::string& path) {
   engine::Object* o = r.game().Find(path);
@@ -54,28 +44,17 @@ void VisitAll(engine::World& w, const std::function<void(engine::Object&)>& f) {
 // is delivered; a hidden or covered widget is a failed expectation.
 void TapWidget(ScenarioRunner& r, const Line& l, engine::Object& target) {
   engine::World& w = *r.game().world;
-  const std::string path = target.Path();
-  auto* rect = target.GetComponent<engine::RectTransform>();
-  if (!rect) {
-    r.ExpectFailed(l, "a widget at " + path, "an object without a rectangle");
+  std::string why;
+  if (!PressWidget(w, target, &why)) {
+    const std::string path = target.Path();
+    if (why == "hidden")
+      r.ExpectFailed(l, "a shown widget at " + path, why);
+    else if (why.rfind("an object", 0) == 0)
+      r.ExpectFailed(l, "a widget at " + path, why);
+    else
+      r.ExpectFailed(l, "a press reaching " + path, why);
     return;
   }
-  if (!target.activeInHierarchy()) {
-    r.ExpectFailed(l, "a shown widget at " + path, "hidden");
-    return;
-  }
-  engine::Vec2 at = rect->ScreenRect().center();
-  engine::Graphic* hit = engine::EventSystem::Of(w).Raycast(at);
-  if (!hit || !(hit->object() == &target || hit->gameObject().IsChildOf(&target))) {
-    r.ExpectFailed(l, "a press reaching " + path,
-                   hit ? "covered by " + hit->gameObject().Path() : "nothing to press");
-    return;
-  }
-  engine::Input& in = engine::Input::Of(w);
-  // An id of its own, so a held scripted finger is never disturbed.
-  constexpr int kTapFinger = 1000;
-  in.PointerDown(kTapFinger, at);
-  in.PointerUp(kTapFinger, at);
   w.Step();
 }
 
@@ -145,10 +124,6 @@ bool ParsePos(std::string_view s, engine::Vec3* out) {
   if (std::abs(x) > kMaxCoordinate || std::abs(z) > kMaxCoordinate) return false;
   *out = engine::Vec3(static_cast<float>(x), 0.0f, static_cast<float>(z));
   return true;
-}
-
-float FloorDistance(engine::Vec3 a, engine::Vec3 b) {
-  return std::hypot(a.x - b.x, a.z - b.z);
 }
 
 void WalkTo(ScenarioRunner& r, const Line& l) {
@@ -230,30 +205,13 @@ void WalkTo(ScenarioRunner& r, const Line& l) {
   engine::ObjectRef walker = player->gameObject();
   engine::Input& in = engine::Input::Of(w);
   const auto reach = static_cast<float>(radius);
-  engine::Vec3 planned = goal.At();
-  std::vector<engine::Vec3> waypoints = WalkWaypoints(w, walker->position(), planned);
-  size_t next = 0;
+  StickWalk walk;
+  walk.Start(w, walker->position(), goal.At());
   int frame = 0;
-  engine::Navigation& nav = w.Service<engine::Navigation>();
-  int plannedOnMesh = nav.buildCount();
   for (; frame < maxFrames && walker; ++frame) {
-    engine::Vec3 at = walker->position();
-    engine::Vec3 end = goal.At();
-    // A moving goal, or a mesh rebuilt since (a door's lock gone), is planned again.
-    if (FloorDistance(end, planned) > 1.0f || nav.buildCount() != plannedOnMesh) {
-      plannedOnMesh = nav.buildCount();
-      planned = end;
-      waypoints = WalkWaypoints(w, at, planned);
-      next = 0;
-    }
-    waypoints.back() = end;
-    while (next + 1 < waypoints.size() && FloorDistance(waypoints[next], at) <= kWaypointReach) ++next;
-    if (next + 1 == waypoints.size() && FloorDistance(end, at) <= reach) break;
-    engine::Vec3 d = waypoints[next] - at;
-    float len = std::hypot(d.x, d.z);
-    if (len <= 0.0f) break;
-    // World +x is stick up, world -z is stick right.
-    in.HoldStick(engine::Vec2(-d.z / len, d.x / len));
+    engine::Vec2 stick;
+    if (!walk.Steer(w, walker->position(), goal.At(), reach, &stick)) break;
+    in.HoldStick(stick);
     w.Step();
   }
   in.ReleaseStick();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay.h"
 #include "app/command_line.h"
 #if CASINO_WINDOW
 #include "app/window/window_host.h"
@@ -39,6 +40,17 @@ int main(int argc, char** argv) {
     if (!game) return failCode;
     window.gameLoaded = std::chrono::steady_clock::now();
     size_t gameHeap = app::HeapInUse();
+    if (cl.autoplay) {
+      // The bot plays in real frames at normal speed, watchable, until its game time is up or
+      // the window closes.
+      app::AutoplayRun run(*game, cl, std::cerr);
+      window.keepRunning = [&run] { return run.AfterFrame(); };
+      int code = app::RunWindowHost(*game->world, window);
+      run.Finish();
+      game->store().Commit();
+      std::cerr << app::Summary(*game) << "\n";
+      return code;
+    }
     // A scenario in the window plays real frames at the fixed step, drawn as they run.
     int code = cl.scenario.empty() ? app::RunWindowHost(*game->world, window)
                                    : app::RunWindowScenario(*game, window, cl.scenario, std::cout, std::cerr);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -47,6 +48,10 @@ TEST(CommandLine, BadFlagsNameTheFlagAndExitWithTwo) {
       {{"--seed", ""}, "--seed needs a number"},
       {{"--frames", "2", "--seconds", "1"}, "--frames and --seconds"},
       {{"stray"}, "unexpected argument \"stray\""},
+      {{"--minutes", "2"}, "--minutes is the length of an autoplay: give --autoplay too"},
+      {{"--autoplay", "--minutes", "0"}, "--minutes: \"0\" is not a number of game minutes"},
+      {{"--autoplay=yes"}, "--autoplay takes no value"},
+      {{"--autoplay", "--frames", "5"}, "--autoplay runs for --minutes of game time"},
   };
   for (const auto& c : cases) {
     app::CommandLine cl;
@@ -169,6 +174,28 @@ TEST(CommandLine, MemoryStorePlaysTheSavesValuesAndWritesNothingBack) {
   EXPECT_EQ(reread->GetInt("IS_FIRST_TIME"), 0);
   EXPECT_FALSE(std::filesystem::exists(dir / "casino.log"));
   reread.reset();
+  std::filesystem::remove_all(dir);
+}
+
+// An autoplay without --save plays a fresh game in memory: the player's own save is not touched.
+TEST(CommandLine, AutoplayPlaysAFreshGameInMemoryAndSaysHowFarItGot) {
+  auto dir = std::filesystem::temp_directory_path() / ("casino_autoplay_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  const char* old = std::getenv("XDG_DATA_HOME");
+  std::string kept = old ? old : "";
+  ::setenv("XDG_DATA_HOME", dir.string().c_str(), 1);
+  std::ostringstream out, err;
+  EXPECT_EQ(app::RunHeadlessMain({"--headless", "--autoplay", "--minutes", "0.5", "--seed", "3"}, out, err), 0)
+      << err.str();
+  if (old)
+    ::setenv("XDG_DATA_HOME", kept.c_str(), 1);
+  else
+    ::unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(out.str(), "");
+  EXPECT_NE(err.str().find("autoplay: table One at 0:02\n"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("autoplay: 0:30 of 0:30 game time, "), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("casino: 1800 frames, 30 s simulated"), std::string::npos) << err.str();
+  EXPECT_FALSE(std::filesystem::exists(dir)) << "the autoplay wrote under " << dir;
   std::filesystem::remove_all(dir);
 }
 

@@ -409,7 +409,7 @@ int Host::Run() {
       sumGpu_ += gpuMs_;
       benchDraws_.push_back(figures_.drawCalls + figures_.uiDrawCalls);
     }
-    if (last_frame) break;
+    if (last_frame || (o_.keepRunning && !o_.keepRunning())) break;
     // Cap at the game's frame rate; benchmarks run flat out.
     int target = world_.time().targetFrameRate > 0 ? world_.time().targetFrameRate : 60;
     if (o_.benchFrames == 0) {

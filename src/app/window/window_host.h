@@ -3,6 +3,7 @@
 // game, steps the world in real time (capped at 0.1 s a frame, at the game's target frame
 // rate), draws the scene and the UI, plays the sounds and swaps.
 #include <chrono>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@ struct WindowOptions {
   bool reportStartup = false;
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point gameLoaded = started;  // the casino loaded (set by main)
+  // Asked after every frame: false ends the run (the autoplay's game time is up).
+  std::function<bool()> keepRunning;
 };
 
 // Reads the window's flags out of args, leaving the others (in order) for the caller:
