@@ -1,9 +1,13 @@
 #include "app/command_line.h"
 
+#include <malloc.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 
 #include "analytics/local_adapters.h"
@@ -121,6 +125,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
         return fail("--seed: \"" + value + "\" is not a whole number of 0 or more");
     } else if (flag == "--save") {
       if (!f.Value("a file path", &cl.save, error)) return false;
+    } else if (flag == "--memory-report") {
+      if (!f.Switch(error)) return false;
+      cl.memoryReport = true;
+    } else if (flag == "--memory-store") {
+      if (!f.Switch(error)) return false;
+      cl.memoryStore = true;
     } else if (flag == "--scenario") {
       if (!f.Value("a file path", &cl.scenario, error)) return false;
     } else if (flag == "--start") {
@@ -173,6 +183,9 @@ std::string UsageText(const std::string& windowHelp) {
   s += "  --seconds S      run S simulated seconds\n";
   s += "  --seed N         seed of the game's random draws (default 1)\n";
   s += "  --save PATH      the save file (default " + DefaultSavePath() + ")\n";
+  s += "  --memory-store   play the save's values in memory: nothing is written back, no log or\n";
+  s += "                   analytics files (for measuring without the disk)\n";
+  s += "  --memory-report  at the end, print the peak resident memory and the heap in use (stderr)\n";
   s += "  --scenario FILE  run a scenario script: one command a line (# comments):\n";
   s += ScenarioRunner::Help();
   s += "  --start home|play             open on the home screen or straight in play (default: the\n";
@@ -228,6 +241,17 @@ std::unique_ptr<GameContext> MakeGame(const CommandLine& cl, std::ostream& err, 
     return nullptr;
   }
   if (failCode) *failCode = 1;
+  if (cl.memoryStore && o.store) {
+    // The save's values, played in memory; the file is let go at once, untouched.
+    auto memory = engine::MakeMemoryStore();
+    for (const auto& [key, value] : o.store->Entries()) {
+      if (const int* i = std::get_if<int>(&value))
+        memory->SetInt(key, *i);
+      else
+        memory->SetString(key, std::get<std::string>(value));
+    }
+    o.store = std::move(memory);
+  }
   // Analytics lines go beside the save (in memory when the store could not get a file); they
   // must be in place before the scene loads, which reports the session start and a first grant.
   std::string analyticsDir;
@@ -251,6 +275,26 @@ std::unique_ptr<GameContext> MakeGame(const CommandLine& cl, std::ostream& err, 
     err << "casino: the scene could not be built: " << e.what() << "\n";
     return nullptr;
   }
+}
+
+size_t HeapInUse() {
+  struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;  // small blocks in use plus the large ones malloc maps on its own
+}
+
+std::string MemoryReport(size_t gameHeap) {
+  // The kernel's own figures: the peak and the current resident set (kB).
+  long peak = -1, now = -1;
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) peak = std::atol(line.c_str() + 6);
+    if (line.rfind("VmRSS:", 0) == 0) now = std::atol(line.c_str() + 6);
+  }
+  auto mb = [](double bytes) { return engine::Format("{0}", static_cast<float>(std::round(bytes / 104857.6) / 10.0)); };
+  return "memory: peak resident " + mb(static_cast<double>(peak) * 1024.0) + " MB, resident at the end " +
+         mb(static_cast<double>(now) * 1024.0) + " MB; heap in use " + mb(static_cast<double>(HeapInUse())) +
+         " MB, of which the game's once loaded " + mb(static_cast<double>(gameHeap)) + " MB (mallinfo2)";
 }
 
 std::string Summary(GameContext& game) {
@@ -309,6 +353,12 @@ int RunHeadless(GameContext& game, const CommandLine& cl, std::ostream& out, std
   return code;
 }
 
+int RunHeadless(GameContext& game, const CommandLine& cl, std::ostream& out, std::ostream& err, size_t gameHeap) {
+  int code = RunHeadless(game, cl, out, err);
+  if (cl.memoryReport) err << MemoryReport(gameHeap) << "\n";
+  return code;
+}
+
 int RunHeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   CommandLine cl;
   std::string error;
@@ -324,7 +374,7 @@ int RunHeadlessMain(const std::vector<std::string>& args, std::ostream& out, std
   int failCode = 1;
   auto game = MakeGame(cl, err, &failCode);
   if (!game) return failCode;
-  return RunHeadless(*game, cl, out, err);
+  return RunHeadless(*game, cl, out, err, HeapInUse());
 }
 
 }  // namespace app

@@ -49,6 +49,8 @@ struct CommandLine {
   double seconds = -1;  // -1: not given
   uint64_t seed = 1;
   std::string save;  // "" : the default save file
+  bool memoryStore = false;  // --memory-store: the save's values in memory, never written back
+  bool memoryReport = false;  // --memory-report: resident memory and heap printed at the end
   std::string scenario;
   std::string start;                    // --start home|play; "": the host's own (window home, headless play)
   std::vector<std::string> windowArgs;  // --window / --screenshot seen by a build without a window
@@ -75,6 +77,13 @@ std::unique_ptr<GameContext> MakeGame(const CommandLine& cl, std::ostream& err, 
 // The exit code: 0, 1 for a failed expectation, 2 for a malformed scenario.
 int RunHeadless(GameContext& game, const CommandLine& cl, std::ostream& out, std::ostream& err);
 std::string Summary(GameContext& game);
+// With --memory-report: the run's resident memory (peak and now, from the kernel) and the heap in
+// use (mallinfo2: everything malloc holds, the graphics driver's too), beside `gameHeap`, the heap
+// as the game stood once loaded (HeapInUse() then, before any window or driver).
+size_t HeapInUse();
+std::string MemoryReport(size_t gameHeap);
+// RunHeadless, then the memory report when asked for.
+int RunHeadless(GameContext& game, const CommandLine& cl, std::ostream& out, std::ostream& err, size_t gameHeap);
 
 class BalanceRecorder;
 // --report: the recorder watching the game from now on (null without the flag), and the files

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   app::SetExecutablePath(argc > 0 ? argv[0] : "casino");
 #if CASINO_WINDOW
-  app::WindowOptions window;
+  app::WindowOptions window;  // its clock starts here, for --startup-time
   std::string error;
   // The window host takes its own flags (it leaves --frames for both).
   if (!app::ParseWindowArgs(args, window, &error)) {
@@ -39,6 +39,8 @@ int main(int argc, char** argv) {
     int failCode = 1;
     auto game = app::MakeGame(cl, std::cerr, &failCode);
     if (!game) return failCode;
+    window.gameLoaded = std::chrono::steady_clock::now();
+    size_t gameHeap = app::HeapInUse();
     auto report = app::StartReport(*game, cl);
     if (cl.autoplay) {
       // The bot plays in real frames at normal speed, watchable, until its game time is up or
@@ -58,12 +60,13 @@ int main(int argc, char** argv) {
     game->store().Commit();
     if (!app::FinishReport(std::move(report), cl, std::cerr) && code == 0) code = 1;
     std::cerr << app::Summary(*game) << "\n";
+    if (cl.memoryReport) std::cerr << app::MemoryReport(gameHeap) << "\n";
     return code;
   }
   int failCode = 1;
   auto game = app::MakeGame(cl, std::cerr, &failCode);
   if (!game) return failCode;
-  return app::RunHeadless(*game, cl, std::cout, std::cerr);
+  return app::RunHeadless(*game, cl, std::cout, std::cerr, app::HeapInUse());
 #else
   // No window host in this build: the game runs headless whatever the flags say.
   return app::RunHeadlessMain(args, std::cout, std::cerr);

@@ -20,7 +20,10 @@ MachineBase::MachineBase(MiniGameType family, const char* keyStem, float produce
     : family_(family), keyStem_(keyStem), producedChipScale_(producedChipScale) {}
 
 std::string MachineBase::Key(const char* pattern) const {
-  return engine::Format(pattern, keyStem_, static_cast<int>(MachineNoEnum));
+  for (const CachedKey& k : keys_)
+    if (k.pattern == pattern && k.number == MachineNoEnum) return k.key;
+  keys_.push_back({pattern, MachineNoEnum, engine::Format(pattern, keyStem_, static_cast<int>(MachineNoEnum))});
+  return keys_.back().key;
 }
 std::string MachineBase::UnlockKey() const {
   return Key("MINIGAME_MACHINE_{0}_UNLOCKED_{1}");

@@ -122,4 +122,11 @@ class MachineBase : public engine::Component {
   bool stakesRead_ = false;
   std::string keyStem_;
   float producedChipScale_;
+  // Keys already made (pattern, table number, key): the store is asked every frame, the key made once.
+  struct CachedKey {
+    const char* pattern;
+    MachineNo number;
+    std::string key;
+  };
+  mutable std::vector<CachedKey> keys_;
 };

@@ -5,8 +5,13 @@
 namespace engine {
 
 namespace {
+// Looked up by string_view without making a string: names are asked for every frame.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 struct Names {
-  std::unordered_map<std::string, int> ids;
+  std::unordered_map<std::string, int, NameHash, std::equal_to<>> ids;
   std::vector<std::string> names;
 };
 Names& Table() {
@@ -17,7 +22,7 @@ Names& Table() {
 
 int Animator::StringToHash(std::string_view name) {
   Names& t = Table();
-  auto it = t.ids.find(std::string(name));
+  auto it = t.ids.find(name);
   if (it != t.ids.end()) return it->second;
   int id = static_cast<int>(t.names.size()) + 1;
   t.names.emplace_back(name);

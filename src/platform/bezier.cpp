@@ -168,6 +168,17 @@ Vec3 BezierCurve::Tangent(Where w) const {
   return Vec3(0.0f, 0.0f, 1.0f);
 }
 
+void BezierCurve::PoseAt(double distance, Vec3* point, Vec3* direction) const {
+  if (segments_.empty()) {
+    *point = Vec3(0.0f);
+    *direction = Vec3(0.0f, 0.0f, 1.0f);
+    return;
+  }
+  Where w = Locate(distance);
+  *point = ToVec3(Point(w.segment, w.t));
+  *direction = Tangent(w);
+}
+
 Vec3 BezierCurve::DirectionAt(double distance) const {
   if (segments_.empty()) return Vec3(0.0f, 0.0f, 1.0f);
   return Tangent(Locate(distance));
@@ -234,6 +245,15 @@ Quat BezierPath::RotationAt(double distance) const {
   return LookRotation(DirectionAt(distance));
 }
 
+void BezierPath::PoseAt(double distance, Vec3* point, Quat* rotation) const {
+  const Object& o = gameObject();
+  Vec3 p, d;
+  curve.PoseAt(distance, &p, &d);
+  Quat r = o.rotation();
+  *point = o.position() + r * p;
+  *rotation = LookRotation(r * d);
+}
+
 double BezierPath::ClosestDistance(Vec3 worldPoint) const {
   const Object& o = gameObject();
   return curve.ClosestDistance(glm::inverse(o.rotation()) * (worldPoint - o.position()));
@@ -245,9 +265,12 @@ void PathFollower::Place() {
   BezierPath* p = path.get();
   if (!p) return;
   double d = distanceTravelled + static_cast<double>(offset);
-  if (faceAlongPath)
-    gameObject().SetPositionAndRotation(p->PointAt(d), p->RotationAt(d));
-  else
+  if (faceAlongPath) {
+    Vec3 point;
+    Quat rotation;
+    p->PoseAt(d, &point, &rotation);
+    gameObject().SetPositionAndRotation(point, rotation);
+  } else
     gameObject().SetPosition(p->PointAt(d));
 }
 

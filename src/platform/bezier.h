@@ -49,6 +49,8 @@ class BezierCurve {
   Vec3 DirectionAt(double distance) const;
   // Forward (+z) along the tangent, Y up: on a flat path a turn about y of atan2(d.x, d.z).
   Quat RotationAt(double distance) const;
+  // PointAt and DirectionAt at once, locating the distance on the curve only once.
+  void PoseAt(double distance, Vec3* point, Vec3* direction) const;
   // The distance along the curve of the point nearest to p: in [0, length) for a closed curve,
   // [0, length] for an open one.
   double ClosestDistance(Vec3 p) const;
@@ -88,6 +90,8 @@ class BezierPath : public Component {
   Vec3 DirectionAt(double distance) const;
   // Facing along the path in the world, Y up.
   Quat RotationAt(double distance) const;
+  // PointAt and RotationAt at once (what a follower needs every frame).
+  void PoseAt(double distance, Vec3* point, Quat* rotation) const;
   double ClosestDistance(Vec3 worldPoint) const;
 };
 

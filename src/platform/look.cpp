@@ -70,22 +70,35 @@ void FigureLook::Start() { lastPosition_ = gameObject().position(); }
 
 void FigureLook::Update() {
   const float dt = world().time().deltaTime;
-  Animator* a = FindAnimator(gameObject());
-  Vec3 pos = gameObject().position();
+  Animator* a = animator_.get();
+  Object& self = gameObject();
+  if (!a && !(noAnimator_ && noAnimatorComponents_ == self.components().size() &&
+               noAnimatorChildren_ == self.children().size())) {
+    a = FindAnimator(self);
+    animator_ = CompRef<Animator>(a);
+    noAnimator_ = !a;
+    noAnimatorComponents_ = self.components().size();
+    noAnimatorChildren_ = self.children().size();
+  }
+  Vec3 pos = self.position();
   float speed = -1.0f;
   if (a) {
-    float run = a->GetFloat("PlayerRunValue"), blend = a->GetFloat("Blend");
+    // Parameter ids once: every figure asks for them every frame.
+    static const int runValueId = Animator::StringToHash("PlayerRunValue"), blendId = Animator::StringToHash("Blend"),
+                     chipHandId = Animator::StringToHash("HasChipHand"), cheerId = Animator::StringToHash("Cheer"),
+                     sitId = Animator::StringToHash("Sit"), npcSpeedId = Animator::StringToHash("NPCSpeed");
+    float run = a->GetFloat(runValueId), blend = a->GetFloat(blendId);
     if (run > 0.0f || blend > 0.0f) speed = std::max(run, blend);
-    holding = a->GetInteger("HasChipHand") != 0;
-    cheer = std::clamp(a->GetFloat("Cheer"), 0.0f, 1.0f);
-    sit = std::clamp(a->GetFloat("Sit"), 0.0f, 1.0f);
+    holding = a->GetInteger(chipHandId) != 0;
+    cheer = std::clamp(a->GetFloat(cheerId), 0.0f, 1.0f);
+    sit = std::clamp(a->GetFloat(sitId), 0.0f, 1.0f);
     static const int runId = Animator::StringToHash("NPCRun"), idleId = Animator::StringToHash("NPCIdel"),
                      drinkId = Animator::StringToHash("NPCDrink");
     if (a->ConsumeTrigger(runId)) running = true;
     if (a->ConsumeTrigger(idleId)) running = false;
     if (a->ConsumeTrigger(drinkId)) drinkTime_ = 0.0f;
     // A customer walking at 3 m/s strolls; a run takes the full stride.
-    float npc = a->GetFloat("NPCSpeed");
+    float npc = a->GetFloat(npcSpeedId);
     if (npc > 0.0f) speed = std::max(speed, npc * (running ? 1.0f : 0.7f));
   }
   if (drinkTime_ >= 0.0f) {

@@ -83,6 +83,8 @@ class ParticleEffect : public Component {
 // "NPCSpeed", the chip in hand "HasChipHand", optional "Cheer" and "Sit"; the customers' triggers
 // "NPCRun" and "NPCIdel" switch between a run and a stroll, "NPCDrink" lifts a glass once) and,
 // when no speed parameter is set, how fast the object really moves, and advances the walking phase.
+class Animator;
+
 class FigureLook : public Component {
  public:
   // The hair's shape. Auto picks one per figure (from the object), so a crowd of one template
@@ -122,6 +124,10 @@ class FigureLook : public Component {
  private:
   Vec3 lastPosition_{0.0f};
   float drinkTime_ = -1.0f;  // seconds into the gesture; negative when none
+  CompRef<Animator> animator_;  // found once, not searched for every frame
+  // With none found: the object's component and child counts then; searched again when they change.
+  size_t noAnimatorComponents_ = 0, noAnimatorChildren_ = 0;
+  bool noAnimator_ = false;
 };
 
 // Scene-data loaders for the looks ("MeshRenderer", "ParticleEffect", "FigureLook").

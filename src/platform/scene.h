@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/math.h"
@@ -173,8 +174,10 @@ class Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The base hooks note that they ran: a component without its own Update or LateUpdate is then
+  // skipped by the frame loop (most components of a scene have neither).
+  virtual void Update() { emptyHooks_ |= kNoUpdate; }
+  virtual void LateUpdate() { emptyHooks_ |= kNoLateUpdate; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   // Trigger contacts with another object's body or volume.
@@ -217,7 +220,10 @@ class Component {
   bool removed_ = false;
   bool destroyHookCalled_ = false;
   uint64_t serial_ = 0;
-  size_t listIndex_ = 0;
+  size_t listIndex_ = kNotListed;  // in World's update list
+  static constexpr uint8_t kNoUpdate = 1, kNoLateUpdate = 2, kNoHooks = kNoUpdate | kNoLateUpdate;
+  static constexpr size_t kNotListed = static_cast<size_t>(-1);  // listIndex_ of one outside the loop
+  uint8_t emptyHooks_ = 0;
   mutable std::shared_ptr<void> lifeToken_;
 };
 
@@ -249,6 +255,11 @@ class CompRef {
 template <class T, class... A>
 T& Object::AddComponent(A&&... args) {
   auto c = std::make_unique<T>(std::forward<A>(args)...);
+  // A type that declares no Update (or LateUpdate) of its own does nothing there: the frame loop
+  // need not visit it.
+  using Hook = void (Component::*)();
+  c->emptyHooks_ = (std::is_same_v<decltype(&T::Update), Hook> ? Component::kNoUpdate : 0) |
+                   (std::is_same_v<decltype(&T::LateUpdate), Hook> ? Component::kNoLateUpdate : 0);
   T& ref = *c;
   AttachComponent(std::move(c));
   return ref;

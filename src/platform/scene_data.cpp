@@ -313,8 +313,12 @@ struct LoadState {
                      std::vector<Override>& overrides, int depth);
   void ApplyObjectProps(Object& o, const json& node, const std::string& file, const std::string& path,
                         bool isOverride);
-  void ReadDocument(const json& doc, const std::string& file, std::set<std::string>& including);
-  std::vector<Object*> BuildDocument(const json& doc, const std::string& file, Object* parent);
+  // owned: doc itself, writable, when its templates may be moved out rather than copied (the
+  // document is kept for the load's overrides, but nothing reads its templates again).
+  void ReadDocument(const json& doc, const std::string& file, std::set<std::string>& including,
+                    json* owned = nullptr);
+  std::vector<Object*> BuildDocument(const json& doc, const std::string& file, Object* parent,
+                                     json* owned = nullptr);
   void ResolvePending();
   Object& Instantiate(const std::string& name, World& world);
   void TrialBuild(const std::string& name);
@@ -625,7 +629,8 @@ void LoadState::ResolvePending() {
   }
 }
 
-void LoadState::ReadDocument(const json& doc, const std::string& file, std::set<std::string>& including) {
+void LoadState::ReadDocument(const json& doc, const std::string& file, std::set<std::string>& including,
+                             json* owned) {
   if (!doc.is_object())
     Fail(file, "", "a scene object {\"templates\": ..., \"objects\": [...]}", Describe(doc));
   CheckKeys(*this, doc, file, "", {"include", "templates", "objects"}, "a scene file");
@@ -652,10 +657,10 @@ void LoadState::ReadDocument(const json& doc, const std::string& file, std::set<
       ss << in.rdbuf();
       std::string text = ss.str();
       ctx->documents.push_back(ParseJsonText(text, full));
-      const json& kept = ctx->documents.back();
+      json& kept = ctx->documents.back();
       including.insert(full);
       if (kept.contains("objects")) Fail(full, "/objects", "templates only in an included file", "objects");
-      ReadDocument(kept, full, including);
+      ReadDocument(kept, full, including, &kept);
       including.erase(full);
     }
   }
@@ -666,7 +671,10 @@ void LoadState::ReadDocument(const json& doc, const std::string& file, std::set<
       if (!it->is_object()) Fail(file, tPath, "an object", Describe(*it));
       auto def = std::make_shared<TemplateDef>();
       def->name = it.key();
-      def->node = *it;
+      if (owned)
+        def->node = std::move((*owned)["templates"][it.key()]);  // the value only: `it` stays valid
+      else
+        def->node = *it;
       if (!def->node.contains("name") && !def->node.contains("template")) def->node["name"] = it.key();
       def->file = file;
       def->path = tPath;
@@ -677,9 +685,10 @@ void LoadState::ReadDocument(const json& doc, const std::string& file, std::set<
   }
 }
 
-std::vector<Object*> LoadState::BuildDocument(const json& doc, const std::string& file, Object* parent) {
+std::vector<Object*> LoadState::BuildDocument(const json& doc, const std::string& file, Object* parent,
+                                              json* owned) {
   std::set<std::string> including;
-  ReadDocument(doc, file, including);
+  ReadDocument(doc, file, including, owned);
   std::vector<Object*> roots;
   auto fileScope = std::make_shared<Scope>();
   auto saved = scope;
@@ -1244,10 +1253,15 @@ std::vector<Object*> SceneLoader::LoadFile(const std::string& path, Object* pare
 std::vector<Object*> SceneLoader::LoadString(std::string_view text, const std::string& fileName,
                                              Object* parent) {
   json doc = ParseJsonText(text, fileName);
-  return LoadJson(doc, fileName, parent);
+  return Load(doc, &doc, fileName, parent);
 }
 
 std::vector<Object*> SceneLoader::LoadJson(const json& doc, const std::string& fileName, Object* parent) {
+  return Load(doc, nullptr, fileName, parent);
+}
+
+std::vector<Object*> SceneLoader::Load(const json& doc, json* owned, const std::string& fileName,
+                                       Object* parent) {
   LoadState& st = *state_;
   const json& kept = doc;
   LoadContext ctx;
@@ -1257,7 +1271,7 @@ std::vector<Object*> SceneLoader::LoadJson(const json& doc, const std::string& f
   st.ctx = &ctx;
   world_.BeginLoad();
   try {
-    auto roots = st.BuildDocument(kept, fileName, parent);
+    auto roots = st.BuildDocument(kept, fileName, parent, owned);
     st.ResolvePending();
     for (const auto& name : ctx.defined)
       if (st.templates.count(name) && !ctx.placed.count(name)) st.TrialBuild(name);

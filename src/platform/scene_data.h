@@ -335,6 +335,10 @@ class SceneLoader {
   const std::string& assetsDir() const { return assetsDir_; }
 
  private:
+  // owned: the same document when the load may take its templates out of it instead of copying.
+  std::vector<Object*> Load(const nlohmann::json& doc, nlohmann::json* owned, const std::string& fileName,
+                            Object* parent);
+
   World& world_;
   std::string assetsDir_;
   std::shared_ptr<LoadState> state_;

@@ -440,20 +440,31 @@ KvStore::Value& KvStore::Slot(std::string_view key) {
 }
 
 void KvStore::SetInt(std::string_view key, int value) {
+  // Writing what the key already holds changes nothing: no queued change, so a frame of such
+  // writes commits nothing.
+  if (auto it = values_.find(key); it != values_.end()) {
+    if (const int* old = std::get_if<int>(&it->second); old && *old == value) return;
+  }
   Value& v = Slot(key);
   v = value;
+  ++revision_;
   Queue(key, &v);
 }
 
 void KvStore::SetString(std::string_view key, std::string_view value) {
+  if (auto it = values_.find(key); it != values_.end()) {
+    if (const std::string* old = std::get_if<std::string>(&it->second); old && *old == value) return;
+  }
   Value& v = Slot(key);
   v = std::string(value);
+  ++revision_;
   Queue(key, &v);
 }
 
 void KvStore::DeleteKey(std::string_view key) {
   auto it = values_.find(key);
   if (it != values_.end()) values_.erase(it);
+  ++revision_;
   // Queued even when absent in memory: the file may hold an entry we skipped at load.
   Queue(key, nullptr);
 }

@@ -5,6 +5,7 @@
 // calls it at the end of each frame) writes the frame's queued changes to the SQLite file in one
 // transaction, so a crash loses at most the current frame and never half of one. A store that
 // cannot be written keeps working in memory and says so in the log; it never throws.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -50,6 +51,9 @@ class KvStore {
   void SetLog(Log& log);
   // Changes not yet durable (written since the last successful Commit).
   size_t PendingCount() const { return pending_.size(); }
+  // Bumped by every write that changes a value (and every delete): what a label shows from the
+  // store needs redoing only when this moved.
+  uint64_t Revision() const { return revision_; }
 
   struct Backend;  // the SQLite side, defined in store.cpp
 
@@ -62,6 +66,7 @@ class KvStore {
   // Latest change per key since the last durable Commit; nullopt means deleted.
   std::map<std::string, std::optional<Value>, std::less<>> pending_;
   std::unique_ptr<Backend> backend_;
+  uint64_t revision_ = 1;
 };
 
 // Opens (creating file and directories as needed) the store at `path` and holds an exclusive lock

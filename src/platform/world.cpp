@@ -184,8 +184,11 @@ void World::EndLoad(bool startNow) {
 
 void World::OnComponentAdded(Component& c) {
   c.serial_ = nextSerial_++;
-  c.listIndex_ = components_.size();
-  components_.push_back(&c);
+  if ((c.emptyHooks_ & Component::kNoHooks) != Component::kNoHooks) {
+    c.listIndex_ = components_.size();
+    components_.push_back(&c);
+    skipHooks_.push_back(c.emptyHooks_);
+  }
   if (c.object_->destroyed_) {
     // Too late for this object: the component never wakes and goes with it.
     c.removed_ = true;
@@ -343,7 +346,10 @@ void World::CollectGarbage() {
   std::vector<Component*> removed;
   removed.swap(removedComponents_);
   for (Component* c : removed) {
-    components_[c->listIndex_] = nullptr;
+    if (c->listIndex_ != Component::kNotListed) {
+      components_[c->listIndex_] = nullptr;
+      skipHooks_[c->listIndex_] = Component::kNoHooks;
+    }
     auto& list = c->object_->components_;
     list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
   }
@@ -353,7 +359,11 @@ void World::CollectGarbage() {
     std::vector<Object*> all;
     ForSubtree(*root, [&](Object& o) { all.push_back(&o); });
     for (Object* o : all) {
-      for (auto& c : o->components_) components_[c->listIndex_] = nullptr;
+      for (auto& c : o->components_) {
+        if (c->listIndex_ == Component::kNotListed) continue;
+        components_[c->listIndex_] = nullptr;
+        skipHooks_[c->listIndex_] = Component::kNoHooks;
+      }
       uint32_t idx = o->index_;
       slots_[idx].gen++;
       freeSlots_.push_back(idx);
@@ -364,7 +374,11 @@ void World::CollectGarbage() {
   size_t holes = static_cast<size_t>(std::count(components_.begin(), components_.end(), nullptr));
   if (holes > 64 && holes * 2 > components_.size()) {
     components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
-    for (size_t i = 0; i < components_.size(); ++i) components_[i]->listIndex_ = i;
+    skipHooks_.resize(components_.size());
+    for (size_t i = 0; i < components_.size(); ++i) {
+      components_[i]->listIndex_ = i;
+      skipHooks_[i] = components_[i]->emptyHooks_;
+    }
   }
 }
 
@@ -390,8 +404,13 @@ void World::Step(float dt) {
   RunPendingStarts();
   size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
+    if (skipHooks_[i] & Component::kNoUpdate) continue;
     Component* c = components_[i];
-    if (c && c->started_ && c->onEnableCalled_ && !c->removed_ && !c->object_->destroyed_) c->Update();
+    if (c && c->started_ && c->onEnableCalled_ && !c->removed_ && !c->object_->destroyed_) {
+      c->Update();
+      // Still alive: removal and destruction only free memory at the frame's end.
+      if (c->emptyHooks_ & Component::kNoUpdate) skipHooks_[i] |= Component::kNoUpdate;
+    }
   }
   // 4. routines and scheduled calls that are due; background results first
   mainQueue_.Drain(time_.frameCount);
@@ -402,8 +421,12 @@ void World::Step(float dt) {
   // 6. late update
   n = components_.size();
   for (size_t i = 0; i < n; ++i) {
+    if (skipHooks_[i] & Component::kNoLateUpdate) continue;
     Component* c = components_[i];
-    if (c && c->started_ && c->onEnableCalled_ && !c->removed_ && !c->object_->destroyed_) c->LateUpdate();
+    if (c && c->started_ && c->onEnableCalled_ && !c->removed_ && !c->object_->destroyed_) {
+      c->LateUpdate();
+      if (c->emptyHooks_ & Component::kNoLateUpdate) skipHooks_[i] |= Component::kNoLateUpdate;
+    }
   }
   // 7. render (window host only)
   onRender.Raise();

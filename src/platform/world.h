@@ -131,7 +131,11 @@ class World {
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeSlots_;
   size_t liveObjects_ = 0;
-  std::vector<Component*> components_;  // creation order; null where removed
+  // The update list: components with an Update or LateUpdate of their own, in creation order;
+  // null where removed. Beside each entry, the hooks the loop skips (Component::kNoUpdate,
+  // kNoLateUpdate; both where removed), so it does not touch components that do nothing there.
+  std::vector<Component*> components_;
+  std::vector<uint8_t> skipHooks_;
   std::vector<Component*> pendingAwake_;
   std::vector<CompRef<Component>> pendingStart_;
   std::vector<Object*> graveyard_;

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "platform/format.h"
+#include "platform/store.h"
 #include "platform/ui.h"
+#include "platform/world.h"
 #include "state/game_database.h"
 #include "state/game_manager.h"
 #include "state/spend_guard.h"
@@ -107,6 +109,11 @@ std::string UpgradePadLabel::Hint() const {
 }
 
 void UpgradePadLabel::Update() {
+  // The texts come from the store alone (and the scene's fixed level tables): formatted again only
+  // when it changed, not every frame.
+  uint64_t revision = world().store().Revision();
+  if (revision == shownRevision_) return;
+  shownRevision_ = revision;
   Show(TMP_Title, Title());
   Show(TMP_Price, Price());
   Show(TMP_Hint, Hint());

@@ -19,4 +19,7 @@ class UpgradePadLabel : public engine::Component {
   std::string Title() const;
   std::string Price() const;
   std::string Hint() const;
+
+ private:
+  uint64_t shownRevision_ = 0;  // the store's revision the texts were made from
 };

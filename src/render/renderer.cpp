@@ -246,6 +246,7 @@ int Renderer::AddMesh(const MeshData& data) {
                data.indices.data(), GL_STATIC_DRAW);
   glBindVertexArray(0);
   m.indexCount = static_cast<GLsizei>(data.indices.size());
+  for (const Vertex& v : data.vertices) m.radius = std::max(m.radius, glm::length(v.pos));
   meshes_.push_back(m);
   return static_cast<int>(meshes_.size()) - 1;
 }
@@ -299,6 +300,14 @@ bool Renderer::InView(glm::vec3 c, float radius) const {
 
 void Renderer::Draw(int mesh, GLuint texture, const glm::mat4& model, glm::vec4 color, glm::vec4 uv, bool unlit) {
   if (mesh < 0 || mesh >= static_cast<int>(meshes_.size()) || color.w <= 0.002f) return;
+  // Out of the camera's view: not sent at all (the software rasteriser transforms every vertex
+  // it is given on the main thread).
+  float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                          glm::length(glm::vec3(model[2]))});
+  if (!InView(glm::vec3(model[3]), meshes_[static_cast<size_t>(mesh)].radius * scale)) {
+    stats_.culled++;
+    return;
+  }
   BatchKey key{mesh, texture, unlit};
   glm::mat3 nm = glm::inverseTranspose(glm::mat3(model));
   InstanceData d{Row(model, 0), Row(model, 1), Row(model, 2), color, uv, nm[0], nm[1], nm[2]};

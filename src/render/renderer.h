@@ -71,6 +71,7 @@ class Renderer {
   struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    float radius = 0;  // of the sphere about the mesh's origin that holds every vertex
   };
   struct InstanceData {
     glm::vec4 row0, row1, row2;  // model matrix rows (affine)

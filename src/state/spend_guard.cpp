@@ -44,6 +44,8 @@ int SpendGuard::FirstExchangerPrice() {
 }
 
 int SpendGuard::ExchangerMissing() {
+  // Once an exchanger is open (most of a game) the price is never needed: skip the search.
+  if (AnyExchangerOpen()) return 0;
   return ExchangerMissing(FirstExchangerPrice());
 }
 

@@ -153,6 +153,30 @@ TEST(CommandLine, HeadlessRunOfTheShippedSceneSavesAndSummarises) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(CommandLine, MemoryStorePlaysTheSavesValuesAndWritesNothingBack) {
+  auto dir = std::filesystem::temp_directory_path() / ("casino_cli_mem_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::string save = (dir / "save.db").string();
+  {
+    engine::Log log;
+    auto store = engine::OpenStoreFile(save, log);
+    store->SetInt("ID_CURRENCY_CURRENT", 1234);
+    store->SetInt("IS_FIRST_TIME", 0);  // a first start: 1000 granted, in memory only
+    store->Commit();
+  }
+  std::ostringstream out, err;
+  EXPECT_EQ(app::RunHeadlessMain({"--headless", "--frames", "2", "--memory-store", "--save", save}, out, err), 0)
+      << err.str();
+  EXPECT_NE(err.str().find("money 2234"), std::string::npos) << err.str();
+  engine::Log log;
+  auto reread = engine::OpenStoreFile(save, log);
+  EXPECT_EQ(reread->GetInt("ID_CURRENCY_CURRENT"), 1234);
+  EXPECT_EQ(reread->GetInt("IS_FIRST_TIME"), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir / "casino.log"));
+  reread.reset();
+  std::filesystem::remove_all(dir);
+}
+
 // An autoplay without --save plays a fresh game in memory: the player's own save is not touched.
 TEST(CommandLine, AutoplayPlaysAFreshGameInMemoryAndSaysHowFarItGot) {
   auto dir = std::filesystem::temp_directory_path() / ("casino_autoplay_" + std::to_string(::getpid()));

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -287,6 +288,35 @@ TEST(StoreFile, FrameWithoutCommitIsLostWhole) {
   });
   EXPECT_EQ(problems, "");
   EXPECT_EQ(RawRows(path), (std::vector<std::string>{"A|integer|1", "T|text|first"}));
+}
+
+// Most frames write back what the keys already hold: nothing is queued, so nothing is committed;
+// a new key (even at 0), a changed value or a changed type still is.
+TEST(StoreFile, WritingTheHeldValueQueuesNothing) {
+  TempDir dir;
+  Log log;
+  auto s = OpenStoreFile(dir / "save.db", log);
+  s->SetInt("A", 1);
+  s->SetString("T", "x");
+  s->Commit();
+  s->SetInt("A", 1);
+  s->SetString("T", "x");
+  EXPECT_EQ(s->PendingCount(), 0u);
+  struct Case {
+    std::function<void()> write;
+    const char* row;
+  };
+  for (const Case& c : {Case{[&] { s->SetInt("Z", 0); }, "Z|integer|0"},
+                        Case{[&] { s->SetInt("A", 2); }, "A|integer|2"},
+                        Case{[&] { s->SetString("A", "2"); }, "A|text|2"},
+                        Case{[&] { s->SetInt("T", 0); }, "T|integer|0"}}) {
+    c.write();
+    EXPECT_EQ(s->PendingCount(), 1u) << c.row;
+    s->Commit();
+    auto rows = RawRows(dir / "save.db");
+    EXPECT_NE(std::find(rows.begin(), rows.end(), c.row), rows.end()) << c.row;
+  }
+  EXPECT_TRUE(log.Lines().empty()) << JoinLog(log);
 }
 
 TEST(StoreFile, KilledWhileCommittingNeverKeepsHalfAFrame) {

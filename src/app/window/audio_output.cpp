@@ -46,11 +46,44 @@ bool AudioOutput::TryOpen(const char* driver) {
   return true;
 }
 
+std::shared_ptr<const render::Clip> AudioOutput::ClipNow(render::Sound s) {
+  auto i = static_cast<size_t>(s);
+  {
+    std::lock_guard<std::mutex> lock(clipsMutex_);
+    if (clips_[i]) return clips_[i];
+  }
+  auto clip = std::make_shared<const render::Clip>(render::Synthesize(s, 44100));
+  std::lock_guard<std::mutex> lock(clipsMutex_);
+  if (!clips_[i]) clips_[i] = std::move(clip);  // else the background finished it meanwhile
+  return clips_[i];
+}
+
+void AudioOutput::SynthesiseAll() {
+  // The music first (it starts with the casino), then the effects in the order play needs them.
+  const render::Sound order[] = {render::Sound::Music,   render::Sound::Coin,    render::Sound::Click,
+                                 render::Sound::Upgrade, render::Sound::Yay,     render::Sound::Cheer,
+                                 render::Sound::Victory, render::Sound::Fail};
+  for (render::Sound s : order) {
+    if (stopSynth_) return;
+    auto i = static_cast<size_t>(s);
+    {
+      std::lock_guard<std::mutex> lock(clipsMutex_);
+      if (clips_[i]) continue;
+    }
+    auto clip = std::make_shared<const render::Clip>(render::Synthesize(s, 44100));
+    std::lock_guard<std::mutex> lock(clipsMutex_);
+    if (!clips_[i]) clips_[i] = std::move(clip);
+    if (musicWaiting_ && waitingMusic_ == s) {
+      musicWaiting_ = false;
+      SDL_LockAudioDevice(device_);
+      mixer_.PlayMusic(clips_[i], waitingVolume_);
+      SDL_UnlockAudioDevice(device_);
+    }
+  }
+}
+
 bool AudioOutput::Open(std::string* error) {
   if (device_) return true;
-  for (int s = 0; s < 8; ++s)
-    clips_[static_cast<size_t>(s)] =
-        std::make_shared<const render::Clip>(render::Synthesize(static_cast<render::Sound>(s), 44100));
   const char* env = std::getenv("SDL_AUDIODRIVER");
   bool ok = false;
   if (env && *env) {
@@ -64,11 +97,17 @@ bool AudioOutput::Open(std::string* error) {
     return false;
   }
   SDL_PauseAudioDevice(device_, 0);
+  stopSynth_ = false;
+  synth_ = std::thread([this] { SynthesiseAll(); });
   return true;
 }
 
 void AudioOutput::Close() {
   if (!device_) return;
+  // Stops after the clip it is on (the device must outlive it: it may start the music).
+  stopSynth_ = true;
+  if (synth_.joinable()) synth_.join();
+  musicWaiting_ = false;
   SDL_CloseAudioDevice(device_);
   device_ = 0;
   SDL_AudioQuit();
@@ -83,8 +122,9 @@ void AudioOutput::Callback(void* self, Uint8* stream, int len) {
 
 void AudioOutput::Play(render::Sound s, float volume) {
   if (!device_) return;
+  std::shared_ptr<const render::Clip> clip = ClipNow(s);
   SDL_LockAudioDevice(device_);
-  mixer_.PlayOneShot(clips_[static_cast<size_t>(s)], volume);
+  mixer_.PlayOneShot(std::move(clip), volume);
   SDL_UnlockAudioDevice(device_);
 }
 
@@ -101,13 +141,30 @@ bool AudioOutput::PlayByName(std::string_view clipName, float volume) {
 
 void AudioOutput::PlayMusic(render::Sound s, float volume) {
   if (!device_) return;
+  std::lock_guard<std::mutex> lock(clipsMutex_);
+  const auto& clip = clips_[static_cast<size_t>(s)];
+  if (!clip && synth_.joinable() && !stopSynth_) {
+    // Not ready yet: the background starts it the moment it is (the frame goes on meanwhile).
+    musicWaiting_ = true;
+    waitingMusic_ = s;
+    waitingVolume_ = volume;
+    SDL_LockAudioDevice(device_);
+    mixer_.StopMusic();
+    SDL_UnlockAudioDevice(device_);
+    return;
+  }
+  musicWaiting_ = false;
+  auto ready = clip ? clip : std::make_shared<const render::Clip>(render::Synthesize(s, 44100));
+  clips_[static_cast<size_t>(s)] = ready;
   SDL_LockAudioDevice(device_);
-  mixer_.PlayMusic(clips_[static_cast<size_t>(s)], volume);
+  mixer_.PlayMusic(ready, volume);
   SDL_UnlockAudioDevice(device_);
 }
 
 void AudioOutput::StopMusic() {
   if (!device_) return;
+  std::lock_guard<std::mutex> lock(clipsMutex_);
+  musicWaiting_ = false;
   SDL_LockAudioDevice(device_);
   mixer_.StopMusic();
   SDL_UnlockAudioDevice(device_);
@@ -115,6 +172,8 @@ void AudioOutput::StopMusic() {
 
 bool AudioOutput::musicPlaying() {
   if (!device_) return false;
+  std::lock_guard<std::mutex> lock(clipsMutex_);
+  if (musicWaiting_) return true;  // asked for; it sounds as soon as its clip is ready
   SDL_LockAudioDevice(device_);
   bool b = mixer_.musicPlaying();
   SDL_UnlockAudioDevice(device_);

@@ -103,6 +103,8 @@ class Host {
   double gpuMs_ = 0;
   double sumStep_ = 0, sumDraw_ = 0, sumGpu_ = 0;
   std::vector<int> benchDraws_;
+  // For --startup-time: the context made, the renderer ready, font and audio opened, SDL started.
+  std::chrono::steady_clock::time_point setupTimes_[4];
 };
 
 bool Host::CreateContext() {
@@ -159,16 +161,20 @@ bool Host::Setup() {
     return false;
   }
   sdlStarted_ = true;
+  setupTimes_[3] = std::chrono::steady_clock::now();
   if (!CreateContext()) return false;
+  setupTimes_[0] = std::chrono::steady_clock::now();
   std::string error;
   if (!renderer_.Init(&error) || !ui_.Init(&font_, &error)) {
     std::fprintf(stderr, "window: %s\n", error.c_str());
     return false;
   }
   renderer_.textures().SetSearchPaths(o_.textureDirs);
+  setupTimes_[1] = std::chrono::steady_clock::now();
   if (!font_.Load(o_.fonts, &error))
     std::fprintf(stderr, "window: %s; labels will not show\n", error.c_str());
   if (o_.audio && !audio_.Open(&error)) std::fprintf(stderr, "window: %s\n", error.c_str());
+  setupTimes_[2] = std::chrono::steady_clock::now();
   overlay_.Init(window_, gl_);
   overlay_.SetVisible(o_.overlay);
   world_.onRender.Subscribe(this, "window-draw", [this] { DrawFrame(); });
@@ -340,6 +346,7 @@ void Host::DrawFrame() {
 
 int Host::Run() {
   if (!Setup()) return 1;
+  auto setupDone = std::chrono::steady_clock::now();
   if (o_.demo && audio_.open()) audio_.PlayMusic();
   const Uint64 freq = SDL_GetPerformanceFrequency();
   Uint64 last = SDL_GetPerformanceCounter();
@@ -381,6 +388,18 @@ int Host::Run() {
       std::fflush(stdout);
     }
     if (!feed_.minimised()) SDL_GL_SwapWindow(window_);
+    if (frames == 1 && o_.reportStartup) {
+      auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+      auto shown = std::chrono::steady_clock::now();
+      std::fprintf(stderr,
+                   "startup: first frame shown %.0f ms after start (casino loaded %.0f ms, window and GL "
+                   "%.0f ms: SDL %.0f, window and context %.0f, renderer %.0f, font and audio %.0f, rest %.0f; "
+                   "first frame %.0f ms)\n",
+                   ms(o_.started, shown), ms(o_.started, o_.gameLoaded), ms(o_.gameLoaded, setupDone),
+                   ms(o_.gameLoaded, setupTimes_[3]), ms(setupTimes_[3], setupTimes_[0]),
+                   ms(setupTimes_[0], setupTimes_[1]),
+                   ms(setupTimes_[1], setupTimes_[2]), ms(setupTimes_[2], setupDone), ms(setupDone, shown));
+    }
     Uint64 now = SDL_GetPerformanceCounter();
     double work = Seconds(now - frameStart) * 1000.0;
     if (o_.benchFrames > 0 && frames > 5) {  // the first frames compile shaders
@@ -563,6 +582,9 @@ bool ParseWindowArgs(std::vector<std::string>& args, WindowOptions& o, std::stri
     } else if (flag == "--render-demo") {
       if (!f.Switch(error)) return false;
       o.demo = true;
+    } else if (flag == "--startup-time") {
+      if (!f.Switch(error)) return false;
+      o.reportStartup = true;
     } else if (flag == "--render-scene") {
       if (!f.Value("a scene file", &o.sceneFile, error)) return false;
     } else {
@@ -585,7 +607,8 @@ std::string WindowArgsHelp() {
          "  --no-audio          no sound\n"
          "  --overlay           show the developer overlay (F1 toggles)\n"
          "  --render-demo       draw the renderer's test scene\n"
-         "  --render-scene FILE load a scene file and show it (checking looks)\n";
+         "  --render-scene FILE load a scene file and show it (checking looks)\n"
+         "  --startup-time      print how long the start took once the first frame shows\n";
 }
 
 int RunWindowHost(engine::World& world, const WindowOptions& options) {

@@ -2,6 +2,7 @@
 // The desktop host: an SDL2 window with an OpenGL ES 3.0 context. It feeds SDL events to the
 // game, steps the world in real time (capped at 0.1 s a frame, at the game's target frame
 // rate), draws the scene and the UI, plays the sounds and swaps.
+#include <chrono>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -35,6 +36,11 @@ struct WindowOptions {
                                     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
                                     "/usr/share/fonts/truetype/freefont/FreeSans.ttf"};
   std::vector<std::string> textureDirs;  // image files looked up by texture name
+  // --startup-time: one line on stderr once the first frame is on screen, with how long the
+  // start took and where it went (measured from `started`, which main sets as it begins).
+  bool reportStartup = false;
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point gameLoaded = started;  // the casino loaded (set by main)
   // Asked after every frame: false ends the run (the autoplay's game time is up).
   std::function<bool()> keepRunning;
 };
