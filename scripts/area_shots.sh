@@ -20,7 +20,7 @@ run() { if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1280
 
 # Where the player stands for each area's picture (the camera looks along +x from behind).
 declare -A spot=(
-  [hall]="9, 0, 1.5"
+  [hall]="13, 0, -1"
   [lobby]="35, 0, 1"
   [dice_room]="52, 0, 9"
   [card_room]="52, 0, -9"
@@ -48,7 +48,12 @@ for area in "${areas[@]}"; do
     printf 'frames 90\nscreenshot %s\n' "$tmp/$area-$name.png" >"$tmp/shot.txt"
     CASINO_ASSETS="$tmp/assets" run "$bin" --window "${shape#*:}" --start play --no-audio --save "$tmp/shot.db" \
       --scenario "$tmp/shot.txt" >"$tmp/shot.out" 2>&1 || { cat "$tmp/shot.out"; exit 1; }
-    cp "$tmp/$area-$name.png" "docs/areas/$area-$name.png"
+    # Committed pictures: 256-colour PNGs when pngquant is there (a fifth of the size).
+    if command -v pngquant >/dev/null; then
+      pngquant --quality 70-95 --speed 1 --force --output "docs/areas/$area-$name.png" "$tmp/$area-$name.png"
+    else
+      cp "$tmp/$area-$name.png" "docs/areas/$area-$name.png"
+    fi
     echo "docs/areas/$area-$name.png"
   done
 done

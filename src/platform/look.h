@@ -20,7 +20,7 @@ struct Material {
   // A picture by name: an image file in assets/textures (name, name.png) or a built-in pattern
   // ("carpet", "felt", "wood", "gold", "chip", "money", "marble", "tiles", "checker",
   // "cards_red", "cards_black", "circle", "ring", "soft", the floors "marble_tiles",
-  // "carpet_blue", "carpet_purple", "parquet", "planks", "checker_tiles", the walls' "wainscot",
+  // "carpet_blue", "carpet_purple", "parquet", "planks", "checker_tiles", "showroom", "runner", the walls' "wainscot",
   // "slot_face", "leaves"; render::PatternNames() has them all); "" is the plain colour.
   std::string texture;
   Vec2 mainTextureOffset{0.0f};

@@ -64,7 +64,7 @@ float Smooth(float e0, float e1, float x) {
 std::vector<std::string> PatternNames() {
   return {"carpet", "felt", "wood", "gold", "chip", "money", "checker", "marble", "circle", "ring", "soft", "tiles",
           "cards_red", "cards_black", "coin", "star", "arrow", "knob", "wainscot", "marble_tiles", "carpet_blue",
-          "carpet_purple", "parquet", "planks", "checker_tiles", "slot_face", "leaves"};
+          "carpet_purple", "parquet", "planks", "checker_tiles", "slot_face", "leaves", "runner", "showroom"};
 }
 
 namespace {
@@ -248,6 +248,38 @@ Image MakePattern(std::string_view name) {
       }
       if (v > 0.8f && v < 0.9f && u > 0.2f && u < 0.8f) return Mix(gold, Rgb{0.5f, 0.35f, 0.1f}, 0.3f);
       return body;
+    });
+  }
+  if (name == "runner") {
+    // A carpet runner, its width across v: gold borders along both edges, a deep red field with
+    // a gold fleur every half tile along u.
+    return Generate(256, [&](float u, float v, int x, int y, float&) {
+      Rgb red{0.46f, 0.04f, 0.08f}, dark{0.28f, 0.02f, 0.05f}, gold{0.9f, 0.7f, 0.3f};
+      float edge = std::min(v, 1.0f - v);
+      if (edge < 0.05f) return Mix(gold, Rgb{0.6f, 0.42f, 0.15f}, Smooth(0.0f, 0.05f, edge) * 0.4f);
+      if (edge < 0.07f) return dark;
+      if (edge < 0.085f) return gold;
+      float n = Noise(static_cast<float>(x) / 5.0f, static_cast<float>(y) / 5.0f, 51, 26);
+      Rgb c = Mix(dark, red, 0.5f + 0.5f * Smooth(0.08f, 0.4f, edge) - 0.1f * n);
+      float cu = std::fmod(u * 2.0f, 1.0f) - 0.5f, cv = v - 0.5f;
+      float petals = 0.06f * std::cos(4.0f * std::atan2(cv, cu));
+      float fleur = 1.0f - Smooth(0.1f, 0.12f, std::hypot(cu, cv) - petals);
+      float ring = 1.0f - Smooth(0.006f, 0.012f, std::fabs(std::hypot(cu, cv) - 0.24f));
+      return Mix(c, gold, std::max(fleur * 0.85f, ring * 0.7f));
+    });
+  }
+  if (name == "showroom") {
+    // A showroom floor: polished grey stone squares, a thin red inlay round each.
+    return Generate(256, [&](float u, float v, int, int, float&) {
+      float fu = std::fmod(u * 2.0f, 1.0f), fv = std::fmod(v * 2.0f, 1.0f);
+      int cell = static_cast<int>(u * 2.0f) + 2 * static_cast<int>(v * 2.0f);
+      float edge = std::min({fu, 1.0f - fu, fv, 1.0f - fv});
+      float vein = Veins(u, v, 2, 30 + cell);
+      float sheen = 1.0f - Smooth(0.0f, 0.7f, std::hypot(fu - 0.35f, fv - 0.3f));
+      Rgb c = Mix(Rgb{0.52f, 0.55f, 0.6f}, Rgb{0.72f, 0.74f, 0.78f}, 0.4f * sheen + 0.3f * vein);
+      if (edge < 0.012f) return Rgb{0.2f, 0.2f, 0.22f};
+      if (edge > 0.05f && edge < 0.065f) return Rgb{0.75f, 0.1f, 0.1f};
+      return c;
     });
   }
   if (name == "leaves") {
