@@ -168,20 +168,19 @@ Image MakePattern(std::string_view name) {
   if (name == "carpet_blue") return RoyalCarpet({0.10f, 0.18f, 0.45f}, {0.05f, 0.08f, 0.25f}, {0.86f, 0.66f, 0.28f}, 13);
   if (name == "carpet_purple") return RoyalCarpet({0.36f, 0.12f, 0.42f}, {0.2f, 0.05f, 0.24f}, {0.88f, 0.7f, 0.32f}, 14);
   if (name == "parquet") {
-    // Herringbone oak: blocks 1/4 long and 1/8 wide of the tile, laid at right angles.
+    // Basket-weave oak: four by four squares, each of three strips, turned a quarter in turn.
     return Generate(256, [&](float u, float v, int, int, float&) {
-      float a = u * 8.0f, b = v * 8.0f;
-      int col = static_cast<int>(std::floor(a));
-      float shifted = b + static_cast<float>(col);  // each column of blocks steps down by one
-      bool turn = (static_cast<int>(std::floor(shifted / 2.0f)) + col) % 2 == 0;
-      float along = turn ? std::fmod(shifted, 2.0f) / 2.0f : a - static_cast<float>(col);
-      float across = turn ? a - static_cast<float>(col) : std::fmod(shifted, 2.0f) / 2.0f;
-      float seam = std::min({along, 1.0f - along, across * 2.0f, (1.0f - across) * 2.0f});
-      int block = col * 31 + static_cast<int>(std::floor(shifted / 2.0f)) * 7;
-      float tone = Hash(block, 3, 15);
-      float grain = Noise(along * 3.0f + tone * 9.0f, across * 24.0f, 64, 16);
-      Rgb c = Mix(Rgb{0.55f, 0.35f, 0.18f}, Rgb{0.74f, 0.52f, 0.3f}, 0.3f + 0.4f * tone + 0.3f * grain);
-      return Mix(Rgb{0.3f, 0.18f, 0.1f}, c, Smooth(0.0f, 0.05f, seam));
+      int cx = static_cast<int>(u * 4.0f), cy = static_cast<int>(v * 4.0f);
+      float fu = u * 4.0f - static_cast<float>(cx), fv = v * 4.0f - static_cast<float>(cy);
+      bool across = (cx + cy) % 2 == 0;
+      float stripPos = (across ? fv : fu) * 3.0f, along = across ? fu : fv;
+      int strip = static_cast<int>(stripPos);
+      float inStrip = stripPos - static_cast<float>(strip);
+      float tone = Hash(cx * 3 + strip, cy, 15);
+      float grain = Noise(along * 4.0f + tone * 7.0f, inStrip * 3.0f + tone * 5.0f, 64, 16);
+      Rgb c = Mix(Rgb{0.5f, 0.31f, 0.15f}, Rgb{0.7f, 0.48f, 0.26f}, 0.25f + 0.45f * tone + 0.3f * grain);
+      float seam = std::min({inStrip * 3.0f, (1.0f - inStrip) * 3.0f, along * 9.0f, (1.0f - along) * 9.0f});
+      return Mix(Rgb{0.28f, 0.16f, 0.08f}, c, Smooth(0.0f, 0.12f, seam));
     });
   }
   if (name == "planks") {
