@@ -49,6 +49,7 @@ void ReadMaterial(engine::Material& m, FieldReader& f) {
   f.Read("texture", m.texture);
   f.Read("mainTextureOffset", m.mainTextureOffset);
   f.Read("mainTextureScale", m.mainTextureScale);
+  f.Read("worldTile", m.worldTile);
   f.Read("alpha", m.alpha);
   f.Read("unlit", m.unlit);
 }

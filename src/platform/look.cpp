@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/animator.h"
+#include "platform/format.h"
 #include "platform/scene_data.h"
 #include "platform/world.h"
 
@@ -129,6 +130,10 @@ void RegisterLookComponents(SceneRegistry& r) {
     f.Read("texture", m.texture);
     f.Read("mainTextureOffset", m.mainTextureOffset);
     f.Read("mainTextureScale", m.mainTextureScale);
+    f.Read("worldTile", m.worldTile);
+    if (m.worldTile.x < 0 || m.worldTile.y < 0 || (m.worldTile.x > 0) != (m.worldTile.y > 0))
+      f.Fail("worldTile", "two sizes above 0 metres (or [0, 0] for none)",
+             Format("[{0}, {1}]", m.worldTile.x, m.worldTile.y));
     f.Read("alpha", m.alpha);
     f.Read("unlit", m.unlit);
   };

@@ -19,10 +19,16 @@ struct Material {
   Vec4 color{1.0f};
   // A picture by name: an image file in assets/textures (name, name.png) or a built-in pattern
   // ("carpet", "felt", "wood", "gold", "chip", "money", "marble", "tiles", "checker",
-  // "cards_red", "cards_black", "circle", "ring", "soft"); "" is the plain colour.
+  // "cards_red", "cards_black", "circle", "ring", "soft", the floors "marble_tiles",
+  // "carpet_blue", "carpet_purple", "parquet", "planks", "checker_tiles", "showroom", "runner", the walls' "wainscot",
+  // "slot_face", "leaves"; render::PatternNames() has them all); "" is the plain colour.
   std::string texture;
   Vec2 mainTextureOffset{0.0f};
   Vec2 mainTextureScale{1.0f};
+  // Above zero: the texture is laid over the surface in world space, one repeat every
+  // worldTile metres (across, up), so walls and floors of any size share one pattern scale and
+  // neighbouring pieces line up; the offset still shifts it. Zero: the mesh's own coordinates.
+  Vec2 worldTile{0.0f};
   float alpha = 1.0f;
   bool unlit = false;  // glowing signs, effects: no lighting
 };

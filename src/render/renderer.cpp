@@ -29,21 +29,29 @@ uniform mat4 uViewProj;
 uniform vec3 uLightDir;
 uniform vec3 uCamPos;
 uniform float uUnlit;
-out vec2 vUV;
+out highp vec2 vUV;
 out vec4 vColor;
 out vec3 vAdd;
 void main() {
   vec4 p = vec4(aPos, 1.0);
   vec3 w = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
-  vUV = aUV * iUV.zw + iUV.xy;
   gl_Position = uViewProj * vec4(w, 1.0);
+  // The normal matrix (inverse transpose) comes with the instance, worked out on the CPU.
+  vec3 n = normalize(mat3(iN0, iN1, iN2) * aNormal);
+  if (iUV.z < 0.0) {
+    // World-space tiling: floors take x and z, walls their length and the height (v grows
+    // downward from the floor, so a picture's bottom row stands on the floor).
+    vec3 a = abs(n);
+    vec2 p = a.y >= max(a.x, a.z) ? w.xz : (a.x >= a.z ? vec2(w.z, -w.y) : vec2(w.x, -w.y));
+    vUV = p * -iUV.zw + iUV.xy;
+  } else {
+    vUV = aUV * iUV.zw + iUV.xy;
+  }
   if (uUnlit > 0.5) {
     vColor = iColor;
     vAdd = vec3(0.0);
     return;
   }
-  // The normal matrix (inverse transpose) comes with the instance, worked out on the CPU.
-  vec3 n = normalize(mat3(iN0, iN1, iN2) * aNormal);
   vec3 v = normalize(uCamPos - w);
   if (dot(n, v) < 0.0) n = -n;
   float diff = max(dot(n, uLightDir), 0.0);
@@ -62,7 +70,7 @@ void main() {
 
 const char* kMeshFs = R"(#version 300 es
 precision mediump float;
-in vec2 vUV;
+in highp vec2 vUV;  // world-tiled coordinates run into the tens
 in vec4 vColor;
 in vec3 vAdd;
 uniform sampler2D uTex;

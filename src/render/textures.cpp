@@ -63,8 +63,40 @@ float Smooth(float e0, float e1, float x) {
 
 std::vector<std::string> PatternNames() {
   return {"carpet", "felt", "wood", "gold", "chip", "money", "checker", "marble", "circle", "ring", "soft", "tiles",
-          "cards_red", "cards_black", "coin", "star", "arrow", "knob"};
+          "cards_red", "cards_black", "coin", "star", "arrow", "knob", "wainscot", "marble_tiles", "carpet_blue",
+          "carpet_purple", "parquet", "planks", "checker_tiles", "slot_face", "leaves", "runner", "showroom"};
 }
+
+namespace {
+
+// Marble's veins at a point of a tile (0..1 in and out of the picture), for the marble floors.
+float Veins(float u, float v, int period, int seed) {
+  float n = Noise(u * static_cast<float>(period), v * static_cast<float>(period), period, seed) * 0.6f +
+            Noise(u * static_cast<float>(period) * 4, v * static_cast<float>(period) * 4, period * 4, seed + 1) * 0.4f;
+  return std::pow(std::fabs(std::sin((u * 2 + v + n * 3) * 3.14159265f)), 10.0f);
+}
+
+// A patterned carpet tile: a field with a lattice of gold rings and small diamonds between them.
+Image RoyalCarpet(Rgb field, Rgb dark, Rgb gold, int seed) {
+  return Generate(256, [&](float u, float v, int x, int y, float&) {
+    float du = std::fabs(u - 0.5f), dv = std::fabs(v - 0.5f);
+    float r = std::hypot(du, dv);
+    float ring = 1.0f - Smooth(0.008f, 0.016f, std::fabs(r - 0.30f));
+    float ring2 = 1.0f - Smooth(0.004f, 0.009f, std::fabs(r - 0.22f));
+    // Four-pointed stars at the centre and the corners.
+    auto star = [](float a, float b, float size) {
+      return 1.0f - Smooth(size * 0.85f, size, std::sqrt(a) + std::sqrt(b));
+    };
+    float cs = star(du, dv, 0.42f);
+    float corner = star(0.5f - du, 0.5f - dv, 0.36f);
+    float n = Noise(static_cast<float>(x) / 5.0f, static_cast<float>(y) / 5.0f, 51, seed);
+    Rgb base = Mix(dark, field, 0.35f + 0.65f * Smooth(0.05f, 0.5f, r) - 0.1f * n);
+    float g = std::max({ring * 0.9f, ring2 * 0.5f, cs * 0.85f, corner * 0.8f});
+    return Mix(base, gold, g);
+  });
+}
+
+}  // namespace
 
 Image MakePattern(std::string_view name) {
   if (name.starts_with("bet_")) return MakeBetPicture(name);
@@ -83,6 +115,179 @@ Image MakePattern(std::string_view name) {
       Rgb base = Mix(dark, red, 0.55f + 0.45f * Smooth(0.1f, 0.45f, diamond) - 0.12f * n);
       float g = std::max({line * 0.9f, inner * 0.55f, rosette * 0.85f});
       return Mix(base, gold, g);
+    });
+  }
+  if (name == "wainscot") {
+    // A stretch of wall from the floor (bottom row) to 4 m (top row), laid 2 m wide: skirting,
+    // a dark wooden panel with a raised frame, a gold rail, then striped wallpaper with a small
+    // diamond motif, and a cornice at the top. Cream where the material colour tints it.
+    return Generate(256, [&](float u, float v, int x, int y, float&) {
+      float h = (1.0f - v) * 4.0f;  // metres above the floor
+      Rgb woodDark{0.26f, 0.13f, 0.07f}, woodLight{0.46f, 0.25f, 0.12f}, gold{0.88f, 0.68f, 0.30f};
+      float grain = Noise(u * 40.0f, static_cast<float>(y) / 7.0f, 40, 11);
+      if (h < 0.12f) return Mix(woodDark, Rgb{0.15f, 0.07f, 0.04f}, 0.5f);
+      if (h < 1.08f) {
+        // Two panels per 2 m, each with a bevelled frame.
+        float pu = std::fmod(u * 2.0f, 1.0f);
+        float pv = (h - 0.12f) / 0.96f;
+        float edge = std::min({pu, 1.0f - pu, pv, 1.0f - pv});
+        Rgb c = Mix(woodDark, woodLight, 0.45f + 0.35f * grain);
+        if (edge < 0.05f) c = Mix(woodDark, woodLight, 0.25f + 0.2f * grain);
+        else if (edge < 0.085f) c = Mix(woodLight, Rgb{0.62f, 0.38f, 0.2f}, pv > 0.5f ? 0.6f : 0.2f);
+        return c;
+      }
+      if (h < 1.2f) return Mix(gold, Rgb{1.0f, 0.88f, 0.55f}, Smooth(1.08f, 1.16f, h) * (1.0f - Smooth(1.16f, 1.2f, h)));
+      if (h > 3.75f) return h > 3.86f ? Mix(gold, Rgb{1.0f, 0.9f, 0.6f}, 0.4f) : Rgb{0.93f, 0.87f, 0.74f};
+      Rgb paper{1.0f, 0.93f, 0.8f}, stripe{0.94f, 0.83f, 0.64f};
+      float su = std::fmod(u * 8.0f, 1.0f);
+      Rgb c = std::fabs(su - 0.5f) < 0.08f ? stripe : paper;
+      // A small diamond in every other stripe gap.
+      float cu = std::fmod(u * 4.0f, 1.0f), cv = std::fmod(h / 0.5f, 1.0f);
+      float d = std::fabs(cu - 0.25f) * 2.2f + std::fabs(cv - 0.5f);
+      if (d < 0.2f) c = Mix(c, gold, 0.7f);
+      float n = Noise(static_cast<float>(x) / 9.0f, static_cast<float>(y) / 9.0f, 28, 12);
+      return Mix(c, Rgb{0.8f, 0.7f, 0.55f}, 0.15f * n);
+    });
+  }
+  if (name == "marble_tiles") {
+    // Four large cream marble tiles, each with its own veins, parted by thin gold strips with a
+    // small dark diamond where the strips cross.
+    return Generate(256, [&](float u, float v, int, int, float&) {
+      int tu = u < 0.5f ? 0 : 1, tv = v < 0.5f ? 0 : 1;
+      float vein = Veins(u, v, 4, 20 + tu + 2 * tv);
+      Rgb a{0.96f, 0.93f, 0.86f}, b{0.88f, 0.84f, 0.76f};
+      Rgb c = Mix((tu + tv) % 2 ? a : b, Rgb{0.62f, 0.56f, 0.5f}, vein * 0.5f);
+      float gu = std::min(std::fabs(u - 0.5f), std::min(u, 1.0f - u));
+      float gv = std::min(std::fabs(v - 0.5f), std::min(v, 1.0f - v));
+      float strip = 1.0f - Smooth(0.006f, 0.011f, std::min(gu, gv));
+      c = Mix(c, Rgb{0.82f, 0.62f, 0.26f}, strip);
+      if (gu + gv < 0.05f) c = Rgb{0.18f, 0.12f, 0.1f};
+      return c;
+    });
+  }
+  if (name == "carpet_blue") return RoyalCarpet({0.10f, 0.18f, 0.45f}, {0.05f, 0.08f, 0.25f}, {0.86f, 0.66f, 0.28f}, 13);
+  if (name == "carpet_purple") return RoyalCarpet({0.36f, 0.12f, 0.42f}, {0.2f, 0.05f, 0.24f}, {0.88f, 0.7f, 0.32f}, 14);
+  if (name == "parquet") {
+    // Basket-weave oak: four by four squares, each of three strips, turned a quarter in turn.
+    return Generate(256, [&](float u, float v, int, int, float&) {
+      int cx = static_cast<int>(u * 4.0f), cy = static_cast<int>(v * 4.0f);
+      float fu = u * 4.0f - static_cast<float>(cx), fv = v * 4.0f - static_cast<float>(cy);
+      bool across = (cx + cy) % 2 == 0;
+      float stripPos = (across ? fv : fu) * 3.0f, along = across ? fu : fv;
+      int strip = static_cast<int>(stripPos);
+      float inStrip = stripPos - static_cast<float>(strip);
+      float tone = Hash(cx * 3 + strip, cy, 15);
+      float grain = Noise(along * 4.0f + tone * 7.0f, inStrip * 3.0f + tone * 5.0f, 64, 16);
+      Rgb c = Mix(Rgb{0.5f, 0.31f, 0.15f}, Rgb{0.7f, 0.48f, 0.26f}, 0.25f + 0.45f * tone + 0.3f * grain);
+      float seam = std::min({inStrip * 3.0f, (1.0f - inStrip) * 3.0f, along * 9.0f, (1.0f - along) * 9.0f});
+      return Mix(Rgb{0.28f, 0.16f, 0.08f}, c, Smooth(0.0f, 0.12f, seam));
+    });
+  }
+  if (name == "planks") {
+    // Dark boards four to a tile, their ends staggered.
+    return Generate(256, [&](float u, float v, int, int, float&) {
+      int row = static_cast<int>(v * 4.0f);
+      float rv = v * 4.0f - static_cast<float>(row);
+      float pu = std::fmod(u + 0.37f * static_cast<float>(row), 1.0f);
+      float tone = Hash(row, static_cast<int>(pu * 2.0f), 17);
+      float grain = Noise(pu * 6.0f, rv * 10.0f + static_cast<float>(row) * 3.0f, 6, 18);
+      float ring = 0.5f + 0.5f * std::sin((rv * 3.0f + grain * 2.0f) * 6.2831853f);
+      Rgb c = Mix(Rgb{0.22f, 0.11f, 0.06f}, Rgb{0.42f, 0.23f, 0.12f}, 0.25f + 0.35f * tone + 0.3f * ring * grain);
+      float seam = std::min({rv, 1.0f - rv, std::fabs(std::fmod(pu * 2.0f, 1.0f)) * 8.0f, (1.0f - std::fmod(pu * 2.0f, 1.0f)) * 8.0f});
+      return Mix(Rgb{0.1f, 0.05f, 0.03f}, c, Smooth(0.0f, 0.06f, seam));
+    });
+  }
+  if (name == "checker_tiles") {
+    // Cream and burgundy marble squares, four by four.
+    return Generate(256, [&](float u, float v, int, int, float&) {
+      int cu = static_cast<int>(u * 4.0f), cv = static_cast<int>(v * 4.0f);
+      bool dark = (cu + cv) % 2 == 1;
+      float vein = Veins(u, v, 4, dark ? 21 : 22);
+      Rgb c = dark ? Mix(Rgb{0.34f, 0.1f, 0.1f}, Rgb{0.5f, 0.22f, 0.2f}, vein * 0.35f)
+                   : Mix(Rgb{0.95f, 0.94f, 0.9f}, Rgb{0.7f, 0.68f, 0.66f}, vein * 0.5f);
+      float fu = std::fmod(u * 4.0f, 1.0f), fv = std::fmod(v * 4.0f, 1.0f);
+      float grout = std::min({fu, 1.0f - fu, fv, 1.0f - fv});
+      return Mix(Rgb{0.45f, 0.42f, 0.4f}, c, Smooth(0.0f, 0.025f, grout));
+    });
+  }
+  if (name == "slot_face") {
+    // A slot machine's front: a lit top sign, three reels showing a cherry, a seven and a bar,
+    // and a gold tray below.
+    return Generate(128, [&](float u, float v, int, int, float&) {
+      Rgb body{0.75f, 0.1f, 0.12f}, gold{0.95f, 0.75f, 0.3f};
+      if (v < 0.2f) {
+        float glow = 1.0f - Smooth(0.0f, 0.5f, std::fabs(u - 0.5f));
+        return Mix(Rgb{0.95f, 0.55f, 0.15f}, Rgb{1.0f, 0.95f, 0.6f}, glow);
+      }
+      if (v < 0.24f || (v > 0.62f && v < 0.66f)) return gold;
+      if (v < 0.62f) {
+        if (u < 0.08f || u > 0.92f) return gold;
+        float ru = (u - 0.08f) / 0.84f * 3.0f;
+        int reel = static_cast<int>(ru);
+        float x = ru - static_cast<float>(reel), y = (v - 0.24f) / 0.38f;
+        if (x < 0.06f || x > 0.94f) return Rgb{0.2f, 0.2f, 0.22f};
+        Rgb paper = Mix(Rgb{1, 1, 1}, Rgb{0.75f, 0.75f, 0.78f}, std::pow(std::fabs(y - 0.5f) * 2.0f, 2.0f));
+        float cx = x - 0.5f, cy = y - 0.5f;
+        bool ink = false;
+        Rgb inkc{0.85f, 0.1f, 0.1f};
+        if (reel == 0) {  // cherries
+          ink = std::hypot(cx + 0.13f, cy - 0.12f) < 0.13f || std::hypot(cx - 0.13f, cy - 0.1f) < 0.13f;
+          if (!ink && cy < 0.0f && std::fabs(cx + cy * 0.4f) < 0.03f) {
+            ink = true;
+            inkc = {0.1f, 0.5f, 0.15f};
+          }
+        } else if (reel == 1) {  // a seven
+          ink = (cy > -0.28f && cy < -0.16f && std::fabs(cx) < 0.22f) ||
+                (cy >= -0.16f && cy < 0.3f && std::fabs(cx - (0.18f - (cy + 0.16f) * 0.55f)) < 0.07f);
+        } else {  // a bar
+          ink = std::fabs(cy) < 0.12f && std::fabs(cx) < 0.3f;
+          inkc = {0.1f, 0.1f, 0.12f};
+        }
+        return ink ? inkc : paper;
+      }
+      if (v > 0.8f && v < 0.9f && u > 0.2f && u < 0.8f) return Mix(gold, Rgb{0.5f, 0.35f, 0.1f}, 0.3f);
+      return body;
+    });
+  }
+  if (name == "runner") {
+    // A carpet runner, its width across v: gold borders along both edges, a deep red field with
+    // a gold fleur every half tile along u.
+    return Generate(256, [&](float u, float v, int x, int y, float&) {
+      Rgb red{0.46f, 0.04f, 0.08f}, dark{0.28f, 0.02f, 0.05f}, gold{0.9f, 0.7f, 0.3f};
+      float edge = std::min(v, 1.0f - v);
+      if (edge < 0.05f) return Mix(gold, Rgb{0.6f, 0.42f, 0.15f}, Smooth(0.0f, 0.05f, edge) * 0.4f);
+      if (edge < 0.07f) return dark;
+      if (edge < 0.085f) return gold;
+      float n = Noise(static_cast<float>(x) / 5.0f, static_cast<float>(y) / 5.0f, 51, 26);
+      Rgb c = Mix(dark, red, 0.5f + 0.5f * Smooth(0.08f, 0.4f, edge) - 0.1f * n);
+      float cu = std::fmod(u * 2.0f, 1.0f) - 0.5f, cv = v - 0.5f;
+      float petals = 0.06f * std::cos(4.0f * std::atan2(cv, cu));
+      float fleur = 1.0f - Smooth(0.1f, 0.12f, std::hypot(cu, cv) - petals);
+      float ring = 1.0f - Smooth(0.006f, 0.012f, std::fabs(std::hypot(cu, cv) - 0.24f));
+      return Mix(c, gold, std::max(fleur * 0.85f, ring * 0.7f));
+    });
+  }
+  if (name == "showroom") {
+    // A showroom floor: polished grey stone squares, a thin red inlay round each.
+    return Generate(256, [&](float u, float v, int, int, float&) {
+      float fu = std::fmod(u * 2.0f, 1.0f), fv = std::fmod(v * 2.0f, 1.0f);
+      int cell = static_cast<int>(u * 2.0f) + 2 * static_cast<int>(v * 2.0f);
+      float edge = std::min({fu, 1.0f - fu, fv, 1.0f - fv});
+      float vein = Veins(u, v, 2, 30 + cell);
+      float sheen = 1.0f - Smooth(0.0f, 0.7f, std::hypot(fu - 0.35f, fv - 0.3f));
+      Rgb c = Mix(Rgb{0.52f, 0.55f, 0.6f}, Rgb{0.72f, 0.74f, 0.78f}, 0.4f * sheen + 0.3f * vein);
+      if (edge < 0.012f) return Rgb{0.2f, 0.2f, 0.22f};
+      if (edge > 0.05f && edge < 0.065f) return Rgb{0.75f, 0.1f, 0.1f};
+      return c;
+    });
+  }
+  if (name == "leaves") {
+    // Foliage for the potted plants: dark and light leaves in clumps.
+    return Generate(128, [&](float u, float v, int x, int y, float&) {
+      float n = Noise(u * 8.0f, v * 8.0f, 8, 23) * 0.6f + Noise(u * 24.0f, v * 24.0f, 24, 24) * 0.4f;
+      float spec = Hash(x / 3, y / 3, 25);
+      Rgb c = Mix(Rgb{0.06f, 0.28f, 0.1f}, Rgb{0.3f, 0.62f, 0.22f}, Smooth(0.3f, 0.8f, n));
+      return Mix(c, Rgb{0.55f, 0.8f, 0.4f}, spec > 0.93f ? 0.5f : 0.0f);
     });
   }
   if (name == "felt") {

@@ -89,6 +89,8 @@ TEST(LookSceneData, MeshRenderersAndEffectsLoadAndBadValuesAreRefused) {
                     {"color": "#FFFFFF"}, {"color": "#2040A0", "alpha": 0.5}]}}]},
     {"name": "Floor", "components": [{"type": "MeshRenderer", "fields": {"mesh": "Plane", "texture": "carpet",
       "mainTextureScale": [30, 30], "castShadow": false}}]},
+    {"name": "Wall", "components": [{"type": "MeshRenderer", "fields": {"mesh": "Box",
+      "materials": [{"texture": "wood"}, {"texture": "wainscot", "worldTile": [2, 4]}]}}]},
     {"name": "Fx", "components": [{"type": "ParticleEffect", "fields": {"kind": "Confetti", "count": 60, "loop": true}}]}
   ]})",
                     "looks.json");
@@ -102,6 +104,9 @@ TEST(LookSceneData, MeshRenderersAndEffectsLoadAndBadValuesAreRefused) {
   EXPECT_EQ(floor->mesh, MeshKind::Plane);
   EXPECT_EQ(floor->slot(2)->texture, "carpet");  // one material covers every slot
   EXPECT_FALSE(floor->castShadow);
+  auto* wall = w.Find("Wall")->GetComponent<MeshRenderer>();
+  EXPECT_EQ(wall->slot(0)->worldTile, Vec2(0.0f));  // the mesh's own coordinates
+  EXPECT_EQ(wall->slot(1)->worldTile, Vec2(2.0f, 4.0f));
   auto* fx = w.Find("Fx")->GetComponent<ParticleEffect>();
   EXPECT_EQ(fx->kind, ParticleEffect::Kind::Confetti);
   EXPECT_TRUE(fx->loop);
@@ -111,6 +116,9 @@ TEST(LookSceneData, MeshRenderersAndEffectsLoadAndBadValuesAreRefused) {
       {R"({"objects": [{"name": "A", "components": [{"type": "ParticleEffect", "fields": {"count": -4}}]}]})", "count"},
       {R"({"objects": [{"name": "A", "components": [{"type": "ParticleEffect", "fields": {"duration": 0}}]}]})", "duration"},
       {R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "fields": {"colour": "#FFF"}}]}]})", "colour"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "fields": {"worldTile": [2, 0]}}]}]})", "worldTile"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "fields": {"materials": [{"worldTile": [-1, -1]}]}}]}]})",
+       "worldTile"},
   };
   for (const auto& [text, field] : bad) {
     try {

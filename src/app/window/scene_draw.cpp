@@ -136,13 +136,17 @@ void SceneDrawer::DrawLooks(engine::World& world, render::Renderer& r) {
     glm::mat4 m = glm::scale(glm::translate(world_m, mr->center), mr->size);
     MeshShape shape = ShapeOf(mr->mesh);
     glm::vec3 ls = glm::abs(o.lossyScale()) * glm::abs(mr->size);
+    // Looks outside the view cost nothing: no instance, and no batch of their own, so each area's
+    // own textures and props only count while the area is on screen.
+    if (!r.InView(glm::vec3(m[3]), 0.5f * glm::length(ls) + 0.05f)) continue;
     auto draw = [&](int mesh, const engine::Material& mat) {
       glm::vec4 c = mat.color;
       c.w *= mat.alpha;
-      r.Draw(
-          mesh, tex.Get(mat.texture), m, c,
-          {mat.mainTextureOffset.x, mat.mainTextureOffset.y, mat.mainTextureScale.x, mat.mainTextureScale.y},
-          mat.unlit);
+      // A negative scale asks the shader for world-space coordinates, one repeat per tile.
+      glm::vec4 uv = mat.worldTile.x > 0
+                         ? glm::vec4(mat.mainTextureOffset, -1.0f / mat.worldTile.x, -1.0f / mat.worldTile.y)
+                         : glm::vec4(mat.mainTextureOffset, mat.mainTextureScale);
+      r.Draw(mesh, tex.Get(mat.texture), m, c, uv, mat.unlit);
     };
     // Small things (chips, bundles) come in hundreds: fewer segments.
     bool low = std::max({ls.x, ls.y, ls.z}) < 0.7f;
@@ -182,6 +186,7 @@ void SceneDrawer::DrawLooks(engine::World& world, render::Renderer& r) {
     pose.cheer = f->cheer;
     pose.sit = f->sit;
     pose.drink = f->drink;
+    if (!r.InView(o.position() + glm::vec3(0, 0.5f * look.height, 0), 0.75f * look.height)) continue;
     glm::mat4 root = glm::translate(glm::mat4(1.0f), o.position()) * glm::mat4_cast(o.rotation());
     render::DrawFigure(r, root, look, pose, false);
     if (f->castShadow)

@@ -322,7 +322,8 @@ void Host::DrawFrame() {
   Uint64 t0 = SDL_GetPerformanceCounter();
   // The frame follows the window every frame: resized, fullscreen, back, moved to another display.
   drawable_ = DrawableSize(window_);
-  renderer_.BeginFrame(drawable_, {0.10f, 0.06f, 0.08f, 1});
+  // Where nothing is drawn (beyond the far plane) the colour of the casino's surround carpet.
+  renderer_.BeginFrame(drawable_, {0.24f, 0.09f, 0.1f, 1});
   if (o_.demo) {
     render::DrawDemoScene(renderer_, ui_, demoTime_, drawable_);
   } else {
