@@ -53,8 +53,23 @@ void MachineUnlock::HideLabel() {
 void MachineUnlock::ShowHint(bool shown) {
   engine::Text* t = TMP_Hint.get();
   if (!t) return;
-  if (shown) t->SetText(SpendGuard::Hint(Machine() ? Machine()->GuardPad() : SpendGuard::Pad::Other));
-  t->gameObject().SetActive(shown);
+  std::string text = shown ? Hint() : "";
+  if (text.empty()) shown = false;
+  if (t->text != text) t->SetText(text);
+  if (t->gameObject().activeSelf() != shown) t->gameObject().SetActive(shown);
+}
+
+std::string MachineUnlock::Hint() const {
+  PayableMachine* m = Machine();
+  if (!m || m->hasUnlockedMachine) return "";
+  if (MiniGameTypeEnum == MiniGameType::RolleteGame && m->MachineNoEnum != MachineNo::One &&
+      world().store().GetInt("First_Exchange_Unlocked", 0) == 0)
+    return "Buy the exchanger first";
+  return SpendGuard::PadHint(kStep, m->GuardPad());
+}
+
+void MachineUnlock::Update() {
+  ShowHint(true);
 }
 
 bool MachineUnlock::UnlockExecute() {

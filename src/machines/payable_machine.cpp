@@ -4,6 +4,7 @@
 
 #include "platform/format.h"
 #include "platform/math.h"
+#include "platform/navigation.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -59,6 +60,9 @@ int PayableMachine::UnlockWithMoney(int coinAmount) {
     hasUnlockedMachine = true;
     world().store().SetInt(UnlockKey(), 1);
     Init();
+    // The open table (a roulette's collider comes on with it) now stands in the way: paths
+    // planned round it, not through where the locked table let them pass.
+    world().Service<engine::Navigation>().Rebuild();
   }
   world().store().SetInt(ValueKey(), total);
   return pay;

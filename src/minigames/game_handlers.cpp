@@ -230,6 +230,18 @@ void ShowPrice(const engine::CompRef<engine::Text>& label, int price, int paid) 
   SetText(label, engine::ToText(std::max(price - std::max(paid, 0), 0)));
 }
 
+// The most one pay-in step on an area pad offers.
+constexpr int MiniGameUnlockStep = 100;
+
+// What a locked room's pad says while it could not take money now: "" when a step would.
+void ShowRoomHint(bool open, const engine::CompRef<engine::Text>& hint, int step, bool clothingNeeded) {
+  if (open) return;
+  if (clothingNeeded && GameDatabase::ClothingLevel() < 2)
+    SetText(hint, "Needs clothing level 2");
+  else
+    SetText(hint, SpendGuard::PadHint(step));
+}
+
 void EndPlayerPayIn() {
   if (PlayerInteraction* pi = PlayerInteractionOf()) pi->ResetMiniGameUnlock();
 }
@@ -506,6 +518,9 @@ void DiceGame::Start() {
   DoorUnlockCheck();
   RefreshDataValue(world().store().GetInt(PREF_DICE_VALUE, 0));
 }
+void DiceGame::Update() {
+  ShowRoomHint(GameDatabase::DiceGameUnlocked(), TMP_Hint, MiniGameUnlockStep, false);
+}
 void DiceGame::DoorUnlockCheck() {
   ShowRoom(*this, GameDatabase::DiceGameUnlocked(), EntryDoorHandler, LockOBJ, Cash_Sprite, TMP_Value,
            TMP_Hint);
@@ -535,6 +550,9 @@ void CardGame::Start() {
   DoorUnlockCheck();
   RefreshDataValue(world().store().GetInt(PREF_CARD_VALUE, 0));
 }
+void CardGame::Update() {
+  ShowRoomHint(GameDatabase::CardGameUnlocked(), TMP_Hint, MiniGameUnlockStep, false);
+}
 void CardGame::DoorUnlockCheck() {
   ShowRoom(*this, GameDatabase::CardGameUnlocked(), EntryDoorHandler, LockOBJ, Cash_Sprite, TMP_Value,
            TMP_Hint);
@@ -562,6 +580,9 @@ void HorseGame::Awake() {
 void HorseGame::Start() {
   DoorUnlockCheck();
   RefreshDataValue(world().store().GetInt(PREF_HORSE_VALUE, 0));
+}
+void HorseGame::Update() {
+  ShowRoomHint(GameDatabase::HorseGameUnlocked(), TMP_Hint, MiniGameUnlockStep, false);
 }
 void HorseGame::DoorUnlockCheck() {
   bool open = GameDatabase::HorseGameUnlocked();
@@ -591,6 +612,9 @@ void RaceGame::Awake() {
 void RaceGame::Start() {
   DoorUnlockCheck();
   RefreshDataValue(world().store().GetInt(PREF_CAR_VALUE, 0));
+}
+void RaceGame::Update() {
+  ShowRoomHint(GameDatabase::CarGameUnlocked(), TMP_Hint, MiniGameUnlockStep, true);
 }
 void RaceGame::DoorUnlockCheck() {
   bool open = GameDatabase::CarGameUnlocked();

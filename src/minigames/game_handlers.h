@@ -99,6 +99,8 @@ class DiceGame : public engine::Component {
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
+  // While the room is locked, its pad says why it cannot take money now.
+  void Update() override;
 
   // A player round: choose the table, point the camera, start it and the betting countdown.
   void PlayMachine();
@@ -143,6 +145,8 @@ class CardGame : public engine::Component {
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
+  // While the room is locked, its pad says why it cannot take money now.
+  void Update() override;
 
   // A player round: choose the table, point the camera, start it and the betting countdown.
   void PlayMachine();
@@ -190,6 +194,8 @@ class HorseGame : public engine::Component {
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
+  // While the room is locked, its pad says why it cannot take money now.
+  void Update() override;
 
   // A player round: choose the table, point the camera at its track, start it and the countdown.
   void PlayMachine();
@@ -234,6 +240,8 @@ class RaceGame : public engine::Component {
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
+  // While the room is locked, its pad says why it cannot take money now.
+  void Update() override;
 
   // A player round: the first table; point the camera, start it and the betting countdown.
   void PlayMachine();

@@ -90,6 +90,10 @@ void LobbyUnlock::Start() {
   if (world().store().GetInt(ExchangerUnlock::abcd) == 1) SetShown(DiceUnlock, true);
 }
 
+void LobbyUnlock::Update() {
+  if (!GameDatabase::LobbyUnlocked()) SetText(TMP_Hint, SpendGuard::PadHint(Step));
+}
+
 void LobbyUnlock::Unlock(int /*val*/) {
   if (GameDatabase::LobbyUnlocked()) {
     // The lobby is paid: end the player's area pay-in.
@@ -188,6 +192,10 @@ void ExchangerUnlock::Refresh() {
       store.GetInt(engine::Format(EXCHANGER_CURRENT_UNLOCKED, static_cast<int>(MachineNoEnum))) == 1;
   SetShown(ExchangerOBJ, hasUnlocked);
   SetShown(UnlockOBJ, !hasUnlocked);
+}
+
+void ExchangerUnlock::Update() {
+  if (!hasUnlocked) SetText(TMP_Hint, SpendGuard::PadHint(Step, SpendGuard::Pad::FirstExchanger));
 }
 
 void ExchangerUnlock::Unlock(int /*val*/) {

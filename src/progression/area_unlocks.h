@@ -57,6 +57,8 @@ class LobbyUnlock : public engine::Component {
   void RefreshPriceUI();
 
   void Start() override;
+  // While the lobby is locked, its pad says why it cannot take money now.
+  void Update() override;
 };
 
 class ExchangerUnlock : public engine::Component {
@@ -76,6 +78,8 @@ class ExchangerUnlock : public engine::Component {
   engine::ObjectRef UnlockOBJ;
   engine::ObjectRef DiceGameOBJ;
   engine::CompRef<engine::Text> TMP_Price;
+  // Says why the pad cannot take money now (may be none).
+  engine::CompRef<engine::Text> TMP_Hint;
 
   void Unlock(int val);
   void Refresh();
@@ -83,6 +87,7 @@ class ExchangerUnlock : public engine::Component {
   int MissingPrice() const;  // max(Price - paid, 0); 0 once open
 
   void Start() override;
+  void Update() override;
 
  private:
   void RefreshPriceUI();

@@ -172,6 +172,7 @@ void RegisterProgressionComponents(engine::SceneRegistry& r) {
     f.Ref("UnlockOBJ", c.UnlockOBJ);
     f.Ref("DiceGameOBJ", c.DiceGameOBJ);
     f.Ref("TMP_Price", c.TMP_Price);
+    f.Ref("TMP_Hint", c.TMP_Hint);
   });
   r.Operation<ExchangerUnlock>("ExchangerUnlock", "Unlock",
                                [](ExchangerUnlock& c, const engine::EventArg& a) { c.Unlock(a.Int()); });

@@ -90,3 +90,9 @@ std::string SpendGuard::Hint(Pad pad) {
   if (table > 0) return engine::Format("Keep {0} for the first table", table);
   return "";
 }
+
+std::string SpendGuard::PadHint(int step, Pad pad) {
+  if (GameDatabase::CurrentBalance() <= 0) return "No money to pay in";
+  if (HeldBack(step, pad)) return Hint(pad);
+  return "";
+}

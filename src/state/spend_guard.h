@@ -35,4 +35,7 @@ class SpendGuard {
   static bool HeldBack(int want, Pad pad = Pad::Other);
   // The pad's hint: what the money is kept for.
   static std::string Hint(Pad pad = Pad::Other);
+  // What a pay-in pad whose steps take up to `step` says while the player could not pay into it
+  // now: no money at all, or the money kept back (Hint); "" when a step would take money.
+  static std::string PadHint(int step, Pad pad = Pad::Other);
 };

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The first loop of the shipped casino played by script through the real binary, input only by
-# walking and the stick, then a restart on the same save that must find everything as it was.
+# walking, the stick and a tap, then a restart on the same save that must find everything as it was.
 # Usage: first_loop.sh CASINO_BINARY SOURCE_DIR
 . "$(dirname "$0")/lib/common.sh" "$@"
 

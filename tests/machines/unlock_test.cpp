@@ -196,6 +196,41 @@ TEST_F(Unlocking, MoneyForTheFirstExchangerAndTableIsKeptUntilTheyAreBought) {
   EXPECT_FALSE(Shown("Dice 1/Pad/Hint"));
 }
 
+// The pads say why they cannot take money while nobody stands on them, and say nothing once a
+// step would take some.
+TEST_F(Unlocking, ALockedPadSaysWhyItCannotTakeMoneyNow) {
+  struct Case {
+    const char* when;
+    std::vector<std::pair<std::string, int>> seed;
+    const char* dice;  // Dice 1's pad
+    const char* two;   // roulette Two's pad
+  };
+  const Case cases[] = {
+      {"fresh", {}, "Keep 1000 for the exchanger and the first table", "Buy the exchanger first"},
+      {"exchanger open, no money",
+       {{"IS_FIRST_TIME", 1}, {"EXCHANGER_CURRENT_UNLOCKED_1", 1}, {"First_Exchange_Unlocked", 1},
+        {"MINIGAME_MACHINE_ROLLETE_UNLOCKED_1", 1}},
+       "No money to pay in", "No money to pay in"},
+      {"exchanger open, money",
+       {{"EXCHANGER_CURRENT_UNLOCKED_1", 1}, {"First_Exchange_Unlocked", 1},
+        {"MINIGAME_MACHINE_ROLLETE_UNLOCKED_1", 1}},
+       "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    StartAll(c.seed);
+    game->RunFrames(2);
+    EXPECT_EQ(Label("Dice 1/Pad/Hint"), c.dice);
+    EXPECT_EQ(Shown("Dice 1/Pad/Hint"), *c.dice != 0);
+    EXPECT_EQ(Label("Roulette Two/Unlock Pad/Label/Hint"), c.two);
+    EXPECT_EQ(Shown("Roulette Two/Unlock Pad/Label/Hint"), *c.two != 0);
+  }
+  // Roulette One's own pad is never held back for itself.
+  StartAll();
+  game->RunFrames(2);
+  EXPECT_FALSE(Shown("Roulette One/Unlock Pad/Label/Hint"));
+}
+
 TEST_F(Unlocking, ARestartRestoresTablesPaymentsAndSeats) {
   StartAll({{"IS_FIRST_TIME", 1},
             {"First_Exchange_Unlocked", 1},

@@ -89,7 +89,7 @@ TEST_F(ShippedBetting, EscapeClosesTheBettingPanelOnlyBeforeAStakeAndTheShop) {
   game.Find("Player")->SetPosition(game.Find("Casino/Hall/Tables/Roulette One/PlayPoint")->position());
   ASSERT_TRUE(game.RunUntil([&] { return !player->isPlayerPlay; }, 60));
   ASSERT_TRUE(ui->Casino_RedButton->Press());
-  EXPECT_EQ(MiniGameManager::Instance->redBatAmount, 10);
+  EXPECT_EQ(MiniGameManager::Instance->redBatAmount, 5);  // roulette One's BatCharge
   PressEscape(game);
   game.RunFrames(1);
   EXPECT_TRUE(panel->activeInHierarchy());

@@ -52,10 +52,10 @@ TEST_F(ShippedRooms, HandlersAreBoundAndEveryRoomStartsLockedAtItsPrice) {
   game.world->RunFrames(2);
   MiniGameManager* mgm = MiniGameManager::Instance;
   ASSERT_NE(mgm, nullptr);
-  ExpectRoomBound(*mgm->m_DiceGame.get(), "2500");
+  ExpectRoomBound(*mgm->m_DiceGame.get(), "3000");
   ExpectRoomBound(*mgm->m_CardGame.get(), "5000");
-  ExpectRoomBound(*mgm->m_HorseGame.get(), "20000");
-  ExpectRoomBound(*mgm->m_RaceGame.get(), "25000");
+  ExpectRoomBound(*mgm->m_HorseGame.get(), "30000");
+  ExpectRoomBound(*mgm->m_RaceGame.get(), "40000");
   EXPECT_TRUE(mgm->m_RaceGame->ShowPopUp);
   EXPECT_EQ(mgm->m_HorseGame->NPCCollect.size(), 6u);
   EXPECT_EQ(mgm->m_RaceGame->NPCCollect.size(), 6u);
@@ -89,6 +89,53 @@ TEST_F(ShippedRooms, EachPadIsTaggedAndPaysIntoItsOwnRoom) {
     paid += 100;
     EXPECT_EQ(game.store().GetInt(c.key), 100) << c.pad;
     EXPECT_EQ(GD::CurrentBalance(), 10000 - paid) << c.pad;
+  }
+}
+
+// Every pad of the shipped casino names what it opens, and a locked one says why it cannot take
+// money now: no money, or the car race's clothing condition.
+TEST_F(ShippedRooms, EveryPadNamesItsAreaAndSaysWhyItWaits) {
+  const char* titles[][2] = {
+      {"Casino/Dice Room/Price Label/Title", "DICE ROOM"},
+      {"Casino/Card Room/Pad/Plate/Price Label/Title", "CARD ROOM"},
+      {"Casino/Horse Room/Pad/Plate/Price Label/Title", "HORSE ROOM"},
+      {"Casino/Car Room/Pad/Plate/Price Label/Title", "CAR RACE"},
+      {"Casino/Lobby/Lobby/Pad/Title/Label", "LOBBY"},
+      {"Casino/Hall/Exchanger One/Pad/Title/Label", "EXCHANGER"},
+      {"Casino/Hall/Tables/Roulette Two/Unlock Pad/Label/Title", "ROULETTE TABLE"},
+      {"Casino/Dice Room/Tables/Dice One/Unlock Pad/Label/Title", "DICE TABLE"},
+      {"Casino/Card Room/Tables/Card One/Unlock Pad/Label/Title", "CARD TABLE"},
+  };
+  const char* hints[] = {"Casino/Dice Room/Price Label/Hint", "Casino/Card Room/Pad/Plate/Price Label/Hint",
+                         "Casino/Horse Room/Pad/Plate/Price Label/Hint", "Casino/Car Room/Pad/Plate/Price Label/Hint",
+                         "Casino/Lobby/Lobby/Pad/Hint/Label", "Casino/Hall/Exchanger One/Pad/Hint/Label"};
+  struct Case {
+    const char* when;
+    int balance, clothing;
+    const char* hint;     // every pad but the car race's
+    const char* carHint;  // the car race's
+  };
+  for (Case c : {Case{"money", 5000, 0, "", "Needs clothing level 2"},
+                 Case{"no money", 0, 0, "No money to pay in", "Needs clothing level 2"},
+                 Case{"no money, dressed", 0, 2, "No money to pay in", "No money to pay in"},
+                 Case{"money, dressed", 5000, 2, "", ""}}) {
+    SCOPED_TRACE(c.when);
+    app::GameContext game;
+    game.world->RunFrames(2);
+    for (auto& t : titles) {
+      auto* text = game.Find(t[0]) ? game.Find(t[0])->GetComponent<engine::Text>() : nullptr;
+      ASSERT_NE(text, nullptr) << t[0];
+      EXPECT_EQ(text->PlainText(), t[1]);
+    }
+    GD::SetCurrentBalance(c.balance);
+    game.store().SetInt("DATA_CLOTHINGLEVEL_VALUE", c.clothing);
+    game.world->RunFrames(2);
+    for (const char* h : hints) {
+      auto* text = game.Find(h) ? game.Find(h)->GetComponent<engine::Text>() : nullptr;
+      ASSERT_NE(text, nullptr) << h;
+      bool car = std::string(h).find("Car Room") != std::string::npos;
+      EXPECT_EQ(text->PlainText(), car ? c.carHint : c.hint) << h;
+    }
   }
 }
 
