@@ -274,8 +274,8 @@ bool Autoplay::HandlePanels() {
           ParsePrice(up->Text_CapacityPrice->PlainText(), &capacityPrice);
         bool time = timePrice >= 0 && (capacityPrice < 0 || timePrice <= capacityPrice);
         int price = time ? timePrice : capacityPrice;
-        // Like the pads: only what leaves half the money for unlocks, two steps a visit.
-        if (price >= 0 && price * 2 <= Money() && upgradePresses_ < 2) {
+        // As chosen: only what leaves three quarters of the money for unlocks, two steps a visit.
+        if (price >= 0 && price * 4 <= Money() && upgradePresses_ < 2) {
           if (Press(ButtonObject(time ? up->Button_Time : up->Button_Capacity))) ++upgradePresses_;
           return true;
         }
@@ -672,8 +672,19 @@ void Autoplay::ChooseTask() {
     if (exchangerOnly && !p.object->CompareTag("ExchangeUnlock")) continue;
     if (p.car && GameDatabase::ClothingLevel() < 2) continue;
     int price = PadPrice(p);
-    if (price < 0 || price > money || (price > 0 && money <= 0)) continue;
-    pay.push_back({Task::Pay, p.object, price, -1});
+    // Luck, clothing and money value are for spare money: they count three times their price
+    // and must leave two thirds of the money, so the next table or room is saved for first.
+    const bool spare = p.object->CompareTag("LuckTag") || p.object->CompareTag("ClothingTag") ||
+                       p.object->CompareTag("MoneyValue");
+    // A room or the star keeps what was paid in: with a third of its price in hand, pay in now
+    // (as a player watching the label count down would) rather than spend it elsewhere.
+    const bool partial = p.object->CompareTag("LobbyTag") || p.object->CompareTag("DiceGameTag") ||
+                         p.object->CompareTag("CardGameTag") || p.object->CompareTag("HorseGameTag") ||
+                         p.object->CompareTag("CarGameTag") || p.object->CompareTag("CasinoStar");
+    if (price < 0 || (price > 0 && money <= 0)) continue;
+    if (price > money && !(partial && money * 3 >= price)) continue;
+    if (spare && price * 3 > money) continue;
+    pay.push_back({Task::Pay, p.object, spare ? price * 3 : price, -1});
   }
   for (size_t i = 0; i < machines_.size(); ++i) {
     auto* m = machines_[i] ? machines_[i]->GetComponent<MachineBase>() : nullptr;
@@ -685,9 +696,10 @@ void Autoplay::ChooseTask() {
     if (!spot || !spot->activeInHierarchy() || Blocked(spot)) continue;
     bool time = false;
     int price = MachineUpgradePrice(static_cast<int>(i), &time);
-    // Upgrades of a table count double against unlocks: new tables and rooms come first.
-    if (price < 0 || price > money || price * 2 > money) continue;
-    pay.push_back({Task::TableUpgrade, spot, price * 2, static_cast<int>(i)});
+    // Upgrades of a table count four times against unlocks and must leave three quarters of the
+    // money: new tables and rooms come first.
+    if (price < 0 || price > money || price * 4 > money) continue;
+    pay.push_back({Task::TableUpgrade, spot, price * 4, static_cast<int>(i)});
   }
   std::sort(pay.begin(), pay.end(), [&](const Candidate& a, const Candidate& b) {
     if (a.price != b.price) return a.price < b.price;

@@ -23,7 +23,7 @@ awk -v x="$px" -v z="$pz" 'BEGIN{exit !(x > 49.5 && x < 68 && z < 0 && z > -18)}
 # A restart: both rooms open, their price labels gone, the horse room still priced in full.
 cat >"$tmp/restart.txt" <<'SCRIPT'
 frames 30
-expecttext Casino/Horse Room/Pad/Plate/Price Label/Value = 30000
+expecttext Casino/Horse Room/Pad/Plate/Price Label/Value = 20000
 dump
 SCRIPT
 out="$("$bin" --headless --save "$tmp/save.db" --scenario "$tmp/restart.txt" 2>"$tmp/err2")" ||

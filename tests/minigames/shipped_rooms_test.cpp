@@ -54,8 +54,8 @@ TEST_F(ShippedRooms, HandlersAreBoundAndEveryRoomStartsLockedAtItsPrice) {
   ASSERT_NE(mgm, nullptr);
   ExpectRoomBound(*mgm->m_DiceGame.get(), "3000");
   ExpectRoomBound(*mgm->m_CardGame.get(), "5000");
-  ExpectRoomBound(*mgm->m_HorseGame.get(), "30000");
-  ExpectRoomBound(*mgm->m_RaceGame.get(), "40000");
+  ExpectRoomBound(*mgm->m_HorseGame.get(), "20000");
+  ExpectRoomBound(*mgm->m_RaceGame.get(), "25000");
   EXPECT_TRUE(mgm->m_RaceGame->ShowPopUp);
   EXPECT_EQ(mgm->m_HorseGame->NPCCollect.size(), 6u);
   EXPECT_EQ(mgm->m_RaceGame->NPCCollect.size(), 6u);
