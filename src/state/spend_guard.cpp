@@ -37,10 +37,28 @@ bool SpendGuard::AnyExchangerOpen() {
   return false;
 }
 
+namespace {
+
+// Exchanger One of the world, found once: every pad's hint asks for its price each frame until
+// an exchanger opens, and a search over all components each time cost more than the frame.
+struct FirstExchanger {
+  engine::CompRef<ExchangerUnlock> found;
+};
+
+}  // namespace
+
 int SpendGuard::FirstExchangerPrice() {
-  for (const ExchangerUnlock* e : engine::World::Get().FindAll<ExchangerUnlock>())
-    if (e->MachineNoEnum == MachineNo::One) return std::max(0, e->Price);
-  return 0;
+  engine::World& world = engine::World::Get();
+  FirstExchanger& cache = world.Service<FirstExchanger>();
+  if (!cache.found.get()) {
+    for (ExchangerUnlock* e : world.FindAll<ExchangerUnlock>())
+      if (e->MachineNoEnum == MachineNo::One) {
+        cache.found = engine::CompRef<ExchangerUnlock>(e);
+        break;
+      }
+  }
+  const ExchangerUnlock* e = cache.found.get();
+  return e ? std::max(0, e->Price) : 0;
 }
 
 int SpendGuard::ExchangerMissing() {
