@@ -5,14 +5,7 @@
 # which opens the restaurant. The store is checked at each milestone, and the simulated minute of
 # each is printed (the progression's pace, measured by a player that never dawdles).
 # Usage: long_play.sh CASINO_BINARY SOURCE_DIR
-set -u
-bin="$1"
-src="$2"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
-export CASINO_ASSETS="$src/assets"
-export XDG_DATA_HOME="$tmp/xdg"
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/lib/common.sh" "$@"
 
 H="Casino/Hall"
 R1="$H/Tables/Roulette One"
@@ -110,7 +103,6 @@ import json, sys
 d = json.loads(sys.stdin.read())
 print('%-22s %5.1f min  money %d' % (sys.argv[1], d['time'] / 60, d['store'].get('ID_CURRENCY_CURRENT', 0)))" "${names[$i]}"
 done
-shown() { echo "$2" | grep -o "\"path\":\"$1\",\"position\":\[[^]]*\],\"shown\":[a-z]*" | head -1 | sed 's/.*"shown"://'; }
 rest="${dumps[7]}"
 [ "$(shown "Casino/Restaurant Wing" "$rest")" = true ] || fail "two stars: the restaurant is not open"
 [ "$(shown "Casino/Hall/Venue Locks/Restaurant Lock" "$rest")" = false ] || fail "two stars: the restaurant's lock still shows"

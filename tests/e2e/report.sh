@@ -3,14 +3,7 @@
 # files after a headless run; a folder that cannot be made is refused before the game starts
 # (exit 2, the folder named, no save made).
 # Usage: report.sh CASINO_BINARY SOURCE_DIR
-set -u
-bin="$1"
-src="$2"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
-export CASINO_ASSETS="$src/assets"
-export XDG_DATA_HOME="$tmp/xdg"
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/lib/common.sh" "$@"
 
 "$bin" --headless --frames 120 --save "$tmp/save.db" --report "$tmp/out/report" >"$tmp/stdout" 2>"$tmp/err" ||
   fail "the run exited $?: $(cat "$tmp/err")"
