@@ -20,15 +20,19 @@ int Stored(app::GameContext& game, const char* key) {
 }
 
 // From a fresh save the bot, with nothing but the stick and taps, buys roulette One, plays the
-// tutorial's round, buys the exchanger, opens the lobby and the dice room, in that order and
-// within ten game minutes. (The restaurant takes about half an hour of game time: measured on
-// release builds, not here.)
-TEST(Autoplay, FromAFreshSaveOpensTheLobbyAndTheDiceRoom) {
+// tutorial's round, buys the exchanger, opens the lobby, the dice and card rooms and reaches the
+// second star, which opens the restaurant, within twenty game minutes (about fifteen on seed 1).
+TEST(Autoplay, FromAFreshSaveReachesTheRestaurant) {
   app::GameContext game(Seeded(1));
   app::Autoplay bot(*game.world, 1);
-  ASSERT_TRUE(game.RunUntil([&] { return Stored(game, "MINIGAME_DICE_UNLOCKED") == 1; }, 10 * kFramesPerMinute))
+  ASSERT_TRUE(game.RunUntil([&] { return Stored(game, "DATA_CASINOSTARLEVELINT_VALUE") >= 2; }, 20 * kFramesPerMinute))
       << "still doing: " << bot.Doing();
-  game.RunFrames(15);  // the bot notes what it reached a few times a second
+  game.RunSeconds(6);  // the opening's camera move and cheer
+  engine::Object* restaurant = game.Find("Casino/Restaurant Wing");
+  ASSERT_NE(restaurant, nullptr);
+  EXPECT_TRUE(restaurant->activeInHierarchy());
+  EXPECT_EQ(Stored(game, "MINIGAME_DICE_UNLOCKED"), 1);
+  EXPECT_EQ(Stored(game, "MINIGAME_CARD_UNLOCKED"), 1);
   EXPECT_EQ(Stored(game, "MINIGAME_MACHINE_ROLLETE_UNLOCKED_1"), 1);
   EXPECT_EQ(Stored(game, "EXCHANGER_CURRENT_UNLOCKED_1"), 1);
   EXPECT_EQ(Stored(game, "Tutorial_Data"), 1);
@@ -36,13 +40,19 @@ TEST(Autoplay, FromAFreshSaveOpensTheLobbyAndTheDiceRoom) {
   EXPECT_GE(bot.roundsPlayed(), 1);
   // Chips were won or exchanged along the way: the lifetime counters grew past the first grant.
   EXPECT_GT(Stored(game, "Collection_LifeTime_Chip"), 0);
+  game.RunFrames(15);  // the bot notes what it reached a few times a second
+  // Table One, the exchanger, the lobby, the dice and card rooms and the restaurant, in order
+  // (the rest are not reached yet: no time).
+  int reached = 0;
   double last = 0;
-  for (size_t i = 0; i < 4; ++i) {
-    const app::AutoplayMilestone& m = bot.milestones()[i];
+  for (const app::AutoplayMilestone& m : bot.milestones()) {
+    if (m.at < 0) continue;
+    ++reached;
     SCOPED_TRACE(m.name);
     EXPECT_GE(m.at, last);
     last = m.at;
   }
+  EXPECT_EQ(reached, 6);
 }
 
 // The same seed plays the same game: every stored value and where the player stands agree.
