@@ -4,7 +4,7 @@
 # CASINO_TEST_PRESETS="debug" runs one build only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-for preset in ${CASINO_TEST_PRESETS:-debug asan}; do
+for preset in ${CASINO_TEST_PRESETS:-debug asan release}; do
   echo "== tests: $preset"
   bash scripts/build.sh "$preset"
   ctest --preset "$preset"
