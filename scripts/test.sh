@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs the whole test suite (unit, play, scenario and window
-# tests): once in the debug build and once under the address and undefined-behaviour sanitizers.
+# tests): under the address and undefined-behaviour sanitizers, in the release build (which adds
+# the long harnesses of tests/long, each on a fixed time budget) and, on a machine with 8 cores or
+# more, in the debug build as well (on a smaller one it would only repeat what the sanitizer build
+# checks, at the price of a third build).
 # CASINO_TEST_PRESETS="debug" runs one build only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-for preset in ${CASINO_TEST_PRESETS:-debug asan release}; do
+if [ -z "${CASINO_TEST_PRESETS:-}" ]; then
+  if [ "$(nproc)" -ge 8 ]; then CASINO_TEST_PRESETS="debug asan release"; else CASINO_TEST_PRESETS="asan release"; fi
+fi
+for preset in $CASINO_TEST_PRESETS; do
   echo "== tests: $preset"
   bash scripts/build.sh "$preset"
   ctest --preset "$preset"
