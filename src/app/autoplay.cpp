@@ -248,8 +248,9 @@ void Autoplay::Decide() {
     std::fprintf(stderr, "[%.1f] money=%d chips=%d at %.1f,%.1f arrived=%d %s\n", Now(), Money(), Chips(), PlayerAt().x, PlayerAt().z, arrived_, Doing().c_str());
 }
 
-// Panels first: a round to bet in, or a panel the bot did not come for.
-bool Autoplay::HandlePanels() {
+// The home screen's Play button and the betting panel, for either policy: true while one of
+// them took the decision.
+bool Autoplay::HandleRoundPanel() {
   for (const auto& play : playButtons_)
     if (Usable(play)) {
       Press(ButtonObject(play));
@@ -257,7 +258,10 @@ bool Autoplay::HandlePanels() {
     }
   MiniGameUI* ui = MiniGameUI::Instance;
   if (ui && Shown(ui->MiniGamePanel)) {
-    HandleBetting();
+    if (policy_ == AutoplayPolicy::Random)
+      HandleRandomBetting();
+    else
+      HandleBetting();
     return true;
   }
   if (panelSeen_) {
@@ -267,6 +271,12 @@ bool Autoplay::HandlePanels() {
     lastRoundEnd_ = Now();
     if (task_ == Task::Round || task_ == Task::Tutorial) EndTask();
   }
+  return false;
+}
+
+// Panels first: a round to bet in, or a panel the bot did not come for.
+bool Autoplay::HandlePanels() {
+  if (HandleRoundPanel()) return true;
   if (MiniGameManager* mgm = MiniGameManager::Instance) {
     if (ShopHandler* shop = mgm->Shop.get(); shop && Shown(shop->ShopBG)) {
       Press(shop->ShopClose.get());

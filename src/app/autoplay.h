@@ -81,6 +81,7 @@ class Autoplay {
   void Decide();
   void Steer();
   void CheckMilestones();
+  bool HandleRoundPanel();
   bool HandlePanels();
   void HandleBetting();
   bool ContinueTask();

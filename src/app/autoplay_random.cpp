@@ -56,27 +56,12 @@ std::string StuckReason(engine::World& world) {
   }
   const int need = SpendGuard::ExchangerMissing() + (tableOpen ? 0 : tableMissing);
   if (money >= need) return "";
-  return engine::Format("no exchanger; {0} money where the exchanger{1} still need {2}", money,
-                        tableOpen ? "" : " and roulette One", need);
+  return engine::Format("no exchanger; {0} money where {1} {2}", money,
+                        tableOpen ? "the exchanger still needs" : "the exchanger and roulette One still need", need);
 }
 
 bool Autoplay::HandleRandomPanels() {
-  for (const auto& play : playButtons_)
-    if (Pressable(play)) {
-      Press(&play->gameObject());
-      return true;
-    }
-  MiniGameUI* ui = MiniGameUI::Instance;
-  if (ui && ShownObject(ui->MiniGamePanel)) {
-    HandleRandomBetting();
-    return true;
-  }
-  if (panelSeen_) {
-    panelSeen_ = false;
-    if (stakesPlaced_ > 0) ++roundsPlayed_;
-    lastRoundEnd_ = Now();
-    if (task_ == Task::Round || task_ == Task::Tutorial) EndTask();
-  }
+  if (HandleRoundPanel()) return true;
   MiniGameManager* mgm = MiniGameManager::Instance;
   if (!mgm) return false;
   // An open panel: a few presses on whatever can be pressed, then it is closed (or left by
