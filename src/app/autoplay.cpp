@@ -111,7 +111,8 @@ std::string Clock(double seconds) {
 
 }  // namespace
 
-Autoplay::Autoplay(engine::World& world, uint64_t seed) : world_(world), rng_(seed) {
+Autoplay::Autoplay(engine::World& world, uint64_t seed, AutoplayPolicy policy)
+    : world_(world), rng_(seed), policy_(policy) {
   milestones_ = {{"table One"}, {"exchanger"},  {"lobby"},    {"dice room"}, {"card room"},
                  {"restaurant"}, {"horse room"}, {"car room"}, {"bar"}};
   if (auto* p = world_.FindFirst<PlayerJoyStickController>(true)) player_ = p->gameObject();
@@ -136,8 +137,10 @@ Autoplay::Autoplay(engine::World& world, uint64_t seed) : world_(world), rng_(se
         break;
       }
   for (MachineBase* m : world_.FindAll<MachineBase>(true)) machines_.push_back(m->gameObject());
-  for (engine::Collider* c : world_.FindAll<engine::Collider>(true))
+  for (engine::Collider* c : world_.FindAll<engine::Collider>(true)) {
     if (c->gameObject().CompareTag("ExchangeMoney")) exchangers_.push_back(c->gameObject());
+    if (c->gameObject().CompareTag("Shop") && c->isTrigger) shop_ = c->gameObject();
+  }
   for (IncomeVenue* v : world_.FindAll<IncomeVenue>(true)) venues_.push_back(v->gameObject());
   for (ChipsTrigger* c : world_.FindAll<ChipsTrigger>(true)) floorChips_.push_back(c->gameObject());
   for (engine::BoxCollider* b : world_.FindAll<engine::BoxCollider>(true))
@@ -183,8 +186,8 @@ int Autoplay::Chips() const {
 }
 
 std::string Autoplay::Doing() const {
-  static const char* names[] = {"nothing", "tutorial", "pay",   "table upgrade", "collect",
-                                "exchange", "venue",    "chips", "round",         "wait"};
+  static const char* names[] = {"nothing", "tutorial", "pay",   "table upgrade", "collect", "exchange",
+                                "venue",   "chips",    "round", "wait",          "shop"};
   std::string s = names[static_cast<int>(task_)];
   if (engine::Object* o = current_.target.get()) s += " " + o->Path();
   return s;
@@ -231,17 +234,23 @@ void Autoplay::Decide() {
   static const char* traceLevel = std::getenv("CASINO_AUTOPLAY_TRACE");
   static const bool trace = traceLevel && *traceLevel;
   std::string before = trace ? Doing() : std::string();
-  if (HandlePanels()) {
+  if (policy_ == AutoplayPolicy::Random ? HandleRandomPanels() : HandlePanels()) {
     if (trace) std::fprintf(stderr, "[%.1f] panel money=%d chips=%d %s\n", Now(), Money(), Chips(), Doing().c_str());
     return;
   }
-  if (task_ == Task::None || !ContinueTask()) ChooseTask();
+  if (task_ == Task::None || !ContinueTask()) {
+    if (policy_ == AutoplayPolicy::Random)
+      ChooseRandomTask();
+    else
+      ChooseTask();
+  }
   if (trace && (Doing() != before || traceLevel[0] == '2'))
     std::fprintf(stderr, "[%.1f] money=%d chips=%d at %.1f,%.1f arrived=%d %s\n", Now(), Money(), Chips(), PlayerAt().x, PlayerAt().z, arrived_, Doing().c_str());
 }
 
-// Panels first: a round to bet in, or a panel the bot did not come for.
-bool Autoplay::HandlePanels() {
+// The home screen's Play button and the betting panel, for either policy: true while one of
+// them took the decision.
+bool Autoplay::HandleRoundPanel() {
   for (const auto& play : playButtons_)
     if (Usable(play)) {
       Press(ButtonObject(play));
@@ -249,7 +258,10 @@ bool Autoplay::HandlePanels() {
     }
   MiniGameUI* ui = MiniGameUI::Instance;
   if (ui && Shown(ui->MiniGamePanel)) {
-    HandleBetting();
+    if (policy_ == AutoplayPolicy::Random)
+      HandleRandomBetting();
+    else
+      HandleBetting();
     return true;
   }
   if (panelSeen_) {
@@ -259,6 +271,12 @@ bool Autoplay::HandlePanels() {
     lastRoundEnd_ = Now();
     if (task_ == Task::Round || task_ == Task::Tutorial) EndTask();
   }
+  return false;
+}
+
+// Panels first: a round to bet in, or a panel the bot did not come for.
+bool Autoplay::HandlePanels() {
+  if (HandleRoundPanel()) return true;
   if (MiniGameManager* mgm = MiniGameManager::Instance) {
     if (ShopHandler* shop = mgm->Shop.get(); shop && Shown(shop->ShopBG)) {
       Press(shop->ShopClose.get());
@@ -611,6 +629,11 @@ bool Autoplay::ContinueTask() {
       done = now - arrivedAt_ > 1.0;
       progressed = true;
       break;
+    case Task::Shop:
+      // The shop opens on arrival (the panel is handled there); without it there is nothing to do.
+      done = now - arrivedAt_ > 1.5;
+      progressed = true;
+      break;
     case Task::None:
       done = true;
       break;
@@ -681,7 +704,8 @@ void Autoplay::ChooseTask() {
     const bool partial = p.object->CompareTag("LobbyTag") || p.object->CompareTag("DiceGameTag") ||
                          p.object->CompareTag("CardGameTag") || p.object->CompareTag("HorseGameTag") ||
                          p.object->CompareTag("CarGameTag") || p.object->CompareTag("CasinoStar");
-    if (price < 0 || (price > 0 && money <= 0)) continue;
+    // A pay-in starts only with money in hand, a FREE pad too.
+    if (price < 0 || money <= 0) continue;
     if (price > money && !(partial && money * 3 >= price)) continue;
     if (spare && price * 3 > money) continue;
     pay.push_back({Task::Pay, p.object, spare ? price * 3 : price, -1});
@@ -819,7 +843,9 @@ AutoplayRun::AutoplayRun(GameContext& game, const CommandLine& cl, std::ostream&
     : game_(game), err_(err), total_(cl.AutoplaySeconds()), start_(game.world->time().time),
       terminal_(&err == &std::cerr && isatty(STDERR_FILENO)) {
   progress_ = std::make_unique<AutoplayProgress>(err, total_, terminal_);
-  bot_ = std::make_unique<Autoplay>(*game.world, cl.seed);
+  checkStuck_ = cl.policy == "random";
+  bot_ = std::make_unique<Autoplay>(*game.world, cl.seed,
+                                    checkStuck_ ? AutoplayPolicy::Random : AutoplayPolicy::Sensible);
   std::string open;
   for (const AutoplayMilestone& m : bot_->milestones())
     if (m.at >= 0) open += (open.empty() ? "" : ", ") + std::string(m.name);
@@ -835,6 +861,16 @@ AutoplayRun::~AutoplayRun() = default;
 bool AutoplayRun::AfterFrame() {
   double done = game_.world->time().time - start_;
   progress_->Update(done);
+  // The random policy's promise, checked each game second: the game can always earn again.
+  if (checkStuck_ && ++frames_ % 60 == 0) {
+    std::string why = StuckReason(*game_.world);
+    if (!why.empty()) {
+      if (terminal_) err_ << "\r\x1b[K";
+      stuck_ = "stuck at " + Clock(done) + ": " + why;
+      err_ << "autoplay: " << stuck_ << "\n";
+      return false;
+    }
+  }
   return done < total_ - 1e-9;
 }
 
@@ -854,7 +890,7 @@ int RunAutoplayHeadless(GameContext& game, const CommandLine& cl, std::ostream& 
   run.Finish();
   game.store().Commit();
   err << Summary(game) << "\n";
-  return 0;
+  return run.stuck().empty() ? 0 : 1;
 }
 
 }  // namespace app

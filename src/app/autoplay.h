@@ -33,6 +33,15 @@ namespace app {
 struct GameContext;
 struct CommandLine;
 
+// How the bot chooses. Sensible: as described above. Random (autoplay_random.cpp): whatever it can
+// afford in random order, random stakes, panels left at random; it plays to test that no spending
+// ever leaves a game that could not earn again.
+enum class AutoplayPolicy { Sensible, Random };
+
+// Why the game could never earn money again (no table producing and no chips to exchange, or no
+// exchanger, and too little money for what would change that); "" while it still can.
+std::string StuckReason(engine::World& world);
+
 // A step of the casino's progress and the game time it was first seen, in seconds (-1: not yet).
 struct AutoplayMilestone {
   const char* name;
@@ -41,7 +50,7 @@ struct AutoplayMilestone {
 
 class Autoplay {
  public:
-  Autoplay(engine::World& world, uint64_t seed);
+  Autoplay(engine::World& world, uint64_t seed, AutoplayPolicy policy = AutoplayPolicy::Sensible);
   ~Autoplay();
   Autoplay(const Autoplay&) = delete;
   Autoplay& operator=(const Autoplay&) = delete;
@@ -55,7 +64,7 @@ class Autoplay {
   int roundsPlayed() const { return roundsPlayed_; }
 
  private:
-  enum class Task { None, Tutorial, Pay, TableUpgrade, Collect, Exchange, Venue, FloorChip, Round, Idle };
+  enum class Task { None, Tutorial, Pay, TableUpgrade, Collect, Exchange, Venue, FloorChip, Round, Idle, Shop };
   struct Pad {
     engine::ObjectRef object;
     std::vector<engine::CompRef<engine::Text>> labels;  // the floor labels that may show its price
@@ -72,10 +81,15 @@ class Autoplay {
   void Decide();
   void Steer();
   void CheckMilestones();
+  bool HandleRoundPanel();
   bool HandlePanels();
   void HandleBetting();
   bool ContinueTask();
   void ChooseTask();
+  // The random policy's choices (autoplay_random.cpp).
+  void ChooseRandomTask();
+  bool HandleRandomPanels();
+  void HandleRandomBetting();
   bool StartTask(const Candidate& c, float reach);
   void EndTask(double blockFor = 0);
   bool Reachable(engine::Vec3 at, engine::Vec3 to);
@@ -93,6 +107,9 @@ class Autoplay {
 
   engine::World& world_;
   std::mt19937_64 rng_;
+  AutoplayPolicy policy_ = AutoplayPolicy::Sensible;
+  engine::ObjectRef shop_;  // the shop spot
+  int panelPresses_ = 0;    // presses on the open shop or upgrade panel (random policy)
   engine::ObjectRef player_;
   std::vector<Pad> pads_;
   std::vector<engine::ObjectRef> machines_;  // objects carrying a MachineBase
@@ -128,6 +145,7 @@ class Autoplay {
   // The betting panel.
   bool panelSeen_ = false;
   int stakesWanted_ = 0, stakesPlaced_ = 0, side_ = 0;
+  bool leaveRound_ = false;  // random policy: close the round before it ends
   double nextPress_ = 0;
   double lastRoundEnd_ = -1000;
   int roundsPlayed_ = 0;
@@ -167,6 +185,8 @@ class AutoplayRun {
   // The closing lines: progress, rounds, what was not reached.
   void Finish();
   Autoplay& bot() { return *bot_; }
+  // The random policy's verdict: why the game got stuck, "" while it never did.
+  const std::string& stuck() const { return stuck_; }
 
  private:
   GameContext& game_;
@@ -175,6 +195,9 @@ class AutoplayRun {
   bool terminal_;
   std::unique_ptr<AutoplayProgress> progress_;
   std::unique_ptr<Autoplay> bot_;
+  bool checkStuck_ = false;
+  int64_t frames_ = 0;
+  std::string stuck_;
 };
 
 }  // namespace app

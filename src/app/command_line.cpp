@@ -152,6 +152,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
       if (!f.Value("a number of game minutes", &value, error)) return false;
       if (!ParseWhole(value, &cl.minutes) || !std::isfinite(cl.minutes) || cl.minutes <= 0 || cl.minutes > 1e5)
         return fail("--minutes: \"" + value + "\" is not a number of game minutes (more than 0, up to 100000)");
+    } else if (flag == "--policy") {
+      if (!f.Value("sensible or random", &cl.policy, error)) return false;
+      if (cl.policy != "sensible" && cl.policy != "random")
+        return fail("--policy: \"" + cl.policy + "\" is not a policy (sensible or random)");
     } else if (flag == "--report") {
       if (!f.Value("a folder", &cl.report, error)) return false;
     } else if (flag == "--window" || flag == "--screenshot") {
@@ -167,6 +171,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
   }
   if (cl.frames >= 0 && cl.seconds >= 0) return fail("--frames and --seconds: give one or the other");
   if (cl.minutes >= 0 && !cl.autoplay) return fail("--minutes is the length of an autoplay: give --autoplay too");
+  if (!cl.policy.empty() && !cl.autoplay) return fail("--policy is how the autoplay plays: give --autoplay too");
   if (cl.autoplay && (cl.frames >= 0 || cl.seconds >= 0 || !cl.scenario.empty()))
     return fail("--autoplay runs for --minutes of game time: not with --frames, --seconds or --scenario");
   *out = std::move(cl);
@@ -177,7 +182,7 @@ std::string UsageText(const std::string& windowHelp) {
   std::string s;
   s += std::string("casino ") + engine::AppVersion() + " - Casino Floor\n";
   s += "usage: casino [--headless] [--frames N | --seconds S] [--seed N] [--save PATH] [--scenario FILE]\n";
-  s += "              [--start home|play] [--autoplay [--minutes M]] [--report DIR]\n";
+  s += "              [--start home|play] [--autoplay [--minutes M] [--policy P]] [--report DIR]\n";
   s += "  --headless       run without a window, fixed 1/60 s frames, then print a summary\n";
   s += "  --frames N       run N frames (headless default: 60)\n";
   s += "  --seconds S      run S simulated seconds\n";
@@ -194,6 +199,9 @@ std::string UsageText(const std::string& windowHelp) {
   s += "                   goes, in the window at normal speed), a fresh game in memory unless\n";
   s += "                   --save is given; progress on stderr\n";
   s += "  --minutes M      game minutes the autoplay plays (default 60)\n";
+  s += "  --policy P       how the autoplay plays: sensible (default) or random (buys whatever it can\n";
+  s += "                   afford in random order, bets random stakes, walks away from panels; ends\n";
+  s += "                   with exit code 1 if the game is ever stuck: it could never earn again)\n";
   s += "  --no-event-service            the event analytics service reports unavailable\n";
   s += "  --event-service-ready-frame N the frame its start-up check answers on (headless default 30)\n";
   s += "  --report DIR                  write the balance report into DIR (made if missing): balance.csv\n";
@@ -255,7 +263,11 @@ std::unique_ptr<GameContext> MakeGame(const CommandLine& cl, std::ostream& err, 
   // Analytics lines go beside the save (in memory when the store could not get a file); they
   // must be in place before the scene loads, which reports the session start and a first grant.
   std::string analyticsDir;
-  if (o.store && !o.store->Path().empty()) analyticsDir = std::filesystem::path(o.store->Path()).parent_path().string();
+  if (o.store && !o.store->Path().empty()) {
+    analyticsDir = std::filesystem::path(o.store->Path()).parent_path().string();
+    // A bare file name ("--save save.db") lives in the current directory: its events go there too.
+    if (analyticsDir.empty()) analyticsDir = ".";
+  }
   int64_t readyFrame = cl.eventServiceReadyFrame >= 0 ? cl.eventServiceReadyFrame : (cl.headless ? 30 : 0);
   analytics::UseLocalAdapters(analyticsDir, cl.eventService, readyFrame);
   try {

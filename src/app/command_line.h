@@ -59,6 +59,7 @@ struct CommandLine {
   bool autoplay = false;                // --autoplay: the bot plays (app/autoplay.h)
   double minutes = -1;                  // --minutes M of game time to autoplay; -1: not given (60)
   double AutoplaySeconds() const { return (minutes > 0 ? minutes : 60.0) * 60.0; }
+  std::string policy;                   // --policy sensible|random; "": sensible
   std::string report;                   // --report DIR: the balance report's folder; "": none
 };
 

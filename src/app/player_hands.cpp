@@ -30,15 +30,16 @@ std::vector<engine::Vec3> WalkWaypoints(engine::World& world, engine::Vec3 from,
 
 void StickWalk::Start(engine::World& world, engine::Vec3 from, engine::Vec3 goal) {
   planned_ = goal;
-  meshBuild_ = world.Service<engine::Navigation>().buildCount();
   waypoints_ = WalkWaypoints(world, from, goal);
+  // The plan itself may have built a waiting mesh: that is the mesh it follows.
+  meshBuild_ = world.Service<engine::Navigation>().revision();
   next_ = 0;
 }
 
 bool StickWalk::Steer(engine::World& world, engine::Vec3 at, engine::Vec3 goal, float reach,
                       engine::Vec2* stick) {
   engine::Navigation& nav = world.Service<engine::Navigation>();
-  if (waypoints_.empty() || FloorDistance(goal, planned_) > kReplanDistance || nav.buildCount() != meshBuild_)
+  if (waypoints_.empty() || FloorDistance(goal, planned_) > kReplanDistance || nav.revision() != meshBuild_)
     Start(world, at, goal);
   waypoints_.back() = goal;
   while (next_ + 1 < waypoints_.size() && FloorDistance(waypoints_[next_], at) <= kWaypointReach) ++next_;

@@ -54,6 +54,15 @@ void MachineBase::Init() {
     InitUnlocked();
   else
     InitLocked();
+  ShowSign();
+}
+
+void MachineBase::ShowSign() {
+  engine::Object* sign = PriceUI.get();
+  engine::Text* label = sign ? sign->GetComponentInChildren<engine::Text>(true) : nullptr;
+  if (!label) return;
+  int price = hasUnlockedMachine ? -1 : LockedPrice();
+  label->SetText(price >= 0 ? engine::Format("BUY {0}", price) : engine::Format("{0}", BatCharge));
 }
 
 const std::vector<MachineUIData>* MachineBase::UpgradeTable() const {

@@ -87,6 +87,12 @@ class MachineBase : public engine::Component {
   // The family's part of Init, after the common pieces are shown or hidden.
   virtual void InitUnlocked() = 0;
   virtual void InitLocked() = 0;
+  // What a locked table still costs, or -1 when it is not bought with money (its sign then
+  // keeps showing the bet).
+  virtual int LockedPrice() const { return -1; }
+  // The sign over the table (the label under PriceUI): its own bet once open, its price while
+  // locked, never what the template happened to say.
+  void ShowSign();
   // Local height of bet chip n, or false to leave the chip where it is with no drop.
   virtual bool BetChipHeight(int n, float& y) const;
 

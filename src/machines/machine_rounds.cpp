@@ -1,7 +1,10 @@
 // The table rounds of the five families: deciding by the luck roll, showing the round on the
 // table, settling the stakes and handing the bet chips over.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "machines/card_machine.h"
 #include "machines/dice_machine.h"
@@ -16,6 +19,7 @@
 #include "platform/world.h"
 #include "player/player_joystick_controller.h"
 #include "progression/ui_manager.h"
+#include "progression/spend_guard.h"
 #include "state/currency.h"
 #include "state/event_manager.h"
 #include "state/game_database.h"
@@ -54,6 +58,7 @@ MachineBase::Outcome MachineBase::ReadOutcome(bool tieIsRed) {
   int red, black;
   Stakes(red, black);
   stakesRead_ = true;
+  if (MiniGameUI* ui = MiniGameUI::Instance) ui->StakesRead(*this);
   Outcome o;
   o.playerRed = tieIsRed ? red >= black : red > black;
   o.outcomeRed = isRolleteGameWin == o.playerRed;
@@ -79,6 +84,33 @@ void MachineBase::CompleteRound() {
   EventManager::Event_OnMiniGameComplete();
 }
 
+namespace {
+
+// ⌈factor × stake⌉ with the factor taken as the decimal the upgrade table holds (2.2, 3.15):
+// the float nearest 2.2 is a little above it, and 2.2f × 10 would round up to 23.
+int WinAmount(float factor, int stake) {
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, factor, std::chars_format::fixed);
+  int64_t mantissa = 0, scale = 1;
+  bool exact = ec == std::errc() && factor >= 0.0f && stake >= 0;
+  bool fraction = false;
+  for (const char* p = buf; exact && p < end; ++p) {
+    if (*p == '.') {
+      fraction = true;
+      continue;
+    }
+    // Beyond 9 digits the decimal no longer fits the exact sum below: fall back to doubles.
+    if (mantissa > 99'999'999 || scale > 99'999'999) exact = false;
+    mantissa = mantissa * 10 + (*p - '0');
+    if (fraction) scale *= 10;
+  }
+  double amount = exact ? static_cast<double>((mantissa * stake + scale - 1) / scale)
+                        : std::ceil(static_cast<double>(factor) * stake);
+  return static_cast<int>(std::clamp(amount, 0.0, static_cast<double>(std::numeric_limits<int>::max())));
+}
+
+}  // namespace
+
 void MachineBase::ShowResult() {
   int red, black;
   Stakes(red, black);
@@ -88,11 +120,13 @@ void MachineBase::ShowResult() {
   int amount = 0;
   if (isRolleteGameWin) {
     if (UIManager::Instance) UIManager::Instance->SetCoinAnimation();
-    amount = static_cast<int>(std::ceil(static_cast<double>(GameDatabase::MoneyFactorPercent()) * hi));
+    amount = WinAmount(GameDatabase::MoneyFactorPercent(), hi);
     GameDatabase::AddChips(amount);
   } else {
     amount = hi - lo;
-    Currency::WithDraw(amount);
+    // Before the first exchanger is owned, a loss takes only the money above what it still
+    // needs (the chips go all the same): the purse must still be able to buy it.
+    Currency::WithDraw(SpendGuard::Withdrawable(amount));
     PlayerJoyStickController* stack =
         GameManager::Instance ? GameManager::Instance->mPlayerJoyStickController.get() : nullptr;
     // Only as many as the player carries can fly; the rest have no object to send.

@@ -9,7 +9,7 @@
 #include "platform/ui.h"
 #include "platform/world.h"
 #include "state/event_manager.h"
-#include "state/spend_guard.h"
+#include "progression/spend_guard.h"
 
 namespace {
 

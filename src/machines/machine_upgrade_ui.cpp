@@ -12,6 +12,7 @@
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "platform/world.h"
+#include "progression/spend_guard.h"
 #include "state/currency.h"
 #include "state/event_manager.h"
 #include "state/game_database.h"
@@ -54,15 +55,16 @@ const std::vector<MachineUIData>* UpgradeTable() {
   return ui ? &ui->MachineData : nullptr;
 }
 
-// One purchase: the price of the row the level stands on, refused at the top level and with
-// too little money; the stored level goes up by one.
+// One purchase: the price of the row the level stands on, refused at the top level, with too
+// little money and when it would spend what the first table and exchanger still need; the
+// stored level goes up by one.
 bool Buy(MachineBase& m, int level, const std::string& key, int MachineUIData::*price) {
   const std::vector<MachineUIData>* table = UpgradeTable();
   if (!table) return false;
   Step s = StepAt(*table, level);
   if (!s.row || !s.next) return false;  // the top level has nothing more to sell
   int cost = s.row->*price;
-  if (GameDatabase::CurrentBalance() < cost) return false;
+  if (!SpendGuard::CanSpend(cost)) return false;
   Currency::WithDraw(cost);
   int bought = static_cast<int>(s.next - table->data());
   m.world().store().SetInt(key, bought);
@@ -175,7 +177,7 @@ void MachineUpgradeUI::InitUI() {
   Step time = StepAt(MachineData, timeLevel);
   int d = static_cast<int>(capacity.row - MachineData.data());
   int b = static_cast<int>(time.row - MachineData.data());
-  int balance = GameDatabase::CurrentBalance();
+  std::string hint;
 
   SetText(Text_CurrentCapacity, engine::Format("{0}", capacity.row->ChipCapacity));
   if (!capacity.next) {
@@ -188,7 +190,8 @@ void MachineUpgradeUI::InitUI() {
             engine::Format("+{0}", capacity.next->ChipCapacity - capacity.row->ChipCapacity));
     SetText(Text_CapacityPrice, engine::Format("{0}", capacity.row->ChipCapacityPrice));
     SetShown(Sprite_Capacity, true);
-    SetPressable(Button_Capacity, m && balance >= capacity.row->ChipCapacityPrice);
+    SetPressable(Button_Capacity, m && SpendGuard::CanSpend(capacity.row->ChipCapacityPrice));
+    hint = SpendGuard::SpendHint(capacity.row->ChipCapacityPrice);
   }
 
   SetText(Text_CurrentTime, engine::Format("{0}s", time.row->ChipTime));
@@ -201,8 +204,11 @@ void MachineUpgradeUI::InitUI() {
     SetText(Text_NextTime, engine::Format("{0}s", time.next->ChipTime - time.row->ChipTime));
     SetText(Text_TimePrice, engine::Format("{0}", time.row->ChipTimePrice));
     SetShown(Sprite_Time, true);
-    SetPressable(Button_Time, m && balance >= time.row->ChipTimePrice);
+    SetPressable(Button_Time, m && SpendGuard::CanSpend(time.row->ChipTimePrice));
+    if (hint.empty()) hint = SpendGuard::SpendHint(time.row->ChipTimePrice);
   }
+  // A button the balance could pay but the first table's and exchanger's money holds back says why.
+  SetText(TMP_Hint, hint);
   world().log().Info(engine::Format("TimeIndex: {0} || CapacityIndex: {1}", b, d));
 }
 
@@ -259,6 +265,7 @@ void ReadMachineUpgradePanel(MachineUpgradeUI& c, engine::FieldReader& f) {
   f.Ref("Text_CurrentCapacity", c.Text_CurrentCapacity);
   f.Ref("Text_NextCapacity", c.Text_NextCapacity);
   f.Ref("Text_CapacityPrice", c.Text_CapacityPrice);
+  f.Ref("TMP_Hint", c.TMP_Hint);
 }
 
 void RegisterUpgradePanelOperations(engine::SceneRegistry& r) {

@@ -35,6 +35,8 @@ class MachineUpgradeUI : public engine::Component {
   engine::CompRef<engine::Text> Text_CurrentCapacity;
   engine::CompRef<engine::Text> Text_NextCapacity;
   engine::CompRef<engine::Text> Text_CapacityPrice;
+  // Optional: why a button the balance could pay stays unpressable (the money kept back).
+  engine::CompRef<engine::Text> TMP_Hint;
   std::vector<MachineUIData> MachineData;
   // Family of the machine the panel shows; set when the panel opens.
   MiniGameType gameType = MiniGameType::None;

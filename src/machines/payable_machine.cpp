@@ -65,6 +65,7 @@ int PayableMachine::UnlockWithMoney(int coinAmount) {
     world().Service<engine::Navigation>().Rebuild();
   }
   world().store().SetInt(ValueKey(), total);
+  if (!hasUnlockedMachine && pay > 0) ShowSign();
   return pay;
 }
 
@@ -80,6 +81,10 @@ void PayableMachine::RefreshChairNPC() {
 
 void PayableMachine::ShowMachineOBJ(bool shown) {
   for (const auto& o : MachineOBJ) SetShown(o, shown);
+}
+
+int PayableMachine::LockedPrice() const {
+  return std::max(0, MachinePrice - std::max(0, GetCurrentValue()));
 }
 
 void PayableMachine::ShowBatCharge() {

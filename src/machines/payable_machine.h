@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "machines/machine_base.h"
-#include "state/spend_guard.h"
+#include "progression/spend_guard.h"
 
 namespace engine {
 class Text;
@@ -36,6 +36,7 @@ class PayableMachine : public MachineBase {
   virtual bool CanTakePayment() const { return true; }
   // Family steps at the moment of unlocking, before the effect.
   virtual void OnUnlocking() {}
+  int LockedPrice() const override;
   void ShowMachineOBJ(bool shown);
   void ShowBatCharge();
 };

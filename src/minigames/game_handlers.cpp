@@ -22,7 +22,7 @@
 #include "state/event_manager.h"
 #include "state/game_database.h"
 #include "state/game_manager.h"
-#include "state/spend_guard.h"
+#include "progression/spend_guard.h"
 #include "ui/camera_handler.h"
 
 using engine::Object;
@@ -63,6 +63,7 @@ constexpr double kTableLead = 2.0;   // from the camera to the table's start
 constexpr float kLockFade = 0.4f;
 constexpr float kLockPartFade = 0.39f;
 constexpr float kPopUpGrow = 0.35f;
+// The game's own line, with its markup; written to the log as plain text.
 const char* const kOutOfMoney = "<color=red>Out of Money!!</color>";
 
 template <class M>
@@ -128,7 +129,7 @@ void TakeStake(engine::Component& handler, HandlerRound& round, M* table, Select
   MiniGameUI* ui = MiniGameUI::Instance;
   if (GameDatabase::CurrentChips() < charge) {
     if (ui) ui->EnableNotMoneyPanel();
-    if (logOutOfMoney) log.Write(kOutOfMoney);
+    if (logOutOfMoney) log.Write(engine::StripRichText(kOutOfMoney));  // logs carry plain text
     return;
   }
   if (side == SelectButton::Black) {
@@ -223,6 +224,10 @@ void ShowRoom(engine::Component& handler, bool open, const engine::CompRef<DoorH
   SetShown(cash, false);
   ShowLabel(value, false);
   ShowLabel(hint, false);
+  // The whole floor label goes with its price, the room's title too: a room's label may stand
+  // apart from its pad (the dice room's), where hiding the pad would leave the title behind.
+  if (engine::Text* t = value.get())
+    if (Object* label = t->gameObject().parent()) label->SetActive(false);
 }
 
 void ShowPrice(const engine::CompRef<engine::Text>& label, int price, int paid) {
@@ -237,7 +242,7 @@ constexpr int MiniGameUnlockStep = 100;
 void ShowRoomHint(bool open, const engine::CompRef<engine::Text>& hint, int step, bool clothingNeeded) {
   if (open) return;
   if (clothingNeeded && GameDatabase::ClothingLevel() < 2)
-    SetText(hint, "Needs clothing level 2");
+    SetText(hint, "Needs clothing level 3");  // stored level 2: the shop's "Level 3"
   else
     SetText(hint, SpendGuard::PadHint(step));
 }

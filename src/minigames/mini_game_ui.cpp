@@ -43,6 +43,9 @@ float BatChargeOf(const engine::CompRef<Handler>& handler) {
 
 void MiniGameUI::Awake() {
   Instance = this;
+  // Closed until a round's InitMiniGameUI opens the betting (see DisableMiniGameUI).
+  SetInteractable(Casino_RedButton, false);
+  SetInteractable(Casino_BlackButton, false);
   // Escape closes the panel as its close button does, and only while that button shows.
   ScreenManager::RegisterClosablePanel(
       *this, MiniGamePanel, [this] {
@@ -189,6 +192,10 @@ void MiniGameUI::DisableMiniGameUI() {
   isFirst = false;
   SetShown(SettingButton, true);
   SetShown(MiniGamePanel, false);
+  // The panel shows again a frame before the next round's InitMiniGameUI clears the stakes: a
+  // press then would take chips that nothing settles. Only InitMiniGameUI opens the betting.
+  SetInteractable(Casino_RedButton, false);
+  SetInteractable(Casino_BlackButton, false);
 }
 
 void MiniGameUI::EnableStartScreen() {
@@ -206,6 +213,32 @@ void MiniGameUI::DisableButtons() {
   SetInteractable(Casino_BlackButton, false);
   SetText(TMP_Timer, "");
   SetShown(TimerPanel, false);
+}
+
+namespace {
+template <class Handler>
+const MachineBase* SelectedOf(const engine::CompRef<Handler>& handler) {
+  Handler* h = handler.get();
+  return h ? h->SelectedMachine.get() : nullptr;
+}
+}  // namespace
+
+void MiniGameUI::StakesRead(const MachineBase& m) {
+  MiniGameManager* mgm = MiniGameManager::Instance;
+  engine::Object* panel = MiniGamePanel.get();
+  if (!mgm || !panel || !panel->activeInHierarchy()) return;
+  const MachineBase* selected = nullptr;
+  switch (gameType_) {
+    case MiniGameType::RolleteGame: selected = SelectedOf(mgm->m_RolleteGame); break;
+    case MiniGameType::DiceGame: selected = SelectedOf(mgm->m_DiceGame); break;
+    case MiniGameType::CardGame: selected = SelectedOf(mgm->m_CardGame); break;
+    case MiniGameType::HorseGame: selected = SelectedOf(mgm->m_HorseGame); break;
+    case MiniGameType::RaceGame: selected = SelectedOf(mgm->m_RaceGame); break;
+    default: break;
+  }
+  if (selected != &m) return;
+  SetInteractable(Casino_RedButton, false);
+  SetInteractable(Casino_BlackButton, false);
 }
 
 void MiniGameUI::OpenHomeButton() {

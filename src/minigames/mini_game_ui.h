@@ -21,6 +21,8 @@ struct MiniGameUIData {
   std::string BlackSprite;
 };
 
+class MachineBase;
+
 class MiniGameUI : public engine::Component {
  public:
   static inline MiniGameUI* Instance = nullptr;
@@ -59,6 +61,9 @@ class MiniGameUI : public engine::Component {
   void DisableMiniGameUI();
   void EnableStartScreen();
   void DisableButtons();
+  // The table m has read the stakes for what it shows: when it is the round this panel bets on,
+  // RED and BLACK stop looking pressable now (a press would take nothing).
+  void StakesRead(const MachineBase& m);
   void OpenHomeButton();
   void EnableNotMoneyPanel();
   void StartTimer(int timerTime);

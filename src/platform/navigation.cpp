@@ -92,6 +92,7 @@ struct Navigation::Impl {
   bool dirty = false;
   bool unplaced = false;  // some enlisted agent waits for the crowd
   int builds = 0;
+  int requests = 0;  // rebuilds asked for
   unsigned frame = 0;  // crowd steps, to spread the short-cut raycasts over frames
   std::vector<Floor> floors;
   float meshMin[3] = {0, 0, 0}, meshMax[3] = {0, 0, 0};
@@ -613,6 +614,7 @@ Navigation::~Navigation() = default;
 
 void Navigation::Rebuild() {
   impl_->dirty = true;
+  ++impl_->requests;
 }
 
 bool Navigation::Build() {
@@ -626,6 +628,10 @@ bool Navigation::HasMesh() {
 
 int Navigation::buildCount() const {
   return impl_->builds;
+}
+
+int Navigation::revision() const {
+  return impl_->builds + impl_->requests;
 }
 
 bool Navigation::NearestPoint(Vec3 p, Vec3* out, float maxDistance) {

@@ -74,6 +74,9 @@ class Navigation {
   // A mesh exists (building first if one is due).
   bool HasMesh();
   int buildCount() const;  // builds so far (tests see a rebuild happened)
+  // Changes with every build and every rebuild asked for: a plan made before it may be stale,
+  // even while the rebuild waits for the next query.
+  int revision() const;
 
   // The corner points of the shortest walk from `from` to `to` along the mesh, both ends
   // included. A start off the mesh starts from the nearest mesh point; an end off the mesh or

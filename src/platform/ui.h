@@ -151,6 +151,7 @@ class Text : public Graphic {
   bool richText = true;
   bool bold = false;
   bool autoSize = false;  // shrink to fit the rect
+  bool wrap = true;       // false: one line (a counter), never broken inside a number
   std::vector<TextRun> Runs() const { return ParseRichText(text, color, richText); }
   std::string PlainText() const { return richText ? StripRichText(text) : text; }
   void SetText(std::string t) { text = std::move(t); }

@@ -75,6 +75,7 @@ void RegisterUiComponents(SceneRegistry& r) {
     f.Read("richText", c.richText);
     f.Read("bold", c.bold);
     f.Read("autoSize", c.autoSize);
+    f.Read("wrap", c.wrap);
   });
   r.Operation<Text>("Text", "SetText", [](Text& c, const EventArg& a) {
     c.SetText(a.HasConstant() ? a.Text() : std::to_string(a.Int()));

@@ -26,7 +26,7 @@
 #include "state/currency.h"
 #include "state/game_database.h"
 #include "state/game_manager.h"
-#include "state/spend_guard.h"
+#include "progression/spend_guard.h"
 #include "state/value_utilities.h"
 #include "ui/audio_controller.h"
 

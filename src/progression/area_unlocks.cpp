@@ -14,7 +14,7 @@
 #include "state/currency.h"
 #include "state/game_database.h"
 #include "state/game_manager.h"
-#include "state/spend_guard.h"
+#include "progression/spend_guard.h"
 
 using engine::Object;
 using engine::Vec3;

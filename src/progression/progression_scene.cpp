@@ -68,6 +68,7 @@ void RegisterShopComponents(engine::SceneRegistry& r) {
     f.Ref("Star_CurrentLevel", c.Star_CurrentLevel);
     f.Ref("Star_NextLevel", c.Star_NextLevel);
     f.Ref("Star_Level", c.Star_Level);
+    f.Ref("TMP_Hint", c.TMP_Hint);
   });
   r.Operation<ShopHandler>("ShopHandler", "OpenShop", [](ShopHandler& c, const EventArg&) { c.OpenShop(); });
   r.Operation<ShopHandler>("ShopHandler", "CloseShop",

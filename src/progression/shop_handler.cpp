@@ -9,6 +9,7 @@
 #include "platform/world.h"
 #include "player/player_interaction.h"
 #include "player/player_joystick_controller.h"
+#include "progression/spend_guard.h"
 #include "state/currency.h"
 #include "state/game_database.h"
 #include "state/game_manager.h"
@@ -43,6 +44,13 @@ void ShopHandler::RefreshUI() {
   LuckInit();
   GleamerInit();
   StarInit();
+  // A button the purse could pay but the first table's and exchanger's money holds back says why.
+  std::string hint;
+  if (!GameDatabase::IsLuckFactorMaxed()) hint = SpendGuard::SpendHint(GameDatabase::LUCKFACTOR_TOTAL());
+  if (hint.empty() && !GameDatabase::IsClothingMaxed()) hint = SpendGuard::SpendHint(GameDatabase::CLOTHING_TOTAL());
+  if (hint.empty() && !GameDatabase::IsCasinoStarMaxed())
+    hint = SpendGuard::SpendHint(GameDatabase::CASINOSTARVALUE_TOTAL());
+  SetText(TMP_Hint, hint);
 }
 
 // The top row of the luck table has no next row: like the other items it then shows its maximum
@@ -58,7 +66,7 @@ void ShopHandler::LuckInit() {
     SetInteractable(Button_Luck, false);
     return;
   }
-  SetInteractable(Button_Luck, GameDatabase::CurrentBalance() >= GameDatabase::LUCKFACTOR_TOTAL());
+  SetInteractable(Button_Luck, SpendGuard::CanSpend(GameDatabase::LUCKFACTOR_TOTAL()));
   SetText(Luck_Price, engine::Format("{0}", GameDatabase::LUCKFACTOR_TOTAL()));
   float q = GameDatabase::NextLuckFactorPercent();
   SetText(Luck_CurrentLevel, engine::Format("{0}%", p));
@@ -77,7 +85,7 @@ void ShopHandler::GleamerInit() {
     SetText(Gleamer_Level, engine::Format("Level {0}", top));
     SetInteractable(Button_Gleamer, false);
   } else {
-    SetInteractable(Button_Gleamer, GameDatabase::CurrentBalance() >= GameDatabase::CLOTHING_TOTAL());
+    SetInteractable(Button_Gleamer, SpendGuard::CanSpend(GameDatabase::CLOTHING_TOTAL()));
     SetText(Gleamer_Price, engine::Format("{0}", GameDatabase::CLOTHING_TOTAL()));
     SetText(Gleamer_CurrentLevel, engine::Format("{0}", level + 1));
     SetText(Gleamer_NextLevel, engine::Format("+{0}", 1));
@@ -99,7 +107,7 @@ void ShopHandler::StarInit() {
     SetInteractable(Button_Star, false);
     return;
   }
-  SetInteractable(Button_Star, GameDatabase::CurrentBalance() >= GameDatabase::CASINOSTARVALUE_TOTAL());
+  SetInteractable(Button_Star, SpendGuard::CanSpend(GameDatabase::CASINOSTARVALUE_TOTAL()));
   SetText(Star_Price, engine::Format("{0}", GameDatabase::CASINOSTARVALUE_TOTAL()));
   SetText(Star_CurrentLevel, engine::Format("{0}", level));
   SetText(Star_NextLevel, engine::Format("+{0}", 1));
@@ -189,10 +197,11 @@ void ShopHandler::Purchased(size_t particle) {
 }
 
 // At the top level a purchase is refused outright, whatever the balance: the raise would change
-// nothing and the price would be lost.
+// nothing and the price would be lost. Before the first table and exchanger are owned, a purchase
+// that would leave too little for them is refused too.
 void ShopHandler::Buy_Luck() {
   int price = GameDatabase::LUCKFACTOR_TOTAL();
-  if (GameDatabase::IsLuckFactorMaxed() || GameDatabase::CurrentBalance() < price) return;
+  if (GameDatabase::IsLuckFactorMaxed() || !SpendGuard::CanSpend(price)) return;
   Currency::WithDraw(price);
   GameDatabase::IncreaseLuckFactorLevel();
   GameAnalyticsManager::Send_LuckLevel();
@@ -201,7 +210,7 @@ void ShopHandler::Buy_Luck() {
 
 void ShopHandler::Buy_Gleamer() {
   int price = GameDatabase::CLOTHING_TOTAL();
-  if (GameDatabase::IsClothingMaxed() || GameDatabase::CurrentBalance() < price) return;
+  if (GameDatabase::IsClothingMaxed() || !SpendGuard::CanSpend(price)) return;
   Currency::WithDraw(price);
   GameDatabase::IncreaseClothingLevel();
   GameAnalyticsManager::Send_ClothLevel();
@@ -210,7 +219,7 @@ void ShopHandler::Buy_Gleamer() {
 
 void ShopHandler::Buy_Star() {
   int price = GameDatabase::CASINOSTARVALUE_TOTAL();
-  if (GameDatabase::IsCasinoStarMaxed() || GameDatabase::CurrentBalance() < price) return;
+  if (GameDatabase::IsCasinoStarMaxed() || !SpendGuard::CanSpend(price)) return;
   Currency::WithDraw(price);
   GameDatabase::IncreaseCasinoStarLevel();
   GameAnalyticsManager::Send_Star();

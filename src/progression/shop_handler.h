@@ -26,6 +26,8 @@ class ShopHandler : public engine::Component {
   engine::CompRef<engine::Text> Gleamer_Price, Gleamer_CurrentLevel, Gleamer_NextLevel, Gleamer_Level;
   engine::CompRef<engine::Button> Button_Star;
   engine::CompRef<engine::Text> Star_Price, Star_CurrentLevel, Star_NextLevel, Star_Level;
+  // Optional: why a button the balance could pay stays unpressable (the money kept back).
+  engine::CompRef<engine::Text> TMP_Hint;
 
   static constexpr const char* kMax = "MAX";
 

@@ -4,7 +4,10 @@
 
 #include "platform/camera.h"
 
+#include "machines/rollete_machine.h"
 #include "minigames/game_handlers.h"
+#include "minigames/mini_game_ui.h"
+#include "state/game_database.h"
 #include "platform/tween.h"
 #include "platform/world.h"
 
@@ -53,8 +56,33 @@ void Tutorial::ShowStep(int step, bool shown) {
   SetShown(TutTrigger_1, step, shown);
 }
 
+void Tutorial::Update() {
+  if (triggerNo != RoundStep) return;  // IncreaseTrigger ends a leading back before moving on
+  bool lead = false;
+  if (!Finished()) {
+    int bet = 0;
+    if (RolleteGameHandler* h = rolleteHandler.get())
+      for (const auto& ref : h->RolleteMachines)
+        if (const RolleteMachine* m = ref.get(); m && m->MachineNoEnum == MachineNo::One) bet = m->BatCharge;
+    // While a round's panel is open its stakes are off the chip balance: no leading back then.
+    const MiniGameUI* ui = MiniGameUI::Instance;
+    const engine::Object* panel = ui ? ui->MiniGamePanel.get() : nullptr;
+    const bool betting = panel && panel->activeInHierarchy();
+    lead = !betting && GameDatabase::CurrentChips() < bet;
+  }
+  if (lead != leadBack_) LeadBack(lead);
+}
+
+void Tutorial::LeadBack(bool on) {
+  if (PickUpStep == RoundStep) return;
+  leadBack_ = on;
+  ShowStep(RoundStep, !on);
+  ShowStep(PickUpStep, on);
+}
+
 void Tutorial::IncreaseTrigger() {
   if (Finished()) return;
+  if (leadBack_) LeadBack(false);
   ShowStep(triggerNo, false);
   int n = ++triggerNo;
   if (n == kChipPopUpStep) Invoke("DisableChipPopUP", kChipPopUpDelay, [this] { DisableChipPopUP(); });
@@ -104,9 +132,9 @@ void Tutorial::CloseTutori6() {
 
 engine::Object* HintCompass::Target() const {
   const Tutorial* t = tutorial.get();
-  if (!t || t->Finished() || t->triggerNo < 0 || t->triggerNo >= static_cast<int>(t->TutTrigger_1.size()))
-    return nullptr;
-  engine::Object* target = t->TutTrigger_1[static_cast<size_t>(t->triggerNo)].get();
+  const int step = t ? t->ShownStep() : -1;
+  if (!t || t->Finished() || step < 0 || step >= static_cast<int>(t->TutTrigger_1.size())) return nullptr;
+  engine::Object* target = t->TutTrigger_1[static_cast<size_t>(step)].get();
   return target && target->activeInHierarchy() ? target : nullptr;
 }
 

@@ -25,8 +25,14 @@ class Tutorial : public engine::Component {
   // chips were picked up), so they only end their own step and never skip another.
   int TableStep = 0;
   int RoundStep = 2;
+  // The step that picks up chips: the round step leads back to it while the player holds fewer
+  // chips than a bet at table One (brushing through the spot can leave too few to play).
+  int PickUpStep = 1;
 
   void Start() override;
+  void Update() override;
+  // The step whose hint and target show: the current one, or the pick-up step led back to.
+  int ShownStep() const { return leadBack_ ? PickUpStep : triggerNo; }
 
   bool Finished() const;
   // Moves the tutorial on by one step.
@@ -50,7 +56,10 @@ class Tutorial : public engine::Component {
   void StartTutorial();
   void ShowStep(int step, bool shown);
 
+  void LeadBack(bool on);
+
   int disableStep_ = -1;
+  bool leadBack_ = false;
 };
 
 // A pointer on the floor beside the player, turned toward the current tutorial target while that

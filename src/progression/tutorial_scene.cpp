@@ -17,6 +17,7 @@ void RegisterTutorialComponents(engine::SceneRegistry& r) {
     f.Ref("rolleteHandler", c.rolleteHandler);
     f.Read("TableStep", c.TableStep);
     f.Read("RoundStep", c.RoundStep);
+    f.Read("PickUpStep", c.PickUpStep);
     // Every hint needs its target: a step without one could show no pointer and no volume.
     if (c.TutTrigger_1.size() < c.Tutorial_1.size())
       f.Fail(f.Has("TutTrigger_1") ? "TutTrigger_1" : "Tutorial_1",

@@ -8,7 +8,7 @@
 #include "platform/world.h"
 #include "state/game_database.h"
 #include "state/game_manager.h"
-#include "state/spend_guard.h"
+#include "progression/spend_guard.h"
 
 namespace {
 
@@ -37,7 +37,8 @@ std::string UpgradePadLabel::Title() const {
       return engine::Format("LUCK {0}% to {1}%", GD::LuckFactorPercent(), GD::NextLuckFactorPercent());
     case Kind::Clothing:
       if (GD::IsClothingMaxed()) return engine::Format("OUTFIT {0}", GD::ClothingLevel());
-      return engine::Format("OUTFIT {0} to {1}", GD::ClothingLevel(), GD::ClothingLevel() + 1);
+      // Numbered as the shop numbers it: stored level 0 is the shop's "Level 1".
+      return engine::Format("OUTFIT {0} to {1}", GD::ClothingLevel() + 1, GD::ClothingLevel() + 2);
     case Kind::MoneyValue:
       if (GD::IsMoneyFactorMaxed()) return engine::Format("WIN x{0}", GD::MoneyFactorPercent());
       return engine::Format("WIN x{0} to x{1}", GD::MoneyFactorPercent(), NextMoneyTimes());

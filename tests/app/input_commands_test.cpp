@@ -185,3 +185,19 @@ TEST_F(InputCommands, ExpectTextReadsALabelAsThePlayerSeesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A walk planned in the first frames of a save whose lobby is open, before the lobby's lock has
+// gone and the navigation mesh is rebuilt, follows the new mesh through the doorway.
+TEST(ShippedWalk, AWalkPlannedBeforeARebuildFollowsTheNewMesh) {
+  app::GameOptions o;
+  o.store = engine::MakeMemoryStore();
+  o.store->SetInt("MINIGAME_LOBBY_UNLOCKED", 1);
+  app::GameContext game(std::move(o));
+  std::ostringstream out, err;
+  app::ScenarioRunner runner{game, out, err};
+  EXPECT_EQ(runner.RunText("frames 10\nwalkto pos:40,8 frames=900\n", "walk.txt"), 0) << err.str();
+}
+
+}  // namespace

@@ -21,4 +21,12 @@ grep -q '"Session_Start"' "$lines" || fail "no session start: $(cat "$lines")"
 [ "$(kv ID_CURRENCY_CURRENT)" = 1000 ] || fail "the second start granted money: $(kv ID_CURRENCY_CURRENT)"
 [ "$(grep -c 'Cash_Collected_1000' "$lines")" = 1 ] || fail "the milestone was reported again"
 grep -q "\"kind\":\"named_event\"" "$lines" && fail "named events with the event service unavailable"
+
+# A bare file name is a save in the current directory: its analytics lines go there too.
+mkdir "$tmp/bare"
+(cd "$tmp/bare" && "$bin" --headless --frames 60 --save save.db >"$tmp/out3" 2>"$tmp/err3") ||
+  fail "a start with a bare save name exited $?: $(cat "$tmp/err3")"
+[ -f "$tmp/bare/save.db" ] || fail "no save.db in the current directory"
+grep -q '"Session_Start"' "$tmp/bare/analytics.jsonl" 2>/dev/null ||
+  fail "--save save.db wrote no analytics.jsonl beside it: $(ls "$tmp/bare")"
 echo "first start: ok"

@@ -157,6 +157,30 @@ TEST_F(Rounds, EqualStakesCountAsRedAtTheCardAndAsBlackElsewhere) {
   }
 }
 
+// A win credits the factor times the stake rounded up, with the factor the decimal the upgrade
+// table holds: the float nearest 2.2 lies a little above it and must not round 22 up to 23.
+TEST_F(Rounds, AWinPaysTheDecimalFactorTimesTheStakeRoundedUp) {
+  StartTables({{"IS_WIN", 3}});
+  auto& card = *Get<CardMachine>("Card One");
+  GameDatabase::AddChips(100000);
+  struct Case {
+    float factor;
+    int stake, credited;
+  };
+  for (Case c : {Case{2.2f, 5, 11}, Case{2.2f, 10, 22}, Case{2.7f, 10, 27}, Case{2.9f, 10, 29},
+                 Case{2.1f, 10, 21}, Case{3.4f, 5, 17}, Case{3.15f, 20, 63}, Case{3.7f, 10, 37},
+                 Case{2.35f, 3, 8}, Case{1.5f, 501, 752}, Case{2.0f, 1000000000, 2000000000}}) {
+    SCOPED_TRACE(testing::Message() << c.factor << " x " << c.stake);
+    GameManager::Instance->MoneyValueDatas[0].ReturnMoneyTimes = c.factor;
+    Luck(true);
+    Stake(c.stake, 0);
+    int chips = GameDatabase::CurrentChips();
+    Play(card);
+    EXPECT_EQ(GameDatabase::CurrentChips() - chips, c.credited);
+    store().SetInt("ID_CURRENCY_CHIPS_CURRENT", 100000);
+  }
+}
+
 TEST_F(Rounds, ALostRoundWithdrawsTheDifferenceAndSendsTheCarriedChipsToTheTable) {
   StartTables({{"IS_WIN", 3}});
   auto& card = *Get<CardMachine>("Card One");

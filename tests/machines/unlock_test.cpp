@@ -13,7 +13,7 @@
 #include "platform/ui.h"
 #include "state/event_manager.h"
 #include "state/game_database.h"
-#include "state/spend_guard.h"
+#include "progression/spend_guard.h"
 
 namespace {
 

@@ -29,6 +29,7 @@ struct UpgradePanel : ::testing::Test {
     store->SetInt("Tutorial_Data", 1);
     store->SetInt("MINIGAME_MACHINE_ROLLETE_UNLOCKED_1", 1);
     store->SetInt("MINIGAME_MACHINE_ROLLETE_UNLOCKED_2", 1);
+    store->SetInt("EXCHANGER_CURRENT_UNLOCKED_1", 1);  // past the start: no money kept back
     app::GameOptions o;
     o.store = std::move(store);
     game = std::make_unique<app::GameContext>(std::move(o));

@@ -2,7 +2,11 @@
 // table and pauses the player; its close button lets the player walk on.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "analytics/firebase_handler.h"
+#include "machines/machine_base.h"
+#include "state/game_database.h"
 #include "analytics/services.h"
 #include "app/game_context.h"
 #include "minigames/mini_game_ui.h"
@@ -105,6 +109,75 @@ TEST_F(ShippedBetting, EscapeClosesTheBettingPanelOnlyBeforeAStakeAndTheShop) {
   game.RunFrames(1);
   EXPECT_FALSE(shop->ShopBG->activeInHierarchy());
   EXPECT_TRUE(player->isPlayerPlay);
+}
+
+}  // namespace
+
+namespace {
+
+struct Roulette {
+  explicit Roulette(int chips) {
+    app::GameOptions o;
+    o.store = engine::MakeMemoryStore();
+    o.store->SetInt("MINIGAME_MACHINE_ROLLETE_UNLOCKED_1", 1);
+    o.store->SetInt("ID_CURRENCY_CHIPS_CURRENT", chips);
+    game = std::make_unique<app::GameContext>(std::move(o));
+    game->RunFrames(2);
+    ui = MiniGameUI::Instance;
+    panel = ui->MiniGamePanel.get();
+    point = game->Find("Casino/Hall/Tables/Roulette One/PlayPoint");
+    table = game->Find("Casino/Hall/Tables/Roulette One")->GetComponent<MachineBase>();
+  }
+  void StepOn() { game->Find("Player")->SetPosition(point->position()); }
+  void StepOff() { game->Find("Player")->SetPosition(point->position() + engine::Vec3(-4, 0, 0)); }
+  bool Pressable(engine::Button* b) { return b->gameObject().activeInHierarchy() && b->IsInteractable(); }
+  std::unique_ptr<app::GameContext> game;
+  MiniGameUI* ui = nullptr;
+  engine::Object* panel = nullptr;
+  engine::Object* point = nullptr;
+  MachineBase* table = nullptr;
+};
+
+// RED and BLACK stop looking pressable on the very frame the wheel reads the stakes, not only when
+// the countdown ends: a press in between would take nothing.
+TEST_F(ShippedBetting, TheBetButtonsCloseOnTheFrameTheWheelReadsTheStakes) {
+  Roulette r(100);
+  r.StepOn();
+  ASSERT_TRUE(r.game->RunUntil([&] { return r.panel->activeInHierarchy() && r.Pressable(r.ui->Casino_RedButton.get()); }, 120));
+  int frames = 0;
+  while (r.table->AcceptsStakes() && frames++ < 600) {
+    EXPECT_TRUE(r.Pressable(r.ui->Casino_RedButton.get())) << "frame " << frames;
+    r.game->RunFrames(1);
+  }
+  ASSERT_FALSE(r.table->AcceptsStakes());
+  EXPECT_FALSE(r.ui->Casino_RedButton->IsInteractable());
+  EXPECT_FALSE(r.ui->Casino_BlackButton->IsInteractable());
+  EXPECT_TRUE(r.panel->activeInHierarchy());  // the countdown still runs: betting has not closed
+}
+
+// After a round closed with X, the panel shows again a frame before the next round dresses it; a
+// press in any frame from then on either is refused or stays a stake the round settles.
+TEST_F(ShippedBetting, NoStakeIsTakenThatTheRoundDropsAfterAClosedRound) {
+  Roulette r(505);
+  r.StepOn();
+  ASSERT_TRUE(r.game->RunUntil([&] { return r.panel->activeInHierarchy() && r.Pressable(r.ui->GameCloseButton.get()); }, 120));
+  r.game->RunSeconds(0.5);
+  ASSERT_TRUE(r.ui->GameCloseButton->Press());
+  r.game->RunFrames(1);
+  ASSERT_FALSE(r.panel->activeInHierarchy());
+  r.StepOff();
+  r.game->RunSeconds(1);
+  r.StepOn();
+  ASSERT_TRUE(r.game->RunUntil([&] { return r.panel->activeInHierarchy(); }, 120));
+  // Press RED in each of the first frames the panel shows: every chip that leaves the balance is
+  // on the red stake.
+  MiniGameManager* mgm = MiniGameManager::Instance;
+  for (int i = 0; i < 5; ++i) {
+    r.ui->Casino_RedButton->Press();
+    r.game->RunFrames(1);
+    SCOPED_TRACE(i);
+    EXPECT_EQ(GameDatabase::CurrentChips() + mgm->redBatAmount, 505);
+  }
 }
 
 }  // namespace

@@ -402,7 +402,7 @@ TEST_F(Shop, PadLabelsSayWhatIsLeftToPayOrWhyNothingIsTaken) {
        "LUCK 50% to 55.5%", "700", ""},
       {UpgradePadLabel::Kind::Luck, [](engine::KvStore& s) { s.SetInt(GD::DATA_LUCKFACTORLEVEL_VALUE, 3); },
        500, "LUCK 64%", "MAX", "Top level reached"},
-      {UpgradePadLabel::Kind::Clothing, none, 0, "OUTFIT 0 to 1", "600", "No money to pay in"},
+      {UpgradePadLabel::Kind::Clothing, none, 0, "OUTFIT 1 to 2", "600", "No money to pay in"},
       {UpgradePadLabel::Kind::MoneyValue, none, 0, "WIN x2 to x2.5", "FREE", "Step on to start it"},
       {UpgradePadLabel::Kind::CasinoStar, none, 500, "STARS 1 to 2", "999", ""},
       // Before the first exchanger is bought the pads keep its price in the purse.

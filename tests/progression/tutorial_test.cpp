@@ -240,3 +240,47 @@ TEST_F(TutorialTest, PointerBouncesWhileShownAndRestartsFromItsPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// A player who brushed through the pick-up spot with fewer chips than one bet at table One is led
+// back to it (its hint, target and the floor pointer) and sent on to play once a bet's worth is
+// carried; the round then ends the step as before.
+TEST(ShippedTutorial, TheRoundStepLeadsBackToThePickUpWithTooFewChipsForABet) {
+  analytics::SetServices({});
+  app::GameContext game;
+  game.RunFrames(2);
+  Tutorial* t = GameManager::Instance->tutorial.get();
+  ASSERT_NE(t, nullptr);
+  auto shown = [&](const char* path) { return game.Find(path)->activeInHierarchy(); };
+  const char* pickUp = "Casino/Hall/Tutorial Targets/Pick Up";
+  const char* play = "Casino/Hall/Tutorial Targets/Play";
+  // Table One bought, then the pick-up volume brushed with 3 chips (its bet is 10).
+  t->IncreaseTriggerAt(t->TableStep);
+  t->IncreaseTriggerAt(t->PickUpStep);
+  ASSERT_EQ(t->triggerNo, t->RoundStep);
+  game.store().SetInt("ID_CURRENCY_CHIPS_CURRENT", 3);
+  game.RunFrames(1);
+  EXPECT_TRUE(shown(pickUp));
+  EXPECT_TRUE(t->Tutorial_1[t->PickUpStep]->activeSelf());
+  EXPECT_FALSE(shown(play));
+  EXPECT_FALSE(t->Tutorial_1[t->RoundStep]->activeSelf());
+  EXPECT_EQ(t->ShownStep(), t->PickUpStep);
+  // A bet's worth picked up: on to the play point.
+  game.store().SetInt("ID_CURRENCY_CHIPS_CURRENT", 10);
+  game.RunFrames(1);
+  EXPECT_FALSE(shown(pickUp));
+  EXPECT_TRUE(shown(play));
+  EXPECT_TRUE(t->Tutorial_1[t->RoundStep]->activeSelf());
+  // The round ends the step; the pick-up is not shown again whatever the chips.
+  t->RoundClosed();
+  game.store().SetInt("ID_CURRENCY_CHIPS_CURRENT", 0);
+  game.RunFrames(2);
+  EXPECT_EQ(t->triggerNo, t->RoundStep + 1);
+  EXPECT_FALSE(shown(pickUp));
+  EXPECT_FALSE(t->Tutorial_1[t->PickUpStep]->activeSelf());
+  analytics::SetServices({});
+  FirebaseHandler::isInit = false;
+}
+
+}  // namespace

@@ -300,6 +300,7 @@ void SceneDrawer::DrawCanvas(engine::Canvas& canvas, render::Renderer& r, render
       s.rich = text->richText;
       s.bold = text->bold;
       s.autoSize = text->autoSize;
+      s.wrap = text->wrap;
       s.minSize = s.size * 0.3f;
       // Light labels over the busy floor get a soft dark edge so numbers stay readable.
       float luma = 0.3f * text->color.x + 0.59f * text->color.y + 0.11f * text->color.z;

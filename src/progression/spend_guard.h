@@ -1,9 +1,10 @@
 #pragma once
 // Keeps a new player able to earn. Money comes back only through an open exchanger, and chips
 // only from an open table; a player who spends the starting money elsewhere before owning both
-// could never earn again. So, while the first exchanger is not open, pads take no payment that
-// would leave less than its missing price; and while roulette table One is not open, none that
-// would leave less than its missing price. A pad is never held back by its own reserve.
+// could never earn again. So, while the first exchanger is not open, nothing that spends money
+// (pads, shop, table upgrades, a lost round) may leave less than its missing price; and while
+// roulette table One is not open, less than its missing price. A pad is never held back by its
+// own reserve.
 #include <string>
 
 class SpendGuard {
@@ -33,6 +34,13 @@ class SpendGuard {
   // True when the balance could pay but the reserve holds the payment back (the pad then says
   // why with Hint).
   static bool HeldBack(int want, Pad pad = Pad::Other);
+  // Whether a purchase of `price` may be paid in full now (the shop, the table upgrade panel).
+  static bool CanSpend(int price);
+  // What a purchase of `price` says when it cannot be paid now: "" when it can, the reserve's
+  // hint when the money is kept back, "" for too little money at all (the price says that).
+  static std::string SpendHint(int price);
+  // The part of a loss of `amount` that may come off the purse: the money above the reserve.
+  static int Withdrawable(int amount);
   // The pad's hint: what the money is kept for.
   static std::string Hint(Pad pad = Pad::Other);
   // What a pay-in pad whose steps take up to `step` says while the player could not pay into it

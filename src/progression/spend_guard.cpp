@@ -1,4 +1,4 @@
-#include "state/spend_guard.h"
+#include "progression/spend_guard.h"
 
 #include <algorithm>
 
@@ -30,10 +30,13 @@ const RolleteMachine* FirstTable() {
 }  // namespace
 
 bool SpendGuard::AnyExchangerOpen() {
+  // Asked by every pad's hint each frame until an exchanger opens: the keys are built once.
+  static const std::string kExchangerKeys[] = {"EXCHANGER_CURRENT_UNLOCKED_1", "EXCHANGER_CURRENT_UNLOCKED_2",
+                                               "EXCHANGER_CURRENT_UNLOCKED_3", "EXCHANGER_CURRENT_UNLOCKED_4"};
   engine::KvStore& s = Store();
   if (s.GetInt("First_Exchange_Unlocked", 0) == 1) return true;
-  for (int n = 1; n <= 4; ++n)
-    if (s.GetInt(engine::Format("EXCHANGER_CURRENT_UNLOCKED_{0}", n), 0) == 1) return true;
+  for (const std::string& key : kExchangerKeys)
+    if (s.GetInt(key, 0) == 1) return true;
   return false;
 }
 
@@ -97,6 +100,20 @@ int SpendGuard::Allowed(int want, Pad pad) {
 bool SpendGuard::HeldBack(int want, Pad pad) {
   int balance = std::max(0, GameDatabase::CurrentBalance());
   return want > 0 && balance > 0 && Allowed(want, pad) < std::min(want, balance);
+}
+
+bool SpendGuard::CanSpend(int price) {
+  int balance = GameDatabase::CurrentBalance();
+  return balance >= price && (price <= 0 || Allowed(price) >= price);
+}
+
+std::string SpendGuard::SpendHint(int price) {
+  if (price <= 0 || GameDatabase::CurrentBalance() < price || CanSpend(price)) return "";
+  return Hint();
+}
+
+int SpendGuard::Withdrawable(int amount) {
+  return Allowed(amount);
 }
 
 std::string SpendGuard::Hint(Pad pad) {
