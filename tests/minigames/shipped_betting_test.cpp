@@ -2,7 +2,6 @@
 // table and pauses the player; its close button lets the player walk on.
 #include <gtest/gtest.h>
 
-#include "analytics/firebase_handler.h"
 #include "analytics/services.h"
 #include "app/game_context.h"
 #include "minigames/mini_game_ui.h"
@@ -20,7 +19,6 @@ struct ShippedBetting : ::testing::Test {
   void SetUp() override { analytics::SetServices({}); }
   void TearDown() override {
     analytics::SetServices({});
-    FirebaseHandler::isInit = false;
   }
 };
 
