@@ -64,5 +64,6 @@ void ResetGameHubs() {
 namespace {
 // Every binary that runs the game links this file (GameContext registers the types from here), so
 // the reset is in place before its first world.
-[[maybe_unused]] const bool kHubsResetOnFreshStart = (engine::World::AddFreshStartReset(&ResetGameHubs), true);
+[[maybe_unused]] const bool kHubsResetOnFreshStart =
+    (engine::World::AddFreshStartReset(&ResetGameHubs), true);
 }  // namespace

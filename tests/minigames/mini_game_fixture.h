@@ -16,10 +16,11 @@ class BettingScene : public GameSceneTest {
  protected:
   void SetUp() override {
     GameSceneTest::SetUp();
-    StartScene(Scene({"templates/economy.json", "templates/machines.json", "ui/betting_panel.json"},
-                     GameObject(R"("ChipsCollection":["Chip Red"],"MoneyBundle":"MoneyBundle","PlayerTrans":"Player",
+    StartScene(
+        Scene({"templates/economy.json", "templates/machines.json", "ui/betting_panel.json"},
+              GameObject(R"("ChipsCollection":["Chip Red"],"MoneyBundle":"MoneyBundle","PlayerTrans":"Player",
                                 "mPlayerInteraction":"Player","mPlayerJoyStickController":"Player")") +
-                         R"(,
+                  R"(,
       {"template":"Mini Games","name":"Mini Games","overrides":[
         {"path":"Rollete Game","component":"RolleteGameHandler","fields":{"RolleteMachines":["Roulette Two"]}}]},
       {"template":"Roulette Table","name":"Roulette Two","position":[10,0,10],"overrides":[
@@ -27,7 +28,7 @@ class BettingScene : public GameSceneTest {
       {"name":"Play Point","tag":"MiniGameTrigger","components":[
         {"type":"BoxCollider","fields":{"isTrigger":true,"center":[0,1,0],"size":[1.4,2,1.4]}},
         {"type":"MiniGameTrigger","fields":{"MiniGameTypeEnum":"RolleteGame"}}]},)" +
-                         PlayerObject(true) + R"(,
+                  PlayerObject(true) + R"(,
       {"name":"UI","children":[{"template":"Betting Panel"}]})"));
     EventManager::OnGameTrigger.Subscribe(this, "count", [this](MiniGameType t) {
       ++gameTriggers;

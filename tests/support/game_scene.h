@@ -40,9 +40,10 @@ class GameSceneTest : public ::testing::Test {
     return R"({"name":"Player","tag":"Player","position":[0,0,-20],"components":[
         {"type":"CharacterController","fields":{"radius":0.4,"height":1.8,"center":[0,0.9,0]}},
         {"type":"PlayerJoyStickController","fields":{"ChipsPoint":"Player/Chips"}})" +
-           std::string(interaction
-                           ? R"(,{"type":"PlayerInteraction","fields":{"m_PlayerJoyStickController":"Player"}})"
-                           : "") +
+           std::string(
+               interaction
+                   ? R"(,{"type":"PlayerInteraction","fields":{"m_PlayerJoyStickController":"Player"}})"
+                   : "") +
            R"(],"children":[{"name":"Chips","position":[0,1,0.45]}]})";
   }
 
