@@ -10,6 +10,7 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core
   librecast-dev libimgui-dev
   xvfb xauth xdotool
+  python3
 )
 
 missing=()

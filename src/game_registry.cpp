@@ -2,6 +2,17 @@
 // declare the subsystem's Register function and call it below (one line each).
 #include "game_registry.h"
 
+#include "analytics/firebase_handler.h"
+#include "minigames/mini_game_manager.h"
+#include "minigames/mini_game_ui.h"
+#include "platform/world.h"
+#include "progression/ui_manager.h"
+#include "state/game_manager.h"
+#include "state/luck_system.h"
+#include "ui/audio_controller.h"
+#include "ui/camera_handler.h"
+#include "ui/screens.h"
+
 void RegisterPlayerComponents(engine::SceneRegistry& registry);
 // The presentation components of src/ui (sound, labels, panel animations, cameras, coin bursts).
 void RegisterPresentationComponents(engine::SceneRegistry& registry);
@@ -35,3 +46,24 @@ void RegisterAllComponents(engine::SceneRegistry& registry) {
   engine::RegisterPlatformComponents(registry);
   RegisterGameComponents(registry);
 }
+
+// The static event lists are left alone: a component's subscription ends with it (events.h), and a
+// test may subscribe before it makes its world.
+void ResetGameHubs() {
+  FirebaseHandler::isInit = false;
+  LuckSystem::luckGoodCount = LuckSystem::luckBadCount = 0;
+  GameManager::Instance = nullptr;
+  MiniGameManager::Instance = nullptr;
+  MiniGameUI::Instance = nullptr;
+  UIManager::Instance = nullptr;
+  ScreenManager::Instance = nullptr;
+  AudioController::Instance = nullptr;
+  CameraHandler::Instance = nullptr;
+}
+
+namespace {
+// Every binary that runs the game links this file (GameContext registers the types from here), so
+// the reset is in place before its first world.
+[[maybe_unused]] const bool kHubsResetOnFreshStart =
+    (engine::World::AddFreshStartReset(&ResetGameHubs), true);
+}  // namespace

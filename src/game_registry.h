@@ -7,3 +7,7 @@ void RegisterGameComponents(engine::SceneRegistry& registry);
 
 // The platform's and the game's types together: what a scene of the casino needs.
 void RegisterAllComponents(engine::SceneRegistry& registry);
+
+// Puts every process-wide hub of the game (instances, flags) back to its
+// starting value; run by the engine whenever a world is made while no other is alive.
+void ResetGameHubs();

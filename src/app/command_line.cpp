@@ -137,6 +137,15 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
       if (!f.Value("home or play", &cl.start, error)) return false;
       if (cl.start != "home" && cl.start != "play")
         return fail("--start: \"" + cl.start + "\" is neither home (the home screen) nor play");
+    } else if (flag == "--start-at") {
+      if (!f.Value("a floor point X,Z in metres", &value, error)) return false;
+      size_t comma = value.find(',');
+      double x = 0, z = 0;
+      if (comma == std::string::npos || !ParseWhole(value.substr(0, comma), &x) ||
+          !ParseWhole(value.substr(comma + 1), &z) || !std::isfinite(x) || !std::isfinite(z) ||
+          std::abs(x) > 1e4 || std::abs(z) > 1e4)
+        return fail("--start-at: \"" + value + "\" is not a floor point X,Z in metres (like 13,-1)");
+      cl.startAt = engine::Vec2(static_cast<float>(x), static_cast<float>(z));
     } else if (flag == "--no-event-service") {
       if (!f.Switch(error)) return false;
       cl.eventService = false;
@@ -178,41 +187,74 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
   return true;
 }
 
+std::string HelpLine(const std::string& usage, const std::string& what) {
+  // The same columns as the scenario commands' list: usage from column 2, what from column 32.
+  constexpr size_t kColumn = 32, kLineWidth = 100;
+  std::string s, line = "  " + usage;
+  if (line.size() + 1 > kColumn) {
+    s += line + "\n";
+    line.clear();
+  }
+  size_t i = 0;
+  while (i < what.size()) {
+    size_t end = what.find(' ', i);
+    if (end == std::string::npos) end = what.size();
+    std::string word = what.substr(i, end - i);
+    i = end + 1;
+    if (line.size() < kColumn) line.resize(kColumn, ' ');
+    if (line.size() > kColumn && line.size() + 1 + word.size() > kLineWidth) {
+      s += line + "\n";
+      line.assign(kColumn, ' ');
+    }
+    if (line.size() > kColumn) line += ' ';
+    line += word;
+  }
+  return s + line + "\n";
+}
+
 std::string UsageText(const std::string& windowHelp) {
   std::string s;
   s += std::string("casino ") + engine::AppVersion() + " - Casino Floor\n";
   s += "usage: casino [--headless] [--frames N | --seconds S] [--seed N] [--save PATH] [--scenario FILE]\n";
-  s += "              [--start home|play] [--autoplay [--minutes M] [--policy P]] [--report DIR]\n";
-  s += "  --headless       run without a window, fixed 1/60 s frames, then print a summary\n";
-  s += "  --frames N       run N frames (headless default: 60)\n";
-  s += "  --seconds S      run S simulated seconds\n";
-  s += "  --seed N         seed of the game's random draws (default 1)\n";
-  s += "  --save PATH      the save file (default " + DefaultSavePath() + ")\n";
-  s += "  --memory-store   play the save's values in memory: nothing is written back, no log or\n";
-  s += "                   analytics files (for measuring without the disk)\n";
-  s += "  --memory-report  at the end, print the peak resident memory and the heap in use (stderr)\n";
-  s += "  --scenario FILE  run a scenario script: one command a line (# comments):\n";
+  s += "              [--start home|play] [--start-at X,Z] [--autoplay [--minutes M] [--policy P]]\n";
+  s += "              [--report DIR]\n";
+  s += HelpLine("--headless", "run without a window, fixed 1/60 s frames, then print a summary");
+  s += HelpLine("--frames N", "run N frames (headless default: 60)");
+  s += HelpLine("--seconds S", "run S simulated seconds");
+  s += HelpLine("--seed N", "seed of the game's random draws (default 1)");
+  s += HelpLine("--save PATH", "the save file (default " + DefaultSavePath() + ")");
+  s += HelpLine("--memory-store",
+                "play the save's values in memory: nothing is written back, no log or analytics files (for "
+                "measuring without the disk)");
+  s += HelpLine("--memory-report", "at the end, print the peak resident memory and the heap in use (stderr)");
+  s += HelpLine("--scenario FILE", "run a scenario script: one command a line (# comments):");
   s += ScenarioRunner::Help();
-  s += "  --start home|play             open on the home screen or straight in play (default: the\n";
-  s += "                                window opens on the home screen, --headless in play)\n";
-  s += "  --autoplay       a bot plays the game through the stick and taps (headless as fast as it\n";
-  s += "                   goes, in the window at normal speed), a fresh game in memory unless\n";
-  s += "                   --save is given; progress on stderr\n";
-  s += "  --minutes M      game minutes the autoplay plays (default 60)\n";
-  s += "  --policy P       how the autoplay plays: sensible (default) or random (buys whatever it can\n";
-  s += "                   afford in random order, bets random stakes, walks away from panels; ends\n";
-  s += "                   with exit code 1 if the game is ever stuck: it could never earn again)\n";
-  s += "  --no-event-service            the event analytics service reports unavailable\n";
-  s += "  --event-service-ready-frame N the frame its start-up check answers on (headless default 30)\n";
-  s += "  --report DIR                  write the balance report into DIR (made if missing): balance.csv\n";
-  s += "                                (each game minute), balance.png and .svg, summary.txt\n";
-  s += "  --help           this text\n";
+  s += HelpLine("--start home|play",
+                "open on the home screen or straight in play (default: the window opens on the home screen, "
+                "--headless in play)");
+  s += HelpLine("--start-at X,Z",
+                "the player starts at floor point (X, Z) in metres instead of the scene's start (the area "
+                "pictures and benchmarks use it)");
+  s += HelpLine("--autoplay",
+                "a bot plays the game through the stick and taps (headless as fast as it goes, in the window "
+                "at normal speed), a fresh game in memory unless --save is given; progress on stderr");
+  s += HelpLine("--minutes M", "game minutes the autoplay plays (default 60)");
+  s += HelpLine("--policy P",
+                "how the autoplay plays: sensible (default) or random (buys whatever it can afford in random "
+                "order, bets random stakes, walks away from panels; ends with exit code 1 if the game is ever "
+                "stuck: it could never earn again)");
+  s += HelpLine("--no-event-service", "the event analytics service reports unavailable");
+  s += HelpLine("--event-service-ready-frame N", "the frame its start-up check answers on (headless default 30)");
+  s += HelpLine("--report DIR",
+                "write the balance report into DIR (made if missing): balance.csv (each game minute), "
+                "balance.png and .svg, summary.txt");
+  s += HelpLine("--help", "this text");
   if (!windowHelp.empty())
     s += "window:\n" + windowHelp + (windowHelp.back() == '\n' ? "" : "\n");
   else
     s += "  (this build has no window: it always runs headless; --window and --screenshot are ignored)\n";
   s += "saves live in " + engine::DefaultSaveDir("casino-floor") + " ($XDG_DATA_HOME or ~/.local/share)\n";
-  s += "assets: " + AssetsDir() + " (override with $CASINO_ASSETS)\n";
+  s += "assets: " + AssetsDir() + " ($CASINO_ASSETS, else assets/ beside the binary, else the source tree's)\n";
   return s;
 }
 
@@ -235,6 +277,7 @@ std::unique_ptr<GameContext> MakeGame(const CommandLine& cl, std::ostream& err, 
   GameOptions o;
   o.seed = cl.seed;
   o.echoLog = true;
+  o.startAt = cl.startAt;
   // The autoplay starts in play unless asked for the home screen.
   o.homeScreen = cl.start == "home" || (cl.start.empty() && !cl.headless && !cl.autoplay);
   engine::Log openLog;

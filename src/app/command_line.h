@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -53,6 +54,7 @@ struct CommandLine {
   bool memoryReport = false;  // --memory-report: resident memory and heap printed at the end
   std::string scenario;
   std::string start;                    // --start home|play; "": the host's own (window home, headless play)
+  std::optional<engine::Vec2> startAt;  // --start-at X,Z: where the player stands when play begins
   std::vector<std::string> windowArgs;  // --window / --screenshot seen by a build without a window
   bool eventService = true;             // --no-event-service: the event analytics service reports unavailable
   int64_t eventServiceReadyFrame = -1;  // -1: the default (headless 30, window as soon as it answers)
@@ -65,6 +67,9 @@ struct CommandLine {
 
 // False with a message naming the flag and what was wrong (the caller exits with code 2).
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, std::string* error);
+// One flag of the help: its usage, then what it does from the one column every line shares
+// (wrapped there at 100 columns).
+std::string HelpLine(const std::string& usage, const std::string& what);
 // windowHelp: the window host's own flags, when it is built in.
 std::string UsageText(const std::string& windowHelp);
 // DefaultSaveDir("casino-floor") + "save.db".

@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "game_registry.h"
+#include "platform/camera.h"
+#include "player/player_joystick_controller.h"
 #include "ui/screens.h"
 
 namespace app {
@@ -19,15 +21,33 @@ void SetExecutablePath(const std::string& argv0) {
   g_exeDir = exe.parent_path().string();
 }
 
-std::string AssetsDir() {
-  if (const char* env = std::getenv("CASINO_ASSETS"); env && *env) return env;
+std::string FindAssetsDir(const char* env, const std::string& exeDir, const std::string& sourceDir) {
+  if (env && *env) return env;
   std::error_code ec;
-#ifdef CASINO_SOURCE_DIR
-  fs::path source = fs::path(CASINO_SOURCE_DIR) / "assets";
-  if (fs::is_directory(source, ec)) return source.string();
-#endif
-  if (!g_exeDir.empty()) return (fs::path(g_exeDir) / "assets").string();
+  for (const std::string& root : {exeDir, sourceDir}) {
+    if (root.empty()) continue;
+    fs::path candidate = fs::path(root) / "assets";
+    if (fs::is_directory(candidate, ec)) return candidate.string();
+  }
   return "assets";
+}
+
+std::string AssetsDir() {
+#ifdef CASINO_SOURCE_DIR
+  const std::string source = CASINO_SOURCE_DIR;
+#else
+  const std::string source;
+#endif
+  return FindAssetsDir(std::getenv("CASINO_ASSETS"), g_exeDir, source);
+}
+
+bool PlacePlayer(engine::World& world, float x, float z) {
+  auto* player = world.FindFirst<PlayerJoyStickController>();
+  if (!player) return false;
+  engine::Object& o = player->gameObject();
+  o.SetPosition({x, o.position().y, z});
+  for (auto* camera : world.FindAll<engine::VirtualCamera>()) camera->Warp();
+  return true;
 }
 
 GameContext::GameContext(GameOptions options) {
@@ -47,6 +67,8 @@ GameContext::GameContext(GameOptions options) {
   else if (!options.scene.empty())
     loader->LoadFile((fs::path(assetsDir) / options.scene).string());
   if (!options.homeScreen) StartInPlay(*world);
+  if (options.startAt && !PlacePlayer(*world, options.startAt->x, options.startAt->y))
+    world->log().Write("start-at: the scene has no player to place");
 }
 
 GameContext::~GameContext() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/scene_data.h"
@@ -11,10 +12,14 @@
 
 namespace app {
 
-// Where the game's data lives: $CASINO_ASSETS, else the source tree's assets/ (when present),
-// else assets/ next to the executable (see SetExecutablePath).
+// Where the game's data lives: $CASINO_ASSETS, else assets/ beside the executable (a copied
+// binary with its own assets reads those), else the source tree's assets/ (a build folder has
+// none beside it), else assets/ in the working folder.
 std::string AssetsDir();
 void SetExecutablePath(const std::string& argv0);
+// The rule of AssetsDir on its inputs: env is $CASINO_ASSETS (null or empty: not set), exeDir the
+// executable's folder and sourceDir the source tree ("" when unknown).
+std::string FindAssetsDir(const char* env, const std::string& exeDir, const std::string& sourceDir);
 
 struct GameOptions {
   uint64_t seed = 1;
@@ -27,9 +32,15 @@ struct GameOptions {
   // Open on the home screen as a player does (the window); false starts straight in play, as
   // tests and headless runs do.
   bool homeScreen = false;
+  // Where the player stands when play begins (x, z on the floor), instead of the scene's start.
+  std::optional<engine::Vec2> startAt;
   // Extra types for a test's own scene, registered after the game's.
   std::function<void(engine::SceneRegistry&)> registerMore;
 };
+
+// Moves the player (the PlayerJoyStickController's object) to (x, z) at once, keeping its height;
+// the cameras cut to it instead of gliding. False when the scene has no player.
+bool PlacePlayer(engine::World& world, float x, float z);
 
 // Throws engine::SceneError when the scene is refused.
 struct GameContext {

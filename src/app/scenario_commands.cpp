@@ -7,10 +7,13 @@ namespace app {
 void RegisterInputCommands(ScenarioRunner& runner);
 // Typing and keys (type, key) and the window's screenshot (scenario_text_commands.cpp).
 void RegisterTextCommands(ScenarioRunner& runner);
+// expectshown, place (scene_commands.cpp).
+void RegisterSceneCommands(ScenarioRunner& runner);
 
 void RegisterScenarioCommands(ScenarioRunner& runner) {
   RegisterInputCommands(runner);
   RegisterTextCommands(runner);
+  RegisterSceneCommands(runner);
 }
 
 }  // namespace app

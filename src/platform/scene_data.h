@@ -295,11 +295,11 @@ class SceneRegistry {
 
 // The platform's own components (colliders, bodies, animator, looks, UI, camera, audio).
 void RegisterPlatformComponents(SceneRegistry& registry);
-// The UI widgets (ui_scene.cpp); RegisterPlatformComponents calls it.
+// The UI widgets (ui_loaders.cpp); RegisterPlatformComponents calls it.
 void RegisterUiComponents(SceneRegistry& registry);
-// The camera rig and the sound players (scene_camera_audio.cpp); part of the platform's types.
+// The camera rig and the sound players (camera_audio_loaders.cpp); part of the platform's types.
 void RegisterCameraAndAudioComponents(SceneRegistry& registry);
-// The Bezier paths and the path follower (scene_bezier.cpp); part of the platform's types.
+// The Bezier paths and the path follower (bezier_loaders.cpp); part of the platform's types.
 void RegisterBezierComponents(SceneRegistry& registry);
 
 // Builds scenes from files or JSON text. Templates defined by any load stay available (by name)

@@ -18,6 +18,11 @@ std::vector<World*>& LiveWorlds() {
   return live;
 }
 
+std::vector<void (*)()>& FreshStartResets() {
+  static std::vector<void (*)()> resets;
+  return resets;
+}
+
 template <class F>
 void ForSubtree(Object& root, F&& f) {
   f(root);
@@ -30,7 +35,14 @@ void ForSubtree(Object& root, F&& f) {
 World* World::Current() { return LiveWorlds().empty() ? nullptr : LiveWorlds().back(); }
 World& World::Get() { return *Current(); }
 
+void World::AddFreshStartReset(void (*reset)()) {
+  auto& resets = FreshStartResets();
+  if (std::find(resets.begin(), resets.end(), reset) == resets.end()) resets.push_back(reset);
+}
+
 World::World(WorldOptions options) : frameDelta_(options.frameDelta), random_(options.seed) {
+  if (LiveWorlds().empty())
+    for (auto* reset : FreshStartResets()) reset();
   LiveWorlds().push_back(this);
   store_ = options.store ? std::move(options.store) : MakeMemoryStore();
   scheduler_ = std::make_unique<Scheduler>(*this);

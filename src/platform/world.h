@@ -48,6 +48,10 @@ class World {
   // The world the game's static hubs talk to: the newest one still alive.
   static World* Current();
   static World& Get();
+  // The layers above keep process-wide hubs (instances, flags, static event lists). Each registers
+  // its reset here; the resets run when a world is made while no other is alive, so every run and
+  // every test starts from the same values, whatever the one before left behind.
+  static void AddFreshStartReset(void (*reset)());
 
   // Services.
   Time& time() { return time_; }

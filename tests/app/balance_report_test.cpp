@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "analytics/firebase_handler.h"
 #include "analytics/services.h"
 #include "app/game_context.h"
 #include "app/report/balance_chart.h"
@@ -33,7 +32,6 @@ struct BalanceReport : ::testing::Test {
   void TearDown() override {
     fs::remove_all(dir);
     analytics::SetServices({});
-    FirebaseHandler::isInit = false;
   }
   fs::path dir;
 };

@@ -5,10 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "platform/store.h"
 #include "platform/version.h"
+#if CASINO_WINDOW
+#include "app/window/window_host.h"
+#endif
 
 namespace {
 
@@ -52,6 +56,12 @@ TEST(CommandLine, BadFlagsNameTheFlagAndExitWithTwo) {
       {{"--autoplay", "--minutes", "0"}, "--minutes: \"0\" is not a number of game minutes"},
       {{"--autoplay=yes"}, "--autoplay takes no value"},
       {{"--autoplay", "--frames", "5"}, "--autoplay runs for --minutes of game time"},
+      {{"--start-at"}, "--start-at needs a floor point X,Z"},
+      {{"--start-at", "13"}, "--start-at: \"13\" is not a floor point X,Z in metres"},
+      {{"--start-at", "13,"}, "--start-at: \"13,\" is not a floor point"},
+      {{"--start-at", "1,2,3"}, "--start-at: \"1,2,3\" is not a floor point"},
+      {{"--start-at", "nan,0"}, "--start-at: \"nan,0\" is not a floor point"},
+      {{"--start-at", "0,1e9"}, "--start-at: \"0,1e9\" is not a floor point"},
   };
   for (const auto& c : cases) {
     app::CommandLine cl;
@@ -120,6 +130,71 @@ TEST(CommandLine, ReadsEveryFlag) {
   EXPECT_EQ(cl.save, "/tmp/x.db");
   EXPECT_EQ(cl.scenario, "s.txt");
   EXPECT_EQ(cl.windowArgs.size(), 4u);
+}
+
+// The player stands at --start-at when play begins: on the floor point given, at its own height,
+// before the first frame has run.
+TEST(CommandLine, StartAtPlacesThePlayerBeforeTheFirstFrame) {
+  app::CommandLine cl;
+  std::string error;
+  ASSERT_TRUE(app::ParseCommandLine({"--headless", "--start-at=-20.5,3"}, &cl, &error)) << error;
+  ASSERT_TRUE(cl.startAt.has_value());
+  EXPECT_FLOAT_EQ(cl.startAt->x, -20.5f);
+  EXPECT_FLOAT_EQ(cl.startAt->y, 3.0f);
+
+  app::GameOptions o;
+  o.sceneText = R"({"objects":[{"name":"Player","position":[6,0.5,0],
+      "components":[{"type":"PlayerJoyStickController"}]}]})";
+  o.startAt = cl.startAt;
+  app::GameContext game(std::move(o));
+  EXPECT_EQ(game.frame(), 0);
+  engine::Vec3 at = game.Find("Player")->position();
+  EXPECT_FLOAT_EQ(at.x, -20.5f);
+  EXPECT_FLOAT_EQ(at.y, 0.5f);
+  EXPECT_FLOAT_EQ(at.z, 3.0f);
+}
+
+// --help lists every flag the README's Flags section names, each line in the one column layout:
+// a flag or command from column 2, what it does from column 32 (or on the lines below a long one).
+TEST(CommandLine, HelpListsEveryFlagOfTheReadmeInOneColumn) {
+#if CASINO_WINDOW
+  const std::string help = app::UsageText(app::WindowArgsHelp());
+#else
+  const std::string help = app::UsageText("");
+#endif
+  std::ifstream readme(std::string(CASINO_SOURCE_DIR) + "/README.md");
+  ASSERT_TRUE(readme) << "README.md";
+  std::string line, flags;
+  bool inFlags = false;
+  while (std::getline(readme, line)) {
+    if (line.rfind("## ", 0) == 0) inFlags = line == "## Flags";
+    if (inFlags) flags += line + "\n";
+  }
+  std::regex flag("--[a-z][a-z-]*");
+  int named = 0;
+  for (auto it = std::sregex_iterator(flags.begin(), flags.end(), flag); it != std::sregex_iterator(); ++it) {
+    const std::string name = it->str();
+    if (name == "--flag") continue;  // the rules' placeholder ("--flag VALUE")
+    ++named;
+#if !CASINO_WINDOW
+    // Without the window host its flags (the README's "window:" line and after) are not offered.
+    if (static_cast<size_t>(it->position()) > flags.find("window:")) continue;
+#endif
+    EXPECT_NE(help.find(name), std::string::npos) << name << " is in the README but not in --help";
+  }
+  EXPECT_GE(named, 20);
+
+  std::istringstream lines(help);
+  while (std::getline(lines, line)) {
+    // Flag and command lines, and the lines wrapped below them (not the synopsis at the top).
+    if (line.rfind("  ", 0) != 0 || line.rfind("  (", 0) == 0 || line.rfind("              [", 0) == 0) continue;
+    if (line.rfind("   ", 0) == 0) {
+      EXPECT_EQ(line.find_first_not_of(' '), 32u) << "a wrapped line off the column: " << line;
+    } else if (size_t gap = line.find("  ", 2); gap != std::string::npos) {
+      EXPECT_EQ(line.find_first_not_of(' ', gap), 32u) << "a description off the column: " << line;
+    }
+    EXPECT_LE(line.size(), 100u) << line;
+  }
 }
 
 TEST(CommandLine, HelpShowsVersionAndWhereSavesLive) {

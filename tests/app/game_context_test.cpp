@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <unistd.h>
 
+#include <filesystem>
+#include <string>
+
+#include "analytics/firebase_handler.h"
+#include "game_registry.h"
 #include "platform/physics.h"
+#include "state/game_manager.h"
+#include "state/luck_system.h"
 
 namespace {
 
@@ -81,6 +88,58 @@ TEST(GameContext, RefusedSceneThrowsWithTheFileAndPath) {
 }  // namespace
 
 namespace {
+
+// What one run leaves in the game's process-wide hubs is gone when the next world is made, so no
+// test has to put them back; a world made beside a live one (a tool's, say) leaves them alone.
+TEST(GameHubs, AFreshWorldStartsFromTheStartingValues) {
+  // Stands for an instance a finished run did not clear (never used through the pointer).
+  alignas(GameManager) static unsigned char storage[sizeof(GameManager)];
+  auto* stale = reinterpret_cast<GameManager*>(storage);
+  {
+    engine::World first;
+    FirebaseHandler::isInit = true;
+    LuckSystem::luckGoodCount = 3;
+    LuckSystem::luckBadCount = 2;
+    GameManager::Instance = stale;
+    engine::World beside;
+    EXPECT_TRUE(FirebaseHandler::isInit);
+    EXPECT_EQ(LuckSystem::luckGoodCount, 3);
+    EXPECT_EQ(GameManager::Instance, stale);
+  }
+  engine::World fresh;
+  EXPECT_FALSE(FirebaseHandler::isInit);
+  EXPECT_EQ(LuckSystem::luckGoodCount, 0);
+  EXPECT_EQ(LuckSystem::luckBadCount, 0);
+  EXPECT_EQ(GameManager::Instance, nullptr);
+}
+
+// $CASINO_ASSETS wins; then a binary's own assets/ beside it (a copied game reads its copy, not
+// the source tree it was built from); then the source tree's; then assets/ where it runs.
+TEST(ShippedAssets, AssetsAreLookedForInTheEnvironmentBesideTheBinaryThenInTheSourceTree) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("casino_assets_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "copy" / "assets");
+  fs::create_directories(root / "build");  // a build folder: no assets beside the binary
+  fs::create_directories(root / "source" / "assets");
+  const std::string copy = (root / "copy").string(), build = (root / "build").string(),
+                    source = (root / "source").string();
+  struct Case {
+    const char* what;
+    const char* env;
+    std::string exeDir, sourceDir, want;
+  };
+  const Case cases[] = {
+      {"the environment first", "/elsewhere", copy, source, "/elsewhere"},
+      {"an empty variable counts as unset", "", copy, source, copy + "/assets"},
+      {"beside the binary before the source tree", nullptr, copy, source, copy + "/assets"},
+      {"the source tree when none is beside it", nullptr, build, source, source + "/assets"},
+      {"the source tree without a known binary", nullptr, "", source, source + "/assets"},
+      {"the working folder at last", nullptr, build, "", "assets"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(app::FindAssetsDir(c.env, c.exeDir, c.sourceDir), c.want) << c.what;
+  fs::remove_all(root);
+}
 
 // Every scene and template file shipped in assets/ loads (templates are each built once at load,
 // so a fault in a template that only spawns later shows here too).

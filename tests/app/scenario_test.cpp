@@ -113,6 +113,87 @@ TEST_F(ScenarioFixture, HelpListsEveryCommandWithItsArguments) {
     EXPECT_NE(help.find(usage), std::string::npos) << usage;
 }
 
+// expectshown reads what a player sees (a hidden parent hides its children too); the verdict is
+// the last word, so a path may hold blanks.
+TEST(ScenarioScene, ExpectShownChecksWhatIsShown) {
+  struct Case {
+    const char* line;
+    int code;
+    const char* message;  // part of stderr; "" for none
+  };
+  const Case cases[] = {
+      {"expectshown Big Hall true", 0, ""},
+      {"expectshown Big Hall/Floor Chip true", 0, ""},
+      {"expectshown Big Hall/Closed Room false", 0, ""},
+      {"expectshown Big Hall/Closed Room/Pad false", 0, ""},
+      {"expectshown Big Hall/Closed Room/Pad true", 1,
+       "x.txt:1: expect failed: expected Big Hall/Closed Room/Pad shown, actual hidden"},
+      {"expectshown Big Hall/Floor Chip false", 1, "expected Big Hall/Floor Chip hidden, actual shown"},
+      {"expectshown Nowhere false", 1, "expected Nowhere hidden, actual no object at Nowhere"},
+      {"expectshown Big Hall yes", 2, "x.txt:1: expectshown: expected true or false last, found \"yes\""},
+      {"expectshown true", 2, "x.txt:1: expectshown needs a path and true or false"},
+  };
+  for (const Case& c : cases) {
+    app::GameOptions o;
+    o.sceneText = R"({"objects":[{"name":"Big Hall","children":[{"name":"Floor Chip"},
+        {"name":"Closed Room","active":false,"children":[{"name":"Pad"}]}]}]})";
+    app::GameContext game(std::move(o));
+    std::ostringstream out, err;
+    app::ScenarioRunner runner(game, out, err);
+    EXPECT_EQ(runner.RunText(c.line, "x.txt"), c.code) << c.line << "\n" << err.str();
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << c.line << "\n" << err.str();
+    if (!*c.message) {
+      EXPECT_EQ(err.str(), "") << c.line;
+    }
+  }
+}
+
+// place puts the player at a floor point at once, and the following camera cuts to it on the next
+// frame: it then stands where it would had the player started there, instead of gliding over.
+TEST(ScenarioScene, PlaceMovesThePlayerAndTheCameraCuts) {
+  auto scene = [](const char* playerAt) {
+    app::GameOptions o;
+    o.sceneText = std::string(R"({"objects":[
+      {"name":"Player","position":)") + playerAt + R"(,"components":[{"type":"PlayerJoyStickController"}]},
+      {"name":"Rig","components":[{"type":"VirtualCamera","fields":{"Follow":"Player",
+        "FollowOffset":[0,8,-6],"BodyDamping":[5,5,5]}}]},
+      {"name":"Camera","components":[{"type":"CameraBrain"}]}]})";
+    return o;
+  };
+  app::GameContext there(scene("[40,0.5,-12.5]"));
+  there.RunFrames(6);
+  const engine::Vec3 settled = there.Find("Camera")->position();
+
+  app::GameContext game(scene("[6,0.5,0]"));
+  std::ostringstream out, err;
+  app::ScenarioRunner runner(game, out, err);
+  ASSERT_EQ(runner.RunText("frames 5\nplace 40 -12.5\n", "x.txt"), 0) << err.str();
+  EXPECT_EQ(game.frame(), 5);  // placing runs no frame
+  engine::Vec3 at = game.Find("Player")->position();
+  EXPECT_FLOAT_EQ(at.x, 40.0f);
+  EXPECT_FLOAT_EQ(at.y, 0.5f);
+  EXPECT_FLOAT_EQ(at.z, -12.5f);
+  ASSERT_EQ(runner.RunText("frames 1\n", "x.txt"), 0) << err.str();
+  engine::Vec3 camera = game.Find("Camera")->position();
+  EXPECT_NEAR(camera.x, settled.x, 0.01f);
+  EXPECT_NEAR(camera.y, settled.y, 0.01f);
+  EXPECT_NEAR(camera.z, settled.z, 0.01f);
+
+  for (const char* bad : {"place 1\n", "place 1 two\n", "place 1 2 3\n", "place 1 20000\n"}) {
+    std::ostringstream o2, e2;
+    app::ScenarioRunner r2(game, o2, e2);
+    EXPECT_EQ(r2.RunText(bad, "x.txt"), 2) << bad;
+    EXPECT_NE(e2.str().find("x.txt:1: place"), std::string::npos) << e2.str();
+  }
+}
+
+TEST_F(ScenarioFixture, PlaceWithoutAPlayerIsAFailedExpectation) {
+  EXPECT_EQ(Run("place 1 2\n"), 1);
+  EXPECT_NE(err.str().find("play.txt:1: expect failed: expected a player to place, actual none"),
+            std::string::npos)
+      << err.str();
+}
+
 TEST_F(ScenarioFixture, DumpWritesStateAsJsonOneObjectPerLine) {
   game.store().SetInt("ID_CURRENCY_CURRENT", 9);
   game.store().SetString("NOTE", "two\nlines \"quoted\"");

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "analytics/firebase_handler.h"
 #include "analytics/services.h"
 #include "app/game_context.h"
 #include "machines/payable_machine.h"
@@ -28,7 +27,6 @@ struct ShippedLooks : ::testing::Test {
   void SetUp() override { analytics::SetServices({}); }
   void TearDown() override {
     analytics::SetServices({});
-    FirebaseHandler::isInit = false;
   }
   std::unique_ptr<app::GameContext> Start(const std::vector<std::pair<std::string, int>>& saved = {}) {
     auto store = engine::MakeMemoryStore();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "characters/bot_controller.h"
+#include "characters/unreferenced/bot_controller.h"
 #include "characters/npc_game_play.h"
 #include "characters/npc_one.h"
 #include "characters/npc_random_drink.h"

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "analytics/firebase_handler.h"
 #include "analytics/services.h"
 #include "app/game_context.h"
 #include "characters/npc_game_play.h"
@@ -28,7 +27,6 @@ struct ShippedCustomers : ::testing::Test {
   void SetUp() override { analytics::SetServices({}); }
   void TearDown() override {
     analytics::SetServices({});
-    FirebaseHandler::isInit = false;
   }
 };
 

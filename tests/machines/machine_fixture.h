@@ -1,27 +1,16 @@
 #pragma once
 // A small casino of the shipped templates: the mini-game registry, two roulette tables and a
 // player, on a store that can be carried over to a restart.
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 
-#include "analytics/firebase_handler.h"
-#include "analytics/services.h"
-#include "app/game_context.h"
 #include "machines/rollete_machine.h"
 #include "platform/store.h"
 #include "state/currency.h"
+#include "support/game_scene.h"
 
-class MachineScene : public ::testing::Test {
+class MachineScene : public GameSceneTest {
  protected:
-  void SetUp() override { analytics::SetServices({}); }
-  void TearDown() override {
-    game.reset();
-    analytics::SetServices({});
-    FirebaseHandler::isInit = false;
-  }
-
   // Objects of the test scene besides the registry, the game manager and the player; `seed`
   // fills the store before the scene starts (a restart passes the old store's entries).
   void Start(const std::string& objects, const std::string& overrides = "",
@@ -31,24 +20,14 @@ class MachineScene : public ::testing::Test {
     if (carry)
       for (const auto& [k, v] : carry->Entries())
         if (const int* i = std::get_if<int>(&v)) store->SetInt(k, *i);
-    game.reset();
     for (const auto& [k, v] : seed) store->SetInt(k, v);
-    app::GameOptions o;
-    o.store = std::move(store);
-    o.scene = "";
     std::string rows = overrides.empty() ? "" : R"(,"overrides":[)" + overrides + "]";
-    o.sceneText = R"({"include":["templates/economy.json","templates/machines.json"],"objects":[
-      {"name":"Game","components":[{"type":"Currency"},{"type":"GameManager","fields":{
-        "ChipsCollection":["Chip Red","Chip Blue"],"MoneyBundle":"MoneyBundle",
-        "Particle_MachineUnlock":"Particle_MachineUnlock","mPlayerJoyStickController":"Player"}}]},
-      {"template":"Mini Games","name":"Mini Games")" +
-                  rows + R"(},
-      {"name":"Player","tag":"Player","position":[0,0,-20],"components":[
-        {"type":"CharacterController","fields":{"radius":0.4,"height":1.8,"center":[0,0.9,0]}},
-        {"type":"PlayerJoyStickController","fields":{"ChipsPoint":"Player/Chips"}}],
-       "children":[{"name":"Chips","position":[0,1,0.45]}]})" +
-                  (objects.empty() ? "" : "," + objects) + "]}";
-    game = std::make_unique<app::GameContext>(std::move(o));
+    StartScene(Scene({"templates/economy.json", "templates/machines.json"},
+                     GameObject(R"("ChipsCollection":["Chip Red","Chip Blue"],"MoneyBundle":"MoneyBundle",
+                                "Particle_MachineUnlock":"Particle_MachineUnlock","mPlayerJoyStickController":"Player")") +
+                         R"(,{"template":"Mini Games","name":"Mini Games")" + rows + "}," + PlayerObject() +
+                         (objects.empty() ? "" : "," + objects)),
+               std::move(store));
   }
 
   // Two roulette tables, One at (10, 0, 0) and Two at (10, 0, 10), in the roulette handler's list.
@@ -67,19 +46,4 @@ class MachineScene : public ::testing::Test {
     return R"({"path":"Machine Upgrade UI","component":"MachineUpgradeUI","fields":{"MachineData":[)" + rows +
            "]}}";
   }
-
-  engine::World& world() { return *game->world; }
-  engine::KvStore& store() { return game->store(); }
-  engine::Object* Find(std::string_view p) { return game->Find(p); }
-  template <class T>
-  T* Get(std::string_view path) {
-    engine::Object* o = Find(path);
-    return o ? o->GetComponent<T>() : nullptr;
-  }
-  bool Shown(std::string_view path) {
-    engine::Object* o = Find(path);
-    return o && o->activeInHierarchy();
-  }
-
-  std::unique_ptr<app::GameContext> game;
 };

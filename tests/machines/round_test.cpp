@@ -30,7 +30,6 @@ class Rounds : public MachineScene {
  protected:
   void SetUp() override {
     MachineScene::SetUp();
-    LuckSystem::luckGoodCount = LuckSystem::luckBadCount = 0;
     EventManager::OnMiniGameComplete.Subscribe(this, "count", [this] { ++completes; });
   }
   void TearDown() override {

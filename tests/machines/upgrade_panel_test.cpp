@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "analytics/firebase_handler.h"
 #include "analytics/services.h"
 #include "app/game_context.h"
 #include "machines/machine_upgrade_ui.h"
@@ -41,7 +40,6 @@ struct UpgradePanel : ::testing::Test {
   void TearDown() override {
     game.reset();
     analytics::SetServices({});
-    FirebaseHandler::isInit = false;
   }
 
   RolleteMachine* Table(const char* name) {

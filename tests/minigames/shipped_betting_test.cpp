@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "analytics/firebase_handler.h"
 #include "machines/machine_base.h"
 #include "state/game_database.h"
 #include "analytics/services.h"
@@ -24,7 +23,6 @@ struct ShippedBetting : ::testing::Test {
   void SetUp() override { analytics::SetServices({}); }
   void TearDown() override {
     analytics::SetServices({});
-    FirebaseHandler::isInit = false;
   }
 };
 

@@ -3,7 +3,6 @@
 // tables.
 #include <gtest/gtest.h>
 
-#include "analytics/firebase_handler.h"
 #include "analytics/services.h"
 #include "app/game_context.h"
 #include "machines/card_machine.h"
@@ -28,7 +27,6 @@ struct ShippedRooms : ::testing::Test {
   void SetUp() override { analytics::SetServices({}); }
   void TearDown() override {
     analytics::SetServices({});
-    FirebaseHandler::isInit = false;
   }
 };
 

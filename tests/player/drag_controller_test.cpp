@@ -3,7 +3,7 @@
 #include "platform/input.h"
 #include "platform/ui.h"
 #include "platform/world.h"
-#include "player/player_controls.h"
+#include "player/unreferenced/player_controls.h"
 
 using namespace engine;
 

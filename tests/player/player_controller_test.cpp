@@ -1,4 +1,4 @@
-#include "player/player_controller.h"
+#include "player/unreferenced/player_controller.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "analytics/firebase_handler.h"
 #include "analytics/services.h"
 #include "app/game_context.h"
 #include "platform/scene_data.h"
@@ -26,7 +25,6 @@ struct TutorialTest : ::testing::Test {
   void TearDown() override {
     game.reset();
     analytics::SetServices({});
-    FirebaseHandler::isInit = false;
   }
 
   // hints hints with as many targets, the two pop-ups, the lobby hint and the exchanger's pad.

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "analytics/firebase_handler.h"
 #include "analytics/services.h"
 #include "app/game_context.h"
 #include "characters/npc_game_play.h"
@@ -24,7 +23,6 @@ struct ShippedDecor : ::testing::Test {
   void SetUp() override { analytics::SetServices({}); }
   void TearDown() override {
     analytics::SetServices({});
-    FirebaseHandler::isInit = false;
   }
 };
 

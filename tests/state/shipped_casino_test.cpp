@@ -5,7 +5,6 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "analytics/firebase_handler.h"
 #include "analytics/local_adapters.h"
 #include "app/game_context.h"
 #include "machines/rollete_machine.h"
@@ -27,7 +26,6 @@ struct ShippedCasino : ::testing::Test {
   void SetUp() override { analytics::SetServices({}); }
   void TearDown() override {
     analytics::SetServices({});
-    FirebaseHandler::isInit = false;
   }
 };
 

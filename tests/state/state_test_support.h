@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "analytics/firebase_handler.h"
 #include "analytics/services.h"
 #include "platform/world.h"
 #include "player/nav_mesh_player.h"
@@ -49,14 +48,11 @@ class StateTest : public ::testing::Test {
   void SetUp() override {
     rec = std::make_shared<RecordingAnalytics>();
     analytics::SetServices({rec, rec, rec, 0});
-    FirebaseHandler::isInit = false;
-    LuckSystem::luckGoodCount = LuckSystem::luckBadCount = 0;
     world = std::make_unique<engine::World>();
   }
   void TearDown() override {
     world.reset();
     analytics::SetServices({});
-    FirebaseHandler::isInit = false;
   }
 
   engine::KvStore& store() { return world->store(); }

@@ -599,17 +599,16 @@ bool ParseWindowArgs(std::vector<std::string>& args, WindowOptions& o, std::stri
 }
 
 std::string WindowArgsHelp() {
-  return "  --window WxH        window size in pixels (default 540x960, portrait)\n"
-         "  --fullscreen        start fullscreen (F11 toggles)\n"
-         "  --frames N          stop after N frames\n"
-         "  --screenshot PATH   with --frames: save the last frame as a PNG\n"
-         "  --bench-frames N    draw N frames flat out and print frame time and draw calls\n"
-         "  --font PATH         TrueType font for labels (default DejaVu Sans)\n"
-         "  --no-audio          no sound\n"
-         "  --overlay           show the developer overlay (F1 toggles)\n"
-         "  --render-demo       draw the renderer's test scene\n"
-         "  --render-scene FILE load a scene file and show it (checking looks)\n"
-         "  --startup-time      print how long the start took once the first frame shows\n";
+  return HelpLine("--window WxH", "window size in pixels (default 540x960, portrait)") +
+         HelpLine("--fullscreen", "start fullscreen (F11 toggles)") +
+         HelpLine("--frames N", "stop after N frames") +
+         HelpLine("--screenshot PATH", "with --frames: save the last frame as a PNG") +
+         HelpLine("--bench-frames N", "draw N frames flat out and print frame time and draw calls") +
+         HelpLine("--font PATH", "TrueType font for labels (default DejaVu Sans)") +
+         HelpLine("--no-audio", "no sound") + HelpLine("--overlay", "show the developer overlay (F1 toggles)") +
+         HelpLine("--render-demo", "draw the renderer's test scene") +
+         HelpLine("--render-scene FILE", "load a scene file and show it (checking looks)") +
+         HelpLine("--startup-time", "print how long the start took once the first frame shows");
 }
 
 int RunWindowHost(engine::World& world, const WindowOptions& options) {

@@ -16,3 +16,19 @@ png_size() {
 }
 # colours OUTPUT: how many colours the game said its screenshot has.
 colours() { sed -n 's/^screenshot: .* \([0-9]*\) colours$/\1/p' "$1"; }
+# need TOOL...: fails naming the first tool that is missing.
+need() {
+  for t in "$@"; do command -v "$t" >/dev/null || fail "$t missing (scripts/deps.sh installs it)"; done
+}
+# xrun COMMAND...: the command on a display of its own (Xvfb, 1280x1024).
+xrun() { xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
+# viewpoint AREA: "X,Z", where the player stands for a picture or a measurement of the area
+# (tests/e2e/data/viewpoints.txt, the one table of them); viewpoints: every area, in table order.
+viewpoints_file="$(cd "$(dirname "${BASH_SOURCE[0]}")/../data" && pwd)/viewpoints.txt"
+viewpoint() {
+  local at
+  at=$(awk -v a="$1" '$1 == a { print $2 "," $3 }' "$viewpoints_file")
+  [ -n "$at" ] || fail "no viewpoint for the area \"$1\" in $viewpoints_file"
+  echo "$at"
+}
+viewpoints() { awk '!/^#/ && NF { print $1 }' "$viewpoints_file"; }

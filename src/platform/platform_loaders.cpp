@@ -1,6 +1,6 @@
 // Scene-data loaders of the platform's own components. Field names are the C++ member names.
-// The widgets (ui_scene.cpp), the camera rig and sound (scene_camera_audio.cpp) and the physics
-// (scene_platform_physics.cpp) register from their own files.
+// The widgets (ui_loaders.cpp), the camera rig and sound (camera_audio_loaders.cpp) and the physics
+// (physics_loaders.cpp) register from their own files.
 #include "platform/animator.h"
 #include "platform/look.h"
 #include "platform/scene_data.h"

@@ -1,4 +1,4 @@
-#include "characters/bot_controller.h"
+#include "characters/unreferenced/bot_controller.h"
 
 #include <algorithm>
 #include <cmath>

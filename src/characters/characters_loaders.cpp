@@ -1,5 +1,5 @@
 // Scene-data loaders of the ambient characters. Field names are the C++ member names.
-#include "characters/bot_controller.h"
+#include "characters/unreferenced/bot_controller.h"
 #include "characters/npc_game_play.h"
 #include "characters/npc_one.h"
 #include "characters/npc_random_drink.h"
@@ -38,6 +38,7 @@ void RegisterCharacterComponents(engine::SceneRegistry& r) {
   r.Operation<NPCRandomDrink>("NPCRandomDrink", "PlayDrinkAnimation",
                               [](NPCRandomDrink& c, const EventArg&) { c.PlayDrinkAnimation(); });
 
+  // No scene of the casino uses the bot (unreferenced/); it stays loadable for a scene that would.
   r.Component<BotAnimation>("BotAnimation");
   r.Component<BotController>("BotController", [](BotController& c, FieldReader& f) {
     f.Read("isTouch", c.isTouch);

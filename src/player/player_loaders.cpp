@@ -4,8 +4,8 @@
 #include "player/custom_joystick.h"
 #include "player/nav_mesh_player.h"
 #include "player/player_animation.h"
-#include "player/player_controller.h"
-#include "player/player_controls.h"
+#include "player/unreferenced/player_controller.h"
+#include "player/unreferenced/player_controls.h"
 #include "player/player_interaction.h"
 #include "player/player_joystick_controller.h"
 #include "ui/level_bounds.h"
@@ -44,6 +44,7 @@ void RegisterPlayerComponents(engine::SceneRegistry& r) {
     f.Ref("ChipPoint", c.ChipPoint);
     f.Ref("NPCs", c.NPCs);
   });
+  // No scene of the casino uses these (unreferenced/); they stay loadable for a scene that would.
   r.Component<PlayerController>("PlayerController", [](PlayerController& c, engine::FieldReader& f) {
     f.Read("Clamp", c.Clamp);
     f.Read("isTouch", c.isTouch);

@@ -1,3 +1,5 @@
+// Scene-data loaders of the presentation components (screens, camera handler, sound, coins, levels).
+// Field names are the C++ member names.
 #include "platform/scene_data.h"
 #include "ui/audio_controller.h"
 #include "ui/camera_handler.h"

@@ -57,5 +57,5 @@ void RegisterStateComponents(engine::SceneRegistry& r) {
                            [](GameManager& c, const engine::EventArg&) { c.PlayMiniGame(); });
   r.Component<Currency>("Currency");
   r.Component<ValueUtilities>("ValueUtilities");
-  // NavMeshPlayer's loader lives with the player's components (player_scene.cpp).
+  // NavMeshPlayer's loader lives with the player's components (player_loaders.cpp).
 }

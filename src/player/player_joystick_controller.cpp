@@ -1,4 +1,5 @@
-// The movement half of the player's main component.
+// PlayerJoyStickController: its movement; resuming it is in player_pause.cpp, its carried stacks in
+// player_stacks.cpp.
 #include <cmath>
 
 #include "platform/math.h"

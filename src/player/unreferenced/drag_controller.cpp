@@ -1,5 +1,5 @@
 #include "platform/world.h"
-#include "player/player_controls.h"
+#include "player/unreferenced/player_controls.h"
 
 using engine::Vec2;
 using engine::Vec3;

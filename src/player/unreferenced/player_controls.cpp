@@ -1,4 +1,4 @@
-#include "player/player_controls.h"
+#include "player/unreferenced/player_controls.h"
 
 #include <algorithm>
 
