@@ -278,7 +278,6 @@ TEST(ShippedTutorial, TheRoundStepLeadsBackToThePickUpWithTooFewChipsForABet) {
   EXPECT_FALSE(shown(pickUp));
   EXPECT_FALSE(t->Tutorial_1[t->PickUpStep]->activeSelf());
   analytics::SetServices({});
-  FirebaseHandler::isInit = false;
 }
 
 }  // namespace
