@@ -18,6 +18,7 @@
 #include "app/window/event_feed.h"
 #include "app/window/overlay.h"
 #include "app/window/scene_draw.h"
+#include "app/window/thread_times.h"
 #include "app/window/window_settings.h"
 #include "app/window/window_size.h"
 #include "game_registry.h"
@@ -103,6 +104,11 @@ class Host {
   double gpuMs_ = 0;
   double sumStep_ = 0, sumDraw_ = 0, sumGpu_ = 0;
   std::vector<int> benchDraws_;
+  // Per bench frame: triangles drawn (scene and UI), the main thread's CPU time in the drawing.
+  std::vector<int> benchTriangles_;
+  double drawCpuMs_ = 0, sumDrawCpu_ = 0;
+  std::vector<ThreadTime> benchThreadsStart_;
+  int mainTid_ = 0;
   // For --startup-time: the context made, the renderer ready, font and audio opened, SDL started.
   std::chrono::steady_clock::time_point setupTimes_[4];
 };
@@ -154,6 +160,9 @@ bool Host::CreateContext() {
 }
 
 bool Host::Setup() {
+  // The pictures need no GL: made on a worker while SDL, the window and the context start.
+  renderer_.textures().SetSearchPaths(o_.textureDirs);
+  if (!o_.demo) renderer_.textures().Prefetch(SceneDrawer::TextureNames(world_));
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // a finger is a finger, not also a mouse
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
@@ -169,7 +178,6 @@ bool Host::Setup() {
     std::fprintf(stderr, "window: %s\n", error.c_str());
     return false;
   }
-  renderer_.textures().SetSearchPaths(o_.textureDirs);
   setupTimes_[1] = std::chrono::steady_clock::now();
   if (!font_.Load(o_.fonts, &error))
     std::fprintf(stderr, "window: %s; labels will not show\n", error.c_str());
@@ -320,6 +328,7 @@ void Host::DrawFrame() {
   // A scenario whose window was closed runs its last command out without drawing.
   if (feed_.minimised() || (scenarioMode_ && quit_)) return;
   Uint64 t0 = SDL_GetPerformanceCounter();
+  double cpu0 = o_.benchFrames > 0 ? CurrentThreadCpuMs() : 0;
   // The frame follows the window every frame: resized, fullscreen, back, moved to another display.
   drawable_ = DrawableSize(window_);
   // Where nothing is drawn (beyond the far plane) the colour of the casino's surround carpet.
@@ -338,6 +347,7 @@ void Host::DrawFrame() {
   overlay_.Draw(&world_, figures_);
   figures_.drawMs = static_cast<float>(Seconds(SDL_GetPerformanceCounter() - t0) * 1000.0);
   if (o_.benchFrames > 0) {
+    drawCpuMs_ = CurrentThreadCpuMs() - cpu0;
     // Benchmarks split the submission on the CPU from the rasterising the driver then does.
     Uint64 g0 = SDL_GetPerformanceCounter();
     glFinish();
@@ -403,8 +413,14 @@ int Host::Run() {
     }
     Uint64 now = SDL_GetPerformanceCounter();
     double work = Seconds(now - frameStart) * 1000.0;
+    if (o_.benchFrames > 0 && frames == 5) {
+      mainTid_ = CurrentThreadId();
+      benchThreadsStart_ = ReadThreadTimes();
+    }
     if (o_.benchFrames > 0 && frames > 5) {  // the first frames compile shaders
       benchMs_.push_back(work);
+      sumDrawCpu_ += drawCpuMs_;
+      benchTriangles_.push_back(renderer_.stats().triangles + ui_.vertexCount() / 3);
       sumStep_ += figures_.stepMs;
       sumDraw_ += figures_.drawMs;
       sumGpu_ += gpuMs_;
@@ -475,6 +491,18 @@ int Host::Run() {
         "raster %.2f ms; draw calls max %d (%s)\n",
         sorted.size(), drawable_.x, drawable_.y, mean, 1000.0 / mean, p95, sumStep_ / n, sumDraw_ / n,
         sumGpu_ / n, maxDraws, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    // Wall time hides where it went: the submission is mostly waiting inside the driver, and the
+    // rasterising runs on the driver's threads.
+    double tris = std::accumulate(benchTriangles_.begin(), benchTriangles_.end(), 0.0) / n;
+    int maxTris = *std::max_element(benchTriangles_.begin(), benchTriangles_.end());
+    std::printf("bench: draw submit CPU %.2f ms of its %.2f ms wall; triangles mean %.0f, max %d\n", sumDrawCpu_ / n,
+                sumDraw_ / n, tris, maxTris);
+    std::vector<ThreadGroup> groups = ThreadCpuBetween(benchThreadsStart_, ReadThreadTimes(), mainTid_);
+    if (!groups.empty()) {
+      double total = 0;
+      for (const auto& g : groups) total += g.cpuMs;
+      std::printf("bench: CPU per frame %.2f ms in all: %s\n", total / n, FormatThreadGroups(groups, n).c_str());
+    }
   }
   return 0;
 }
