@@ -6,6 +6,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <future>
 #include <memory>
 #include <numeric>
 #include <ostream>
@@ -49,6 +52,18 @@ bool ParseSize(std::string_view s, int* w, int* h) {
   size_t x = s.find_first_of("xX");
   if (x == std::string_view::npos) return false;
   return ParseInt(s.substr(0, x), w) && ParseInt(s.substr(x + 1), h);
+}
+
+// The resident set now, in MB (the kernel's figure; -1 where there is none).
+double ResidentMb() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return -1;
+  char line[256];
+  double mb = -1;
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, "VmRSS:", 6) == 0) mb = std::atof(line + 6) / 1024.0;
+  std::fclose(f);
+  return mb;
 }
 
 double Seconds(Uint64 ticks) {
@@ -106,6 +121,7 @@ class Host {
   std::vector<int> benchDraws_;
   // Per bench frame: triangles drawn (scene and UI), the main thread's CPU time in the drawing.
   std::vector<int> benchTriangles_;
+  double residentMb_ = -1;  // at the last frame
   double drawCpuMs_ = 0, sumDrawCpu_ = 0;
   std::vector<ThreadTime> benchThreadsStart_;
   int mainTid_ = 0;
@@ -160,9 +176,17 @@ bool Host::CreateContext() {
 }
 
 bool Host::Setup() {
-  // The pictures need no GL: made on a worker while SDL, the window and the context start.
+  // The pictures and the font need no GL: made on workers while SDL, the window and the context
+  // start (the driver's start is most of the wait for the first frame).
   renderer_.textures().SetSearchPaths(o_.textureDirs);
   if (!o_.demo) renderer_.textures().Prefetch(SceneDrawer::TextureNames(world_));
+  std::string fontError;
+  auto fontReady = std::async(std::launch::async, [this, &fontError] {
+    if (!font_.Load(o_.fonts, &fontError)) return false;
+    // The distance fields of the common glyphs, which the first frame's labels mostly use.
+    for (char32_t c = U' '; c <= U'~'; ++c) font_.Get(c);
+    return true;
+  });
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // a finger is a finger, not also a mouse
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
@@ -179,8 +203,7 @@ bool Host::Setup() {
     return false;
   }
   setupTimes_[1] = std::chrono::steady_clock::now();
-  if (!font_.Load(o_.fonts, &error))
-    std::fprintf(stderr, "window: %s; labels will not show\n", error.c_str());
+  if (!fontReady.get()) std::fprintf(stderr, "window: %s; labels will not show\n", fontError.c_str());
   if (o_.audio && !audio_.Open(&error)) std::fprintf(stderr, "window: %s\n", error.c_str());
   setupTimes_[2] = std::chrono::steady_clock::now();
   overlay_.Init(window_, gl_);
@@ -426,7 +449,10 @@ int Host::Run() {
       sumGpu_ += gpuMs_;
       benchDraws_.push_back(figures_.drawCalls + figures_.uiDrawCalls);
     }
-    if (last_frame || (o_.keepRunning && !o_.keepRunning())) break;
+    if (last_frame || (o_.keepRunning && !o_.keepRunning())) {
+      residentMb_ = ResidentMb();
+      break;
+    }
     // Cap at the game's frame rate; benchmarks run flat out.
     int target = world_.time().targetFrameRate > 0 ? world_.time().targetFrameRate : 60;
     if (o_.benchFrames == 0) {
@@ -478,6 +504,9 @@ int Host::Run() {
       sdl == win
           ? ""
           : (" (SDL takes it for " + std::to_string(sdl.x) + "x" + std::to_string(sdl.y) + ")").c_str());
+  if (o_.reportMemory && residentMb_ >= 0)
+    std::fprintf(stderr, "memory: resident %.1f MB at the last frame, while the window and context were up\n",
+                 residentMb_);
   if (o_.benchFrames > 0 && !benchMs_.empty()) {
     std::vector<double> sorted = benchMs_;
     std::sort(sorted.begin(), sorted.end());
@@ -497,6 +526,7 @@ int Host::Run() {
     int maxTris = *std::max_element(benchTriangles_.begin(), benchTriangles_.end());
     std::printf("bench: draw submit CPU %.2f ms of its %.2f ms wall; triangles mean %.0f, max %d\n", sumDrawCpu_ / n,
                 sumDraw_ / n, tris, maxTris);
+    std::printf("bench: resident %.1f MB at the last frame (window and context up)\n", residentMb_);
     std::vector<ThreadGroup> groups = ThreadCpuBetween(benchThreadsStart_, ReadThreadTimes(), mainTid_);
     if (!groups.empty()) {
       double total = 0;
