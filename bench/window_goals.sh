@@ -53,12 +53,14 @@ for area in "${areas[@]}"; do
   sed -i "0,/\"position\": \[6, 0, 0\],/s//\"position\": [${area#* }],/" "$tmp/assets-$name/casino.json"
 done
 fresh_save() { cp "$tmp/late.db" "$tmp/run.db"; rm -f "$tmp/run.db-wal" "$tmp/run.db-shm"; }
-game() {  # game BINARY ASSETS ARGS...
+game() {  # game BINARY ASSETS ARGS...; the run's CPU time (user + system, s) goes to $tmp/cpu
   local bin="$1" assets="$2"
   shift 2
   fresh_save
-  CASINO_ASSETS="$assets" "$bin" --window "$size" --start play --no-audio --save "$tmp/run.db" "$@" 2>&1
+  CASINO_ASSETS="$assets" /usr/bin/time -f "%U %S" -o "$tmp/cpu" "$bin" --window "$size" --start play --no-audio \
+    --save "$tmp/run.db" "$@" 2>&1
 }
+cpu_s() { awk '{print $1 + $2}' "$tmp/cpu"; }
 # The resident set while running: sampled every 50 ms, the median of the second half of the run.
 rss_running() {
   "$@" >/dev/null 2>&1 &
@@ -90,9 +92,10 @@ for run in $(seq 1 "$runs"); do
       [ "$which" = new ] && bin="$new"
       l=$(load)
       out=$(game "$bin" "$tmp/assets-$name" --bench-frames "$frames")
-      fps=$(echo "$out" | sed -n 's/^bench: .*(\([0-9.]*\) fps).*/\1/p')
+      fps=$(echo "$out" | sed -n 's/^bench: [0-9]* frames at [0-9x]*: mean \([0-9.]*\) ms.*/\1/p' |
+            awk '{printf "%.1f", 1000 / $1}')
       draws=$(echo "$out" | sed -n 's/.*draw calls max \([0-9]*\).*/\1/p')
-      echo "$name $which $fps $draws $l" >>"$tmp/fps"
+      echo "$name $which $fps $draws $l $(cpu_s)" >>"$tmp/fps"
       [ "$which" = new ] && [ "$run" = "$runs" ] && echo "$out" | grep -E "^bench: (CPU|draw submit)" | sed "s/^/$name: /" >>"$tmp/detail"
     done
   done
@@ -103,7 +106,8 @@ for run in $(seq 1 "$runs"); do
       *) bin="$base"
          [ "$which" = new ] && bin="$new"
          ms=$(game "$bin" "$tmp/assets-hall" --frames 1 --startup-time |
-              sed -n 's/^startup: first frame shown \([0-9.]*\) ms.*/\1/p') ;;
+              sed -n 's/^startup: first frame shown \([0-9.]*\) ms.*/\1/p')
+         echo "$which $(cpu_s)" >>"$tmp/startcpu" ;;
     esac
     echo "$which $ms $l" >>"$tmp/start"
   done
@@ -122,8 +126,13 @@ for run in $(seq 1 "$runs"); do
 done
 
 echo "Window goals at $size, 4x MSAA where offered, $runs runs each, medians (load average at each run)"
-echo "renderer: $(game "$new" "$tmp/assets-hall" --bench-frames 6 | sed -n 's/^bench: .*(\(.*\))$/\1/p')"
-printf '%-11s %9s %9s %7s %6s %6s  %s\n' area "base fps" "new fps" ratio ">=60" draws "load"
+echo "renderer: $(game "$new" "$tmp/assets-hall" --bench-frames 6 | sed -n 's/^bench: .*draw calls max [0-9]* (\(.*\))$/\1/p')"
+# CPU work per frame, all threads (the driver's too): the run's CPU time less a one-frame start's,
+# over the frames. Under load wall-clock rates swing with the scheduler; the work does not.
+c0=$(awk '$1 == "base" {print $2}' "$tmp/startcpu" | median)
+c1=$(awk '$1 == "new" {print $2}' "$tmp/startcpu" | median)
+printf '%-11s %9s %9s %7s %6s %6s %10s %10s %7s  %s\n' area "base fps" "new fps" ratio ">=60" draws \
+  "base CPU" "new CPU" "CPU" "load"
 fail=0
 for area in "${areas[@]}"; do
   name="${area%% *}"
@@ -131,9 +140,12 @@ for area in "${areas[@]}"; do
   n=$(awk -v a="$name" '$1 == a && $2 == "new" {print $3}' "$tmp/fps" | median)
   d=$(awk -v a="$name" '$1 == a && $2 == "new" {print $4}' "$tmp/fps" | sort -g | tail -1)
   l=$(awk -v a="$name" '$1 == a {print $5}' "$tmp/fps" | range)
+  cb=$(awk -v a="$name" -v c="$c0" -v f="$frames" '$1 == a && $2 == "base" {print ($6 - c) * 1000 / (f - 1)}' "$tmp/fps" | median)
+  cn=$(awk -v a="$name" -v c="$c1" -v f="$frames" '$1 == a && $2 == "new" {print ($6 - c) * 1000 / (f - 1)}' "$tmp/fps" | median)
   ratio=$(awk -v b="$b" -v n="$n" 'BEGIN {printf "%.2f", n / b}')
   ok60=$(awk -v n="$n" 'BEGIN {print (n >= 60) ? "yes" : "no"}')
-  printf '%-11s %9s %9s %6sx %6s %6s  %s\n' "$name" "$b" "$n" "$ratio" "$ok60" "$d" "$l"
+  printf '%-11s %9s %9s %6sx %6s %6s %7.1f ms %7.1f ms %6.2fx  %s\n' "$name" "$b" "$n" "$ratio" "$ok60" "$d" "$cb" "$cn" \
+    "$(awk -v b="$cb" -v n="$cn" 'BEGIN {print b / n}')" "$l"
   awk -v r="$ratio" 'BEGIN {exit !(r < 1.35)}' && fail=1
   [ "$d" -gt 50 ] && fail=1
 done

@@ -51,7 +51,7 @@ void FigureParts(const glm::mat4& root, const FigureLook& look, const FigurePose
 // The detail a piece is cut at for a figure standing `pixelsTall` on screen: below
 // kFigureCoarseBelowPx the limbs and small bits go coarse and the head low; the round silhouette
 // is then a few pixels either way.
-constexpr float kFigureCoarseBelowPx = 320.0f;
+constexpr float kFigureCoarseBelowPx = 200.0f;
 MeshDetail FigurePartDetail(const FigurePart& part, float pixelsTall);
 // Draws the pieces (a handful of shared meshes, so crowds stay in a few instanced batches) and a
 // shadow.

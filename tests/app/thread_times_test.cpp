@@ -34,9 +34,10 @@ TEST(ThreadTimes, ReadsEveryThreadOfATaskFolderAndGroupsThemBetweenTwoReadings) 
   // A name with blanks and a closing parenthesis must not shift the fields.
   WriteThread(dir, 101, "llvmpipe-0", "odd) name (x", 200, 0);
   WriteThread(dir, 102, "llvmpipe-1", "llvmpipe-1", 100, 0);
+  WriteThread(dir, 104, "spare-1", "spare-1", 7, 0);  // never busy in between
   fs::create_directories(dir / "not-a-thread");
   std::vector<ThreadTime> before = ReadThreadTimes(dir.string());
-  ASSERT_EQ(before.size(), 3u);
+  ASSERT_EQ(before.size(), 4u);
   for (const ThreadTime& t : before)
     if (t.tid == 101) {
       EXPECT_DOUBLE_EQ(t.cpuMs, 2000.0);
@@ -47,7 +48,7 @@ TEST(ThreadTimes, ReadsEveryThreadOfATaskFolderAndGroupsThemBetweenTwoReadings) 
   WriteThread(dir, 102, "llvmpipe-1", "llvmpipe-1", 110, 0);  // +100 ms
   WriteThread(dir, 103, "casino", "casino", 5, 0);           // started in between: +50 ms
   std::vector<ThreadGroup> g = ThreadCpuBetween(before, ReadThreadTimes(dir.string()), 100);
-  ASSERT_EQ(g.size(), 3u);
+  ASSERT_EQ(g.size(), 4u);
   EXPECT_EQ(g[0].name, "llvmpipe");  // busiest group first
   EXPECT_EQ(g[0].threads, 2);
   EXPECT_DOUBLE_EQ(g[0].cpuMs, 400.0);
@@ -56,6 +57,9 @@ TEST(ThreadTimes, ReadsEveryThreadOfATaskFolderAndGroupsThemBetweenTwoReadings) 
   EXPECT_DOUBLE_EQ(g[1].cpuMs, 200.0);
   EXPECT_EQ(g[2].name, "casino");
   EXPECT_DOUBLE_EQ(g[2].cpuMs, 50.0);
+  EXPECT_EQ(g[3].name, "spare");
+  EXPECT_DOUBLE_EQ(g[3].cpuMs, 0.0);
+  // Idle groups are left out of the line.
   EXPECT_EQ(FormatThreadGroups(g, 100.0), "llvmpipe x2 4.00 ms (busiest 3.00), main 2.00 ms, casino 0.50 ms");
   fs::remove_all(dir);
   EXPECT_TRUE(ReadThreadTimes(dir.string()).empty());  // no such folder

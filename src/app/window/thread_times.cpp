@@ -122,6 +122,7 @@ std::string FormatThreadGroups(const std::vector<ThreadGroup>& groups, double pe
   std::string s;
   char buf[160];
   for (const auto& g : groups) {
+    if (g.cpuMs / per < 0.005) continue;  // idle threads (the driver's spares)
     if (!s.empty()) s += ", ";
     if (g.threads > 1)
       std::snprintf(buf, sizeof buf, "%s x%d %.2f ms (busiest %.2f)", g.name.c_str(), g.threads, g.cpuMs / per,
