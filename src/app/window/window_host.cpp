@@ -6,8 +6,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <future>
 #include <memory>
 #include <numeric>
@@ -52,18 +50,6 @@ bool ParseSize(std::string_view s, int* w, int* h) {
   size_t x = s.find_first_of("xX");
   if (x == std::string_view::npos) return false;
   return ParseInt(s.substr(0, x), w) && ParseInt(s.substr(x + 1), h);
-}
-
-// The resident set now, in MB (the kernel's figure; -1 where there is none).
-double ResidentMb() {
-  std::FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return -1;
-  char line[256];
-  double mb = -1;
-  while (std::fgets(line, sizeof line, f))
-    if (std::strncmp(line, "VmRSS:", 6) == 0) mb = std::atof(line + 6) / 1024.0;
-  std::fclose(f);
-  return mb;
 }
 
 double Seconds(Uint64 ticks) {
