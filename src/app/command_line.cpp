@@ -337,6 +337,14 @@ size_t HeapInUse() {
   return m.uordblks + m.hblkhd;  // small blocks in use plus the large ones malloc maps on its own
 }
 
+double ResidentMb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return static_cast<double>(std::atol(line.c_str() + 6)) / 1024.0;
+  return -1;
+}
+
 std::string MemoryReport(size_t gameHeap) {
   // The kernel's own figures: the peak and the current resident set (kB).
   long peak = -1, now = -1;

@@ -88,6 +88,8 @@ std::string Summary(GameContext& game);
 // as the game stood once loaded (HeapInUse() then, before any window or driver).
 size_t HeapInUse();
 std::string MemoryReport(size_t gameHeap);
+// The resident set now, in MB (the kernel's figure; -1 where there is none).
+double ResidentMb();
 // RunHeadless, then the memory report when asked for.
 int RunHeadless(GameContext& game, const CommandLine& cl, std::ostream& out, std::ostream& err, size_t gameHeap);
 

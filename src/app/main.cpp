@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     auto game = app::MakeGame(cl, std::cerr, &failCode);
     if (!game) return failCode;
     window.gameLoaded = std::chrono::steady_clock::now();
+    window.reportMemory = cl.memoryReport;
     size_t gameHeap = app::HeapInUse();
     auto report = app::StartReport(*game, cl);
     if (cl.autoplay) {

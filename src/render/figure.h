@@ -48,6 +48,11 @@ struct FigurePart {
 // walls.
 void FigureParts(const glm::mat4& root, const FigureLook& look, const FigurePose& pose,
                  std::vector<FigurePart>& out);
+// The detail a piece is cut at for a figure standing `pixelsTall` on screen: below
+// kFigureCoarseBelowPx the limbs and small bits go coarse and the head low; the round silhouette
+// is then a few pixels either way.
+constexpr float kFigureCoarseBelowPx = 200.0f;
+MeshDetail FigurePartDetail(const FigurePart& part, float pixelsTall);
 // Draws the pieces (a handful of shared meshes, so crowds stay in a few instanced batches) and a
 // shadow.
 void DrawFigure(Renderer& r, const glm::mat4& root, const FigureLook& look, const FigurePose& pose,

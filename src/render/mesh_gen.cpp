@@ -43,7 +43,8 @@ void AddLathe(MeshData& m, const std::vector<LatheRow>& rows, int segments) {
   for (uint32_t row = 0; row + 1 < rows.size(); ++row)
     for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
       uint32_t a = base + row * stride + s, b = a + 1, c = a + stride, d = c + 1;
-      m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
+      // Counter-clockwise seen from outside (rows climb in y, segments turn from +x to +z).
+      m.indices.insert(m.indices.end(), {a, b, c, b, d, c});
     }
 }
 
@@ -55,8 +56,13 @@ void AddDisc(MeshData& m, float y, float ny, int segments) {
     float cx = std::cos(a), sz = std::sin(a);
     m.vertices.push_back({{0.5f * cx, y, 0.5f * sz}, {0, ny, 0}, {0.5f + 0.5f * cx, 0.5f + 0.5f * sz}});
   }
-  for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s)
-    m.indices.insert(m.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
+  // Counter-clockwise seen from the side the disc faces: a bottom disc turns the other way.
+  for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
+    if (ny > 0)
+      m.indices.insert(m.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
+    else
+      m.indices.insert(m.indices.end(), {centre, centre + 2 + s, centre + 1 + s});
+  }
 }
 
 }  // namespace
@@ -156,13 +162,37 @@ MeshData MakeQuad() {
   return m;
 }
 
-MeshData MakeShape(MeshShape shape, float capsuleRatio, bool low) {
-  const int seg = low ? 10 : 20;
+bool IsClosed(MeshShape shape) {
+  switch (shape) {
+    case MeshShape::Box:
+    case MeshShape::Cylinder:
+    case MeshShape::Sphere:
+    case MeshShape::Capsule:
+    case MeshShape::Cone:
+    case MeshShape::BoxTop:
+    case MeshShape::BoxSides:
+    case MeshShape::BoxBottom:
+    case MeshShape::CylinderTop:
+    case MeshShape::CylinderSides:
+    case MeshShape::CylinderBottom:
+      return true;
+    default:
+      return false;
+  }
+}
+
+MeshData MakeShape(MeshShape shape, float capsuleRatio, MeshDetail detail) {
+  const bool low = detail != MeshDetail::Full;
+  const int seg = detail == MeshDetail::Coarse ? 8 : low ? 10 : 20;
   switch (shape) {
     case MeshShape::Box: return MakeBox();
     case MeshShape::Cylinder: return MakeCylinder(seg);
-    case MeshShape::Sphere: return low ? MakeSphere(6, 10) : MakeSphere();
-    case MeshShape::Capsule: return low ? MakeCapsule(capsuleRatio, 3, 10) : MakeCapsule(capsuleRatio);
+    case MeshShape::Sphere:
+      return detail == MeshDetail::Coarse ? MakeSphere(4, 7) : low ? MakeSphere(6, 10) : MakeSphere();
+    case MeshShape::Capsule:
+      return detail == MeshDetail::Coarse ? MakeCapsule(capsuleRatio, 2, 7)
+             : low                        ? MakeCapsule(capsuleRatio, 3, 10)
+                                          : MakeCapsule(capsuleRatio);
     case MeshShape::Plane: return MakePlane();
     case MeshShape::Quad: return MakeQuad();
     case MeshShape::Cone: return MakeCone(seg);

@@ -44,7 +44,19 @@ MeshData MakePlane();
 // Vertical, facing -z (toward a camera looking along +z).
 MeshData MakeQuad();
 
-// low: fewer segments, for small things seen many times at once (chips, bundles, limbs).
-MeshData MakeShape(MeshShape shape, float capsuleRatio = 2.0f, bool low = false);
+// How finely round shapes are cut. Low: small things seen many times at once (chips, bundles,
+// limbs); Coarse: the figures' pieces once the figure is small on screen.
+enum class MeshDetail : uint8_t { Full, Low, Coarse };
+
+// Shapes that enclose their inside: drawn with back faces culled when opaque. Planes and quads
+// are open; the box and cylinder parts close only all three together (a look whose one part is
+// see-through draws them two-sided).
+bool IsClosed(MeshShape shape);
+
+// Triangles wind counter-clockwise seen from outside (in the left-handed world).
+MeshData MakeShape(MeshShape shape, float capsuleRatio, MeshDetail detail);
+inline MeshData MakeShape(MeshShape shape, float capsuleRatio = 2.0f, bool low = false) {
+  return MakeShape(shape, capsuleRatio, low ? MeshDetail::Low : MeshDetail::Full);
+}
 
 }  // namespace render

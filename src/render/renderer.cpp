@@ -230,8 +230,9 @@ void Renderer::Shutdown() {
   ready_ = false;
 }
 
-int Renderer::AddMesh(const MeshData& data) {
+int Renderer::AddMesh(const MeshData& data, bool closed) {
   GpuMesh m;
+  m.closed = closed;
   glGenVertexArrays(1, &m.vao);
   glGenBuffers(1, &m.vbo);
   glGenBuffers(1, &m.ibo);
@@ -259,13 +260,13 @@ int Renderer::AddMesh(const MeshData& data) {
   return static_cast<int>(meshes_.size()) - 1;
 }
 
-int Renderer::Mesh(MeshShape shape, float capsuleRatio, bool low) {
+int Renderer::Mesh(MeshShape shape, float capsuleRatio, MeshDetail detail) {
   int bucket = 0;
   if (shape == MeshShape::Capsule) bucket = static_cast<int>(std::lround(std::clamp(capsuleRatio, 1.0f, 20.0f) * 10.0f));
-  int key = (static_cast<int>(shape) * 1000 + bucket) * 2 + (low ? 1 : 0);
+  int key = (static_cast<int>(shape) * 1000 + bucket) * 3 + static_cast<int>(detail);
   auto it = meshIds_.find(key);
   if (it != meshIds_.end()) return it->second;
-  int id = AddMesh(MakeShape(shape, static_cast<float>(bucket) / 10.0f, low));
+  int id = AddMesh(MakeShape(shape, static_cast<float>(bucket) / 10.0f, detail), IsClosed(shape));
   meshIds_[key] = id;
   return id;
 }
@@ -306,7 +307,15 @@ bool Renderer::InView(glm::vec3 c, float radius) const {
   return true;
 }
 
-void Renderer::Draw(int mesh, GLuint texture, const glm::mat4& model, glm::vec4 color, glm::vec4 uv, bool unlit) {
+float Renderer::PixelsTall(glm::vec3 at, float height) const {
+  float d = glm::dot(at - camera_.position, camera_.rotation * glm::vec3(0, 0, 1));
+  d = std::max(d, camera_.nearZ);
+  float tanHalf = std::tan(glm::radians(camera_.fovDeg) * 0.5f);
+  return height / (2.0f * d * tanHalf) * static_cast<float>(viewport_.y);
+}
+
+void Renderer::Draw(int mesh, GLuint texture, const glm::mat4& model, glm::vec4 color, glm::vec4 uv, bool unlit,
+                    bool twoSided) {
   if (mesh < 0 || mesh >= static_cast<int>(meshes_.size()) || color.w <= 0.002f) return;
   // Out of the camera's view: not sent at all (the software rasteriser transforms every vertex
   // it is given on the main thread).
@@ -317,7 +326,8 @@ void Renderer::Draw(int mesh, GLuint texture, const glm::mat4& model, glm::vec4 
     return;
   }
   BatchKey key{mesh, texture, unlit};
-  glm::mat3 nm = glm::inverseTranspose(glm::mat3(model));
+  glm::mat3 linear(model);
+  glm::mat3 nm = glm::inverseTranspose(linear);
   InstanceData d{Row(model, 0), Row(model, 1), Row(model, 2), color, uv, nm[0], nm[1], nm[2]};
   if (color.w < 0.999f) {
     glm::vec3 fwd = camera_.rotation * glm::vec3(0, 0, 1);
@@ -325,6 +335,9 @@ void Renderer::Draw(int mesh, GLuint texture, const glm::mat4& model, glm::vec4 
     transparent_.push_back({depth, key, d});
     return;
   }
+  // Closed and opaque: its back faces are always behind its front ones, so they are not shaded.
+  if (!twoSided && meshes_[static_cast<size_t>(mesh)].closed)
+    key.faces = glm::determinant(linear) < 0.0f ? Faces::FrontMirrored : Faces::Front;
   auto& list = opaque_[key];
   if (list.empty()) opaqueOrder_.push_back(key);
   list.push_back(d);
@@ -362,6 +375,15 @@ void Renderer::DrawBatch(const BatchKey& key, const InstanceData* offset, size_t
   for (GLuint i = 0; i < 3; ++i)
     glVertexAttribPointer(8 + i, 3, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(base + offsetof(InstanceData, n0) + i * sizeof(glm::vec3)));
+  if (key.faces == Faces::Both) {
+    glDisable(GL_CULL_FACE);
+  } else {
+    glEnable(GL_CULL_FACE);
+    // The view flips z (left-handed world), which keeps counter-clockwise fronts counter-clockwise
+    // on screen; a mirrored model turns them round.
+    glFrontFace(key.faces == Faces::Front ? GL_CCW : GL_CW);
+    stats_.culledBatches++;
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, key.texture ? key.texture : textures_.White());
   glUniform1f(uUnlit_, key.unlit ? 1.0f : 0.0f);
@@ -427,6 +449,7 @@ void Renderer::Flush() {
   auto at = [](size_t first) { return reinterpret_cast<const InstanceData*>(first * sizeof(InstanceData)); };
   for (const auto& r : opaqueRanges) DrawBatch(r.key, at(r.first), r.count);
 
+  glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -476,6 +499,8 @@ void Renderer::Flush() {
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
 }
 
 }  // namespace render

@@ -35,7 +35,8 @@ struct FrameStats {
   int triangles = 0;
   int particles = 0;
   int shadows = 0;
-  int culled = 0;
+  int culled = 0;       // looks outside the view, not sent
+  int culledBatches = 0; // draw calls with back faces culled
 };
 
 class Renderer {
@@ -50,7 +51,10 @@ class Renderer {
   TextureCache& textures() { return textures_; }
 
   // Mesh ids are stable for the renderer's life; capsules are cached per rounded proportion.
-  int Mesh(MeshShape shape, float capsuleRatio = 2.0f, bool low = false);
+  int Mesh(MeshShape shape, float capsuleRatio, MeshDetail detail);
+  int Mesh(MeshShape shape, float capsuleRatio = 2.0f, bool low = false) {
+    return Mesh(shape, capsuleRatio, low ? MeshDetail::Low : MeshDetail::Full);
+  }
   // Whether a sphere can be seen by the current camera (looks outside the view are skipped).
   bool InView(glm::vec3 centre, float radius) const;
 
@@ -58,8 +62,12 @@ class Renderer {
   void SetCamera(const Camera& c);
   const glm::mat4& viewProjection() const { return viewProj_; }
   // One look: uv = (offset.x, offset.y, scale.x, scale.y) applied to the mesh's texture coords.
+  // Opaque closed meshes are drawn with their back faces culled; twoSided keeps them (a closed
+  // mesh made of parts, one of them see-through).
   void Draw(int mesh, GLuint texture, const glm::mat4& model, glm::vec4 color, glm::vec4 uv = {0, 0, 1, 1},
-            bool unlit = false);
+            bool unlit = false, bool twoSided = false);
+  // How many pixels tall a thing of `height` metres at `at` shows (the current camera).
+  float PixelsTall(glm::vec3 at, float height) const;
   // A soft dark ellipse on the ground under an object.
   void Shadow(glm::vec3 centre, glm::vec2 radius, float strength = 0.45f);
   void Particles(const std::vector<ParticleInstance>& ps);
@@ -72,6 +80,7 @@ class Renderer {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
     float radius = 0;  // of the sphere about the mesh's origin that holds every vertex
+    bool closed = false;
   };
   struct InstanceData {
     glm::vec4 row0, row1, row2;  // model matrix rows (affine)
@@ -79,15 +88,21 @@ class Renderer {
     glm::vec4 uv;
     glm::vec3 n0, n1, n2;  // normal matrix columns
   };
+  // Which faces a batch keeps: both, or the front (mirrored looks wind the other way round).
+  enum class Faces : uint8_t { Both, Front, FrontMirrored };
   struct BatchKey {
     int mesh;
     GLuint texture;
     bool unlit;
-    bool operator==(const BatchKey& o) const { return mesh == o.mesh && texture == o.texture && unlit == o.unlit; }
+    Faces faces = Faces::Both;
+    bool operator==(const BatchKey& o) const {
+      return mesh == o.mesh && texture == o.texture && unlit == o.unlit && faces == o.faces;
+    }
   };
   struct KeyHash {
     size_t operator()(const BatchKey& k) const {
-      return static_cast<size_t>(k.mesh) * 1000003u ^ static_cast<size_t>(k.texture) * 7919u ^ (k.unlit ? 1u : 0u);
+      return static_cast<size_t>(k.mesh) * 1000003u ^ static_cast<size_t>(k.texture) * 7919u ^ (k.unlit ? 1u : 0u) ^
+             static_cast<size_t>(k.faces) << 1;
     }
   };
   struct Transparent {
@@ -96,7 +111,7 @@ class Renderer {
     InstanceData data;
   };
 
-  int AddMesh(const MeshData& data);
+  int AddMesh(const MeshData& data, bool closed);
   void DrawBatch(const BatchKey& key, const InstanceData* data, size_t count);
   void BindInstances(const void* data, size_t bytes);
 

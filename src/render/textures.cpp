@@ -449,18 +449,96 @@ Image MakePattern(std::string_view name) {
   return {};
 }
 
-GLuint TextureCache::Upload(const Image& img, bool repeat, bool mipmaps) {
+std::vector<Image> MipLevels(const Image& base) {
+  std::vector<Image> out;
+  const Image* prev = &base;
+  while (prev->width > 1 || prev->height > 1) {
+    Image m;
+    m.width = std::max(1, prev->width / 2);
+    m.height = std::max(1, prev->height / 2);
+    m.rgba.resize(static_cast<size_t>(m.width) * m.height * 4);
+    const int pw = prev->width, ph = prev->height;
+    for (int y = 0; y < m.height; ++y)
+      for (int x = 0; x < m.width; ++x) {
+        // The 2x2 block above (one row or column where the level above is a single pixel thick).
+        const int x0 = std::min(2 * x, pw - 1), x1 = std::min(2 * x + 1, pw - 1);
+        const int y0 = std::min(2 * y, ph - 1), y1 = std::min(2 * y + 1, ph - 1);
+        const uint8_t* a = &prev->rgba[(static_cast<size_t>(y0) * pw + x0) * 4];
+        const uint8_t* b = &prev->rgba[(static_cast<size_t>(y0) * pw + x1) * 4];
+        const uint8_t* c = &prev->rgba[(static_cast<size_t>(y1) * pw + x0) * 4];
+        const uint8_t* d = &prev->rgba[(static_cast<size_t>(y1) * pw + x1) * 4];
+        uint8_t* o = &m.rgba[(static_cast<size_t>(y) * m.width + x) * 4];
+        for (int k = 0; k < 4; ++k) o[k] = static_cast<uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+      }
+    out.push_back(std::move(m));
+    prev = &out.back();
+  }
+  return out;
+}
+
+PreparedTexture PrepareTexture(const std::vector<std::string>& dirs, const std::string& name) {
+  PreparedTexture p;
+  if (name.empty()) return p;
+  for (const auto& dir : dirs) {
+    for (const char* ext : {"", ".png", ".jpg"}) {
+      std::filesystem::path path = std::filesystem::path(dir) / (name + ext);
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(path, ec)) continue;
+      int w = 0, h = 0, n = 0;
+      unsigned char* px = stbi_load(path.string().c_str(), &w, &h, &n, 4);
+      if (!px) {
+        std::fprintf(stderr, "texture %s: %s\n", path.string().c_str(), stbi_failure_reason());
+        continue;
+      }
+      p.levels.push_back(Image{w, h, std::vector<uint8_t>(px, px + static_cast<size_t>(w) * h * 4)});
+      stbi_image_free(px);
+      break;
+    }
+    if (!p.levels.empty()) break;
+  }
+  if (p.levels.empty()) {
+    Image img = MakePattern(name);
+    if (img.width > 0) p.levels.push_back(std::move(img));
+  }
+  if (!p.levels.empty()) {
+    std::vector<Image> mips = MipLevels(p.levels[0]);
+    for (auto& m : mips) p.levels.push_back(std::move(m));
+  }
+  return p;
+}
+
+TextureCache::~TextureCache() {
+  // A worker still running holds no GL objects: let it finish before the cache goes.
+  if (pending_.valid()) pending_.wait();
+}
+
+void TextureCache::Prefetch(std::vector<std::string> names) {
+  if (pending_.valid()) pending_.wait();
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  pending_ = std::async(std::launch::async, [dirs = dirs_, names = std::move(names)] {
+    std::unordered_map<std::string, PreparedTexture> out;
+    for (const auto& n : names)
+      if (!n.empty()) out.emplace(n, PrepareTexture(dirs, n));
+    return out;
+  });
+}
+
+GLuint TextureCache::Upload(const std::vector<Image>& levels, bool repeat) {
   GLuint t = 0;
+  if (levels.empty()) return t;
   glGenTextures(1, &t);
   glBindTexture(GL_TEXTURE_2D, t);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+  for (size_t i = 0; i < levels.size(); ++i)
+    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), GL_RGBA8, levels[i].width, levels[i].height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, levels[i].rgba.data());
   GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  if (mipmaps) {
-    glGenerateMipmap(GL_TEXTURE_2D);
+  if (levels.size() > 1) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size() - 1));
     // One mip level per sample: trilinear costs software GL twice as much for little gain here.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   } else {
@@ -469,43 +547,39 @@ GLuint TextureCache::Upload(const Image& img, bool repeat, bool mipmaps) {
   return t;
 }
 
+GLuint TextureCache::Upload(const Image& img, bool repeat, bool mipmaps) {
+  std::vector<Image> levels{img};
+  if (mipmaps)
+    for (auto& m : MipLevels(img)) levels.push_back(std::move(m));
+  return Upload(levels, repeat);
+}
+
 GLuint TextureCache::White() {
   if (!white_) white_ = Upload(Image{1, 1, {255, 255, 255, 255}}, true, false);
   return white_;
+}
+
+GLuint TextureCache::Make(const std::string& name, const PreparedTexture& p) {
+  if (p.levels.empty()) {
+    std::fprintf(stderr, "texture \"%s\": no such file or pattern; drawn in plain colour\n", name.c_str());
+    return 0;
+  }
+  sizes_[name] = {p.levels[0].width, p.levels[0].height};
+  return Upload(p.levels, true);
 }
 
 GLuint TextureCache::Get(const std::string& name) {
   if (name.empty()) return 0;
   auto it = cache_.find(name);
   if (it != cache_.end()) return it->second;
+  if (pending_.valid()) prepared_ = pending_.get();
   GLuint t = 0;
-  for (const auto& dir : dirs_) {
-    for (const char* ext : {"", ".png", ".jpg"}) {
-      std::filesystem::path p = std::filesystem::path(dir) / (name + ext);
-      std::error_code ec;
-      if (!std::filesystem::is_regular_file(p, ec)) continue;
-      int w = 0, h = 0, n = 0;
-      unsigned char* px = stbi_load(p.string().c_str(), &w, &h, &n, 4);
-      if (!px) {
-        std::fprintf(stderr, "texture %s: %s\n", p.string().c_str(), stbi_failure_reason());
-        continue;
-      }
-      Image img{w, h, std::vector<uint8_t>(px, px + static_cast<size_t>(w) * h * 4)};
-      stbi_image_free(px);
-      t = Upload(img, true, true);
-      sizes_[name] = {w, h};
-      break;
-    }
-    if (t) break;
-  }
-  if (!t) {
-    Image img = MakePattern(name);
-    if (img.width > 0) {
-      t = Upload(img, true, true);
-      sizes_[name] = {img.width, img.height};
-    } else {
-      std::fprintf(stderr, "texture \"%s\": no such file or pattern; drawn in plain colour\n", name.c_str());
-    }
+  auto ready = prepared_.find(name);
+  if (ready != prepared_.end()) {
+    t = Make(name, ready->second);
+    prepared_.erase(ready);  // its pixels now live in the driver
+  } else {
+    t = Make(name, PrepareTexture(dirs_, name));
   }
   cache_[name] = t;
   return t;
@@ -518,6 +592,9 @@ glm::ivec2 TextureCache::Size(const std::string& name) {
 }
 
 void TextureCache::Clear() {
+  if (pending_.valid()) pending_.wait();
+  pending_ = {};
+  prepared_.clear();
   sizes_.clear();
   for (auto& [n, t] : cache_)
     if (t) glDeleteTextures(1, &t);

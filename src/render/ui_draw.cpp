@@ -25,6 +25,11 @@ void main() {
 }
 )";
 
+// Four modes in one program, without branches: the software driver runs every branch of an
+// `if` for every pixel, and two texture reads where one serves both the picture and the glyph's
+// distance. This form cost the hall about 13 % less of a rasteriser thread than the branching
+// one; one program per mode would save a little more but splits the UI's 6 draw calls into
+// 27-63 (every change of mode in draw order).
 const char* kUiFs = R"(#version 300 es
 precision mediump float;
 in vec2 vUV;
@@ -33,20 +38,15 @@ in vec4 vParams;
 uniform sampler2D uTex;
 out vec4 fragColor;
 void main() {
-  float mode = vParams.x;
-  if (mode < 0.5) {
-    fragColor = vColor * texture(uTex, vUV);
-  } else if (mode < 1.5) {
-    float d = texture(uTex, vUV).r;
-    float a = smoothstep(vParams.y - vParams.z, vParams.y + vParams.z, d);
-    fragColor = vec4(vColor.rgb, vColor.a * a);
-  } else if (mode < 2.5) {
-    vec2 q = abs(vUV) - vParams.yz + vParams.w;
-    float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParams.w;
-    fragColor = vec4(vColor.rgb, vColor.a * clamp(0.5 - dist, 0.0, 1.0));
-  } else {
-    fragColor = vColor;
-  }
+  float mode = vParams.x;  // 0 picture, 1 text, 2 rounded rectangle, 3 plain colour
+  vec4 t = texture(uTex, vUV);
+  float text = smoothstep(vParams.y - vParams.z, vParams.y + vParams.z, t.r);
+  vec2 q = abs(vUV) - vParams.yz + vParams.w;
+  float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParams.w;
+  float rounded = clamp(0.5 - dist, 0.0, 1.0);
+  vec4 picture = mode < 0.5 ? t : vec4(1.0);
+  float a = mode < 0.5 ? 1.0 : (mode < 1.5 ? text : (mode < 2.5 ? rounded : 1.0));
+  fragColor = vColor * picture * vec4(1.0, 1.0, 1.0, a);
 }
 )";
 

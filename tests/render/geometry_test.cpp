@@ -30,6 +30,38 @@ TEST(MeshGen, EveryShapeFitsTheUnitBoxWithValidIndicesAndUnitNormals) {
   }
 }
 
+// With back faces culled, every triangle must wind the same way seen from outside: counter-
+// clockwise in the left-handed world, which makes the right-handed cross product of its edges
+// point inward. A mesh that winds the other way shows its inside (a torso seen from within).
+TEST(MeshGen, EveryTriangleWindsTheSameWaySeenFromOutside) {
+  for (int s = 0; s < static_cast<int>(MeshShape::Count); ++s)
+    for (int detail = 0; detail < 3; ++detail) {
+      MeshData m = MakeShape(static_cast<MeshShape>(s), 3.0f, static_cast<MeshDetail>(detail));
+      int wrong = 0, checked = 0;
+      for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        const Vertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
+                     &c = m.vertices[m.indices[i + 2]];
+        glm::vec3 face = glm::cross(b.pos - a.pos, c.pos - a.pos);
+        if (glm::length(face) < 1e-7f) continue;  // the collapsed row at a pole
+        ++checked;
+        if (glm::dot(face, a.normal + b.normal + c.normal) >= 0) ++wrong;
+      }
+      EXPECT_GT(checked, 0) << s;
+      EXPECT_EQ(wrong, 0) << "shape " << s << " detail " << detail << ": " << wrong << " of " << checked
+                          << " triangles face inward";
+    }
+}
+
+TEST(MeshGen, CoarserDetailHasFewerTrianglesForTheRoundShapes) {
+  for (MeshShape s : {MeshShape::Sphere, MeshShape::Capsule, MeshShape::Cylinder}) {
+    size_t full = MakeShape(s, 3.0f, MeshDetail::Full).indices.size();
+    size_t low = MakeShape(s, 3.0f, MeshDetail::Low).indices.size();
+    size_t coarse = MakeShape(s, 3.0f, MeshDetail::Coarse).indices.size();
+    EXPECT_LT(low, full) << static_cast<int>(s);
+    EXPECT_LT(coarse, low) << static_cast<int>(s);
+  }
+}
+
 TEST(MeshGen, CapsuleKeepsRoundCapsOnceScaledToItsProportion) {
   // A 0.5 x 1.8 capsule: every vertex, scaled to size, lies at radius 0.25 from the axis
   // segment, and its normal (through the inverse transpose) points straight away from it.

@@ -126,6 +126,18 @@ struct ShadowGrid {
 
 }  // namespace
 
+std::vector<std::string> SceneDrawer::TextureNames(engine::World& world) {
+  std::vector<std::string> names;
+  for (engine::MeshRenderer* mr : world.FindAll<engine::MeshRenderer>(false))
+    for (const auto& mat : mr->materials)
+      if (!mat.texture.empty()) names.push_back(mat.texture);
+  for (engine::Image* image : world.FindAll<engine::Image>(false)) {
+    const std::string& s = image->sprite;
+    if (!s.empty() && s != "rounded" && s != "panel" && s != "button") names.push_back(s);
+  }
+  return names;
+}
+
 void SceneDrawer::DrawLooks(engine::World& world, render::Renderer& r) {
   ShadowGrid shadows;
   auto& tex = r.textures();
@@ -139,23 +151,26 @@ void SceneDrawer::DrawLooks(engine::World& world, render::Renderer& r) {
     // Looks outside the view cost nothing: no instance, and no batch of their own, so each area's
     // own textures and props only count while the area is on screen.
     if (!r.InView(glm::vec3(m[3]), 0.5f * glm::length(ls) + 0.05f)) continue;
-    auto draw = [&](int mesh, const engine::Material& mat) {
+    auto draw = [&](int mesh, const engine::Material& mat, bool twoSided = false) {
       glm::vec4 c = mat.color;
       c.w *= mat.alpha;
       // A negative scale asks the shader for world-space coordinates, one repeat per tile.
       glm::vec4 uv = mat.worldTile.x > 0
                          ? glm::vec4(mat.mainTextureOffset, -1.0f / mat.worldTile.x, -1.0f / mat.worldTile.y)
                          : glm::vec4(mat.mainTextureOffset, mat.mainTextureScale);
-      r.Draw(mesh, tex.Get(mat.texture), m, c, uv, mat.unlit);
+      r.Draw(mesh, tex.Get(mat.texture), m, c, uv, mat.unlit, twoSided);
     };
     // Small things (chips, bundles) come in hundreds: fewer segments.
     bool low = std::max({ls.x, ls.y, ls.z}) < 0.7f;
     bool parts = (shape == MeshShape::Box || shape == MeshShape::Cylinder) && mr->materials.size() > 1;
     if (parts) {
       auto base = shape == MeshShape::Box ? MeshShape::BoxTop : MeshShape::CylinderTop;
+      // The parts close the shape together: through a see-through one, the others' insides show.
+      bool seeThrough = false;
+      for (size_t p = 0; p < 3; ++p) seeThrough |= mr->slot(p)->color.w * mr->slot(p)->alpha < 0.999f;
       for (int p = 0; p < 3; ++p)
         draw(r.Mesh(static_cast<MeshShape>(static_cast<int>(base) + p), 2.0f, low),
-             *mr->slot(static_cast<size_t>(p)));
+             *mr->slot(static_cast<size_t>(p)), seeThrough);
     } else {
       float ratio = ls.y / std::max(1e-4f, std::max(ls.x, ls.z));
       draw(r.Mesh(shape, ratio, low), *mr->slot(0));

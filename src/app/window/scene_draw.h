@@ -2,6 +2,9 @@
 // Draws what the world holds, from the drawn camera: every shown object's look (meshes with
 // their materials and blob shadows, capsule figures, effect particles), then the world-space
 // and screen-space canvases in their draw order.
+#include <string>
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "render/renderer.h"
@@ -22,6 +25,8 @@ class SceneDrawer {
  public:
   void Draw(engine::World& world, render::Renderer& r, render::UiDrawer& ui, glm::ivec2 screen,
             const SceneDrawOptions& options);
+  // The textures the shown looks and images name, for making them ahead of the first frame.
+  static std::vector<std::string> TextureNames(engine::World& world);
   // The camera used for the last frame (what a screenshot shows).
   const render::Camera& camera() const { return camera_; }
 

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <numeric>
 #include <ostream>
@@ -18,6 +19,7 @@
 #include "app/window/event_feed.h"
 #include "app/window/overlay.h"
 #include "app/window/scene_draw.h"
+#include "app/window/thread_times.h"
 #include "app/window/window_settings.h"
 #include "app/window/window_size.h"
 #include "game_registry.h"
@@ -103,6 +105,12 @@ class Host {
   double gpuMs_ = 0;
   double sumStep_ = 0, sumDraw_ = 0, sumGpu_ = 0;
   std::vector<int> benchDraws_;
+  // Per bench frame: triangles drawn (scene and UI), the main thread's CPU time in the drawing.
+  std::vector<int> benchTriangles_;
+  double residentMb_ = -1;  // at the last frame
+  double drawCpuMs_ = 0, sumDrawCpu_ = 0;
+  std::vector<ThreadTime> benchThreadsStart_;
+  int mainTid_ = 0;
   // For --startup-time: the context made, the renderer ready, font and audio opened, SDL started.
   std::chrono::steady_clock::time_point setupTimes_[4];
 };
@@ -154,6 +162,17 @@ bool Host::CreateContext() {
 }
 
 bool Host::Setup() {
+  // The pictures and the font need no GL: made on workers while SDL, the window and the context
+  // start (the driver's start is most of the wait for the first frame).
+  renderer_.textures().SetSearchPaths(o_.textureDirs);
+  if (!o_.demo) renderer_.textures().Prefetch(SceneDrawer::TextureNames(world_));
+  std::string fontError;
+  auto fontReady = std::async(std::launch::async, [this, &fontError] {
+    if (!font_.Load(o_.fonts, &fontError)) return false;
+    // The distance fields of the common glyphs, which the first frame's labels mostly use.
+    for (char32_t c = U' '; c <= U'~'; ++c) font_.Get(c);
+    return true;
+  });
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // a finger is a finger, not also a mouse
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
@@ -169,10 +188,8 @@ bool Host::Setup() {
     std::fprintf(stderr, "window: %s\n", error.c_str());
     return false;
   }
-  renderer_.textures().SetSearchPaths(o_.textureDirs);
   setupTimes_[1] = std::chrono::steady_clock::now();
-  if (!font_.Load(o_.fonts, &error))
-    std::fprintf(stderr, "window: %s; labels will not show\n", error.c_str());
+  if (!fontReady.get()) std::fprintf(stderr, "window: %s; labels will not show\n", fontError.c_str());
   if (o_.audio && !audio_.Open(&error)) std::fprintf(stderr, "window: %s\n", error.c_str());
   setupTimes_[2] = std::chrono::steady_clock::now();
   overlay_.Init(window_, gl_);
@@ -320,6 +337,7 @@ void Host::DrawFrame() {
   // A scenario whose window was closed runs its last command out without drawing.
   if (feed_.minimised() || (scenarioMode_ && quit_)) return;
   Uint64 t0 = SDL_GetPerformanceCounter();
+  double cpu0 = o_.benchFrames > 0 ? CurrentThreadCpuMs() : 0;
   // The frame follows the window every frame: resized, fullscreen, back, moved to another display.
   drawable_ = DrawableSize(window_);
   // Where nothing is drawn (beyond the far plane) the colour of the casino's surround carpet.
@@ -338,6 +356,7 @@ void Host::DrawFrame() {
   overlay_.Draw(&world_, figures_);
   figures_.drawMs = static_cast<float>(Seconds(SDL_GetPerformanceCounter() - t0) * 1000.0);
   if (o_.benchFrames > 0) {
+    drawCpuMs_ = CurrentThreadCpuMs() - cpu0;
     // Benchmarks split the submission on the CPU from the rasterising the driver then does.
     Uint64 g0 = SDL_GetPerformanceCounter();
     glFinish();
@@ -403,14 +422,23 @@ int Host::Run() {
     }
     Uint64 now = SDL_GetPerformanceCounter();
     double work = Seconds(now - frameStart) * 1000.0;
+    if (o_.benchFrames > 0 && frames == 5) {
+      mainTid_ = CurrentThreadId();
+      benchThreadsStart_ = ReadThreadTimes();
+    }
     if (o_.benchFrames > 0 && frames > 5) {  // the first frames compile shaders
       benchMs_.push_back(work);
+      sumDrawCpu_ += drawCpuMs_;
+      benchTriangles_.push_back(renderer_.stats().triangles + ui_.vertexCount() / 3);
       sumStep_ += figures_.stepMs;
       sumDraw_ += figures_.drawMs;
       sumGpu_ += gpuMs_;
       benchDraws_.push_back(figures_.drawCalls + figures_.uiDrawCalls);
     }
-    if (last_frame || (o_.keepRunning && !o_.keepRunning())) break;
+    if (last_frame || (o_.keepRunning && !o_.keepRunning())) {
+      residentMb_ = ResidentMb();
+      break;
+    }
     // Cap at the game's frame rate; benchmarks run flat out.
     int target = world_.time().targetFrameRate > 0 ? world_.time().targetFrameRate : 60;
     if (o_.benchFrames == 0) {
@@ -462,6 +490,9 @@ int Host::Run() {
       sdl == win
           ? ""
           : (" (SDL takes it for " + std::to_string(sdl.x) + "x" + std::to_string(sdl.y) + ")").c_str());
+  if (o_.reportMemory && residentMb_ >= 0)
+    std::fprintf(stderr, "memory: resident %.1f MB at the last frame, while the window and context were up\n",
+                 residentMb_);
   if (o_.benchFrames > 0 && !benchMs_.empty()) {
     std::vector<double> sorted = benchMs_;
     std::sort(sorted.begin(), sorted.end());
@@ -475,6 +506,19 @@ int Host::Run() {
         "raster %.2f ms; draw calls max %d (%s)\n",
         sorted.size(), drawable_.x, drawable_.y, mean, 1000.0 / mean, p95, sumStep_ / n, sumDraw_ / n,
         sumGpu_ / n, maxDraws, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    // Wall time hides where it went: the submission is mostly waiting inside the driver, and the
+    // rasterising runs on the driver's threads.
+    double tris = std::accumulate(benchTriangles_.begin(), benchTriangles_.end(), 0.0) / n;
+    int maxTris = *std::max_element(benchTriangles_.begin(), benchTriangles_.end());
+    std::printf("bench: draw submit CPU %.2f ms of its %.2f ms wall; triangles mean %.0f, max %d\n", sumDrawCpu_ / n,
+                sumDraw_ / n, tris, maxTris);
+    std::printf("bench: resident %.1f MB at the last frame (window and context up)\n", residentMb_);
+    std::vector<ThreadGroup> groups = ThreadCpuBetween(benchThreadsStart_, ReadThreadTimes(), mainTid_);
+    if (!groups.empty()) {
+      double total = 0;
+      for (const auto& g : groups) total += g.cpuMs;
+      std::printf("bench: CPU per frame %.2f ms in all: %s\n", total / n, FormatThreadGroups(groups, n).c_str());
+    }
   }
   return 0;
 }

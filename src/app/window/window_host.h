@@ -39,6 +39,9 @@ struct WindowOptions {
   // --startup-time: one line on stderr once the first frame is on screen, with how long the
   // start took and where it went (measured from `started`, which main sets as it begins).
   bool reportStartup = false;
+  // --memory-report: the resident set at the last frame, while the window and context are up
+  // (the report at the end comes after they are gone).
+  bool reportMemory = false;
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point gameLoaded = started;  // the casino loaded (set by main)
   // Asked after every frame: false ends the run (the autoplay's game time is up).
