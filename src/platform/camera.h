@@ -56,7 +56,14 @@ class VirtualCamera : public Component {
   float VerticalDamping = 0.5f;
   float LookaheadTime = 0.0f;
   float LookaheadSmoothing = 0.0f;
-  float FieldOfView = 60.0f;
+  float FieldOfView = 60.0f;  // vertical, degrees
+  // Above 0: the least horizontal field, in degrees. On a narrow (portrait) screen the vertical
+  // field widens until the view is this wide, so a phone held upright sees as much across as
+  // one held sideways; a wide screen keeps FieldOfView.
+  float HorizontalFieldOfView = 0.0f;
+
+  // The vertical field this camera shows at a width / height of `aspect`.
+  float VerticalFieldFor(float aspect) const;
 
   // The pose this camera computed at its last update.
   const CameraPose& State() const { return state_; }
@@ -66,8 +73,8 @@ class VirtualCamera : public Component {
   bool IsLiveCandidate() const { return isActiveAndEnabled(); }
   uint64_t activationOrder() const { return activation_; }
 
-  // One step of the body and aim; the brain calls it once per late update.
-  void UpdateState(float dt);
+  // One step of the body and aim; the brain calls it once per late update with its aspect.
+  void UpdateState(float dt, float aspect = 1.0f);
 
   void OnEnable() override;
   void OnDisable() override;

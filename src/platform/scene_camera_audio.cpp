@@ -18,6 +18,7 @@ void RegisterCameraAndAudioComponents(SceneRegistry& r) {
     f.Read("LookaheadTime", c.LookaheadTime);
     f.Read("LookaheadSmoothing", c.LookaheadSmoothing);
     f.Read("FieldOfView", c.FieldOfView);
+    f.Read("HorizontalFieldOfView", c.HorizontalFieldOfView);
   });
   r.Component<CameraBrain>("CameraBrain", [](CameraBrain& c, FieldReader& f) {
     f.Read("DefaultBlendTime", c.DefaultBlendTime);
