@@ -6,7 +6,9 @@
 
 #include "minigames/game_handlers.h"
 #include "platform/tween.h"
+#include "platform/ui.h"
 #include "platform/world.h"
+#include "ui/modal_panel.h"
 
 namespace {
 
@@ -42,6 +44,18 @@ void Tutorial::Start() {
   // stay over the counters for every returning player.
   SetShown(ChipsPopUp, false);
   SetShown(PlayPopUp, false);
+}
+
+void Tutorial::LateUpdate() {
+  bool hide = ModalPanel::AnyShown(world());
+  if (hide == hiddenUnderPanel_) return;
+  hiddenUnderPanel_ = hide;
+  // The canvas (banner and pop-ups) fades through its group; the beacons are the targets' own
+  // children, hidden apart from the targets so their volumes keep working.
+  if (auto* group = gameObject().GetComponent<engine::CanvasGroup>()) group->alpha = hide ? 0.0f : 1.0f;
+  for (const engine::ObjectRef& t : TutTrigger_1)
+    if (engine::Object* target = t.get())
+      if (engine::Object* beacon = target->Find("Hint Arrow")) beacon->SetActive(!hide);
 }
 
 void Tutorial::StartTutorial() {
@@ -116,7 +130,8 @@ void HintCompass::LateUpdate() {
   engine::Object* target = Target();
   engine::Object* player = Player.get();
   engine::CameraBrain* cam = engine::CameraBrain::Main(world());
-  bool show = target && player && cam;
+  const Tutorial* t = tutorial.get();
+  bool show = target && player && cam && !(t && t->HiddenUnderPanel());
   engine::Vec3 to(0.0f);
   if (show) {
     to = target->position() - player->position();

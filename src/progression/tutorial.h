@@ -27,6 +27,10 @@ class Tutorial : public engine::Component {
   int RoundStep = 2;
 
   void Start() override;
+  // While a panel is open the banner, the pop-ups and the targets' beacons and arrows step aside
+  // (the banner's text would show between the bet buttons and through the result card).
+  void LateUpdate() override;
+  bool HiddenUnderPanel() const { return hiddenUnderPanel_; }
 
   bool Finished() const;
   // Moves the tutorial on by one step.
@@ -51,6 +55,7 @@ class Tutorial : public engine::Component {
   void ShowStep(int step, bool shown);
 
   int disableStep_ = -1;
+  bool hiddenUnderPanel_ = false;
 };
 
 // A pointer on the floor beside the player, turned toward the current tutorial target while that

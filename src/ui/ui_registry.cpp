@@ -5,6 +5,7 @@
 #include "ui/currency_component.h"
 #include "ui/level_bounds.h"
 #include "ui/level_handler.h"
+#include "ui/modal_panel.h"
 #include "ui/screens.h"
 #include "ui/setting_handler.h"
 
@@ -23,6 +24,7 @@ void ReadScreenEvents(FieldReader& f, ::BrioScreenEvent& e) {
 
 // The level loader, the screens and the settings and name panels.
 void RegisterScreenComponents(engine::SceneRegistry& r) {
+  r.Component<ModalPanel>("ModalPanel", [](ModalPanel&, FieldReader&) {});
   r.Component<LevelHandler>("LevelHandler", [](LevelHandler& c, FieldReader& f) {
     f.Read("LevelPath", c.LevelPath);
     f.Read("LevelName", c.LevelName);
