@@ -8,6 +8,7 @@
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "platform/world.h"
+#include "progression/next_goal.h"
 #include "ui/modal_panel.h"
 
 namespace {
@@ -118,8 +119,11 @@ void Tutorial::CloseTutori6() {
 
 engine::Object* HintCompass::Target() const {
   const Tutorial* t = tutorial.get();
-  if (!t || t->Finished() || t->triggerNo < 0 || t->triggerNo >= static_cast<int>(t->TutTrigger_1.size()))
-    return nullptr;
+  if (t && t->Finished()) {
+    const NextGoal* goal = nextGoal.get();
+    return goal ? goal->PointerTarget() : nullptr;
+  }
+  if (!t || t->triggerNo < 0 || t->triggerNo >= static_cast<int>(t->TutTrigger_1.size())) return nullptr;
   engine::Object* target = t->TutTrigger_1[static_cast<size_t>(t->triggerNo)].get();
   return target && target->activeInHierarchy() ? target : nullptr;
 }
