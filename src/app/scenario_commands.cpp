@@ -7,10 +7,13 @@ namespace app {
 void RegisterInputCommands(ScenarioRunner& runner);
 // Typing and keys (type, key) and the window's screenshot (scenario_text_commands.cpp).
 void RegisterTextCommands(ScenarioRunner& runner);
+// What the screen shows: expectinside, expectinview (scenario_view_commands.cpp).
+void RegisterViewCommands(ScenarioRunner& runner);
 
 void RegisterScenarioCommands(ScenarioRunner& runner) {
   RegisterInputCommands(runner);
   RegisterTextCommands(runner);
+  RegisterViewCommands(runner);
 }
 
 }  // namespace app

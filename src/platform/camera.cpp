@@ -132,7 +132,7 @@ void VirtualCamera::UpdateState(float dt, float aspect) {
   // Aim.
   Quat rot = self.rotation();
   if (look) {
-    Vec3 target = look->position();
+    Vec3 target = look->position() + LookAtOffset;
     if (snapAim || dt <= 0.0f) {
       smoothedVelocity_ = Vec3(0.0f);
     } else {

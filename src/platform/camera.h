@@ -17,8 +17,8 @@
 // 99% of a gap, as an exponential decay that is the same at any frame rate; 0 snaps.
 //   Body (follow): the camera's ideal position is Follow's position + FollowOffset (world axes);
 //   each world axis closes its gap with its own BodyDamping component.
-//   Aim (look at): the camera turns to face LookAt's position (plus lookahead); the yaw closes
-//   with HorizontalDamping, the pitch with VerticalDamping; there is no roll.
+//   Aim (look at): the camera turns to face LookAt's position plus LookAtOffset (plus
+//   lookahead); the yaw closes with HorizontalDamping, the pitch with VerticalDamping; no roll.
 //   Lookahead: the target's velocity, smoothed with LookaheadSmoothing as damping time, times
 //   LookaheadTime is added to the look-at point (LookaheadTime 0 turns it off).
 // Without Follow the camera stays where its object is; without LookAt it keeps its object's
@@ -51,6 +51,9 @@ class VirtualCamera : public Component {
   ObjectRef Follow;
   ObjectRef LookAt;
   Vec3 FollowOffset{0.0f, 0.0f, -10.0f};
+  // Added to LookAt's position (world axes): aiming a little ahead of the player puts the player
+  // lower on the screen and shows more of what lies ahead.
+  Vec3 LookAtOffset{0.0f};
   Vec3 BodyDamping{1.0f, 1.0f, 1.0f};  // x, y, z
   float HorizontalDamping = 0.5f;
   float VerticalDamping = 0.5f;

@@ -12,6 +12,7 @@ void RegisterCameraAndAudioComponents(SceneRegistry& r) {
     f.Ref("Follow", c.Follow);
     f.Ref("LookAt", c.LookAt);
     f.Read("FollowOffset", c.FollowOffset);
+    f.Read("LookAtOffset", c.LookAtOffset);
     f.Read("BodyDamping", c.BodyDamping);
     f.Read("HorizontalDamping", c.HorizontalDamping);
     f.Read("VerticalDamping", c.VerticalDamping);
