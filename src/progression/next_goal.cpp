@@ -20,7 +20,9 @@ namespace {
 
 using GD = GameDatabase;
 
-bool Shown(const engine::Object* o) { return o && o->activeInHierarchy(); }
+bool Shown(const engine::Object* o) {
+  return o && o->activeInHierarchy();
+}
 
 // Whether the room a table family stands in is open (the hall's roulette tables always are).
 bool RoomOpen(MiniGameType family) {
@@ -49,8 +51,8 @@ engine::Object* ShownWithTag(engine::World& w, const char* tag) {
 }
 
 template <class Room>
-void AddRoom(engine::World& w, std::vector<NextGoal::Goal>& out, const char* title, const char* tag, bool open,
-             int Room::*price, const char* paidKey) {
+void AddRoom(engine::World& w, std::vector<NextGoal::Goal>& out, const char* title, const char* tag,
+             bool open, int Room::*price, const char* paidKey) {
   if (open) return;
   Room* room = w.FindFirst<Room>(true);
   engine::Object* pad = ShownWithTag(w, tag);
@@ -65,17 +67,18 @@ std::vector<NextGoal::Goal> NextGoal::Goals() const {
   std::vector<Goal> out;
   // In the order a tie goes: an area opens more than the next star, the star more than a table.
   // First the lobby and the rooms beyond it.
-  if (LobbyUnlock* l = w.FindFirst<LobbyUnlock>(false); l && !GD::LobbyUnlocked() && Shown(l->LobbyTrigger.get()))
-    out.push_back({"Open the Lobby", w.store().GetInt(LobbyUnlock::LOBBY_CURRENT_VALUE, 0), LobbyUnlock::LOBBY_PRICE,
-                   l->LobbyTrigger});
-  AddRoom<DiceGame>(w, out, "Open the Dice Room", "DiceGameTag", GD::DiceGameUnlocked(), &DiceGame::MAXSCORE_DICEGAME,
-                    DiceGame::PREF_DICE_VALUE);
-  AddRoom<CardGame>(w, out, "Open the Card Room", "CardGameTag", GD::CardGameUnlocked(), &CardGame::MAXSCORE_CARDGAME,
-                    CardGame::PREF_CARD_VALUE);
+  if (LobbyUnlock* l = w.FindFirst<LobbyUnlock>(false);
+      l && !GD::LobbyUnlocked() && Shown(l->LobbyTrigger.get()))
+    out.push_back({"Open the Lobby", w.store().GetInt(LobbyUnlock::LOBBY_CURRENT_VALUE, 0),
+                   LobbyUnlock::LOBBY_PRICE, l->LobbyTrigger});
+  AddRoom<DiceGame>(w, out, "Open the Dice Room", "DiceGameTag", GD::DiceGameUnlocked(),
+                    &DiceGame::MAXSCORE_DICEGAME, DiceGame::PREF_DICE_VALUE);
+  AddRoom<CardGame>(w, out, "Open the Card Room", "CardGameTag", GD::CardGameUnlocked(),
+                    &CardGame::MAXSCORE_CARDGAME, CardGame::PREF_CARD_VALUE);
   AddRoom<HorseGame>(w, out, "Open the Horse Room", "HorseGameTag", GD::HorseGameUnlocked(),
                      &HorseGame::MAXSCORE_HORSERACEGAME, HorseGame::PREF_HORSE_VALUE);
-  AddRoom<RaceGame>(w, out, "Open the Car Room", "CarGameTag", GD::CarGameUnlocked(), &RaceGame::MAXSCORE_CARRACEGAME,
-                    RaceGame::PREF_CAR_VALUE);
+  AddRoom<RaceGame>(w, out, "Open the Car Room", "CarGameTag", GD::CarGameUnlocked(),
+                    &RaceGame::MAXSCORE_CARRACEGAME, RaceGame::PREF_CAR_VALUE);
   // The next star (the restaurant opens at two, the bar at four).
   if (!GD::IsCasinoStarMaxed())
     for (UpgradePadLabel* p : w.FindAll<UpgradePadLabel>(false))
@@ -108,7 +111,8 @@ void NextGoal::Start() {
 void NextGoal::Refresh() {
   std::vector<Goal> goals = Goals();
   // The least still to pay; on a tie the one found first (areas, the star, then tables).
-  auto best = std::min_element(goals.begin(), goals.end(), [](const Goal& a, const Goal& b) { return a.left() < b.left(); });
+  auto best = std::min_element(goals.begin(), goals.end(),
+                               [](const Goal& a, const Goal& b) { return a.left() < b.left(); });
   has_ = best != goals.end();
   if (has_) current_ = *best;
 }
@@ -144,7 +148,8 @@ void NextGoal::LateUpdate() {
     p->SetText(progress);
   }
   if (engine::Image* fill = Fill.get())
-    fill->SetFillAmount(current_.price > 0 ? static_cast<float>(held) / static_cast<float>(current_.price) : 1.0f);
+    fill->SetFillAmount(current_.price > 0 ? static_cast<float>(held) / static_cast<float>(current_.price)
+                                           : 1.0f);
 }
 
 void NextGoal::ShowPad() {

@@ -298,4 +298,38 @@ TEST_F(ShippedLooks, PanelsFitTheSafeAreaInBothOrientations) {
               490.0f, 0.5f);
 }
 
+// The banner keeps above the thumb's part of the screen (the joystick's area) in both
+// orientations and covers no counter, the Menu button or the star pill; the goal card's place
+// does the same.
+TEST_F(ShippedLooks, TheBannerAndTheGoalCardStayAboveTheThumbArea) {
+  auto overlap = [](engine::Rect a, engine::Rect b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+  };
+  // The banner of a fresh save; the card of one past the tutorial (one game at a time).
+  const std::pair<std::vector<std::pair<std::string, int>>, const char*> saves[] = {
+      {{}, "UI/Tutorial/Hint 0"},
+      {{{"IS_FIRST_TIME", 1}, {"Tutorial_Data", 1}, {"ID_CURRENCY_CURRENT", 500}}, "UI/Next Goal/Card"}};
+  for (const auto& [saved, widget] : saves) {
+    auto game = Start(saved);
+    game->RunFrames(2);
+    ASSERT_TRUE(Shown(*game, widget));
+    engine::Screen& screen = engine::Screen::Of(*game->world);
+    auto rect = [&](const char* path) { return game->Find(path)->GetComponent<engine::RectTransform>()->ScreenRect(); };
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{1280, 720}, std::pair{1080, 2400}, std::pair{2400, 1080}}) {
+      screen.width = w;
+      screen.height = h;
+      game->RunFrames(1);  // the places follow the screen's turn at the next frame
+      std::string where = std::string(widget) + " at " + std::to_string(w) + "x" + std::to_string(h);
+      engine::Rect r = rect(widget);
+      EXPECT_GE(r.min.y, rect("UI/Gameplay Canvas/Joystick").max.y - 0.5f) << where;
+      EXPECT_GE(r.min.x, 0.0f) << where;
+      EXPECT_LE(r.max.x, static_cast<float>(w)) << where;
+      EXPECT_LE(r.max.y, static_cast<float>(h)) << where;
+      for (const char* other : {"UI/Gameplay Canvas/Top Bar/Chips", "UI/Gameplay Canvas/Top Bar/Money",
+                                "UI/Gameplay Canvas/Stars", "UI/Screens/Gameplay Screen/Menu Button"})
+        EXPECT_FALSE(overlap(r, rect(other))) << where << " covers " << other;
+    }
+  }
+}
+
 }  // namespace

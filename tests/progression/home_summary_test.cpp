@@ -51,7 +51,9 @@ TEST_F(HomeScreenSummary, ShowsStarsMoneyAndWhatIsOpen) {
         {"MINIGAME_LOBBY_UNLOCKED", 1},
         {"MINIGAME_DICE_UNLOCKED", 1},
         {"MINIGAME_MACHINE_DICE_UNLOCKED_1", 1}},
-       "\u2605 3/5", "12400", "Open: 3 tables \u00b7 Lobby \u00b7 Dice \u00b7 Restaurant"},
+       "\u2605 3/5",
+       "12400",
+       "Open: 3 tables \u00b7 Lobby \u00b7 Dice \u00b7 Restaurant"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

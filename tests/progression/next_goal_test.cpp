@@ -114,7 +114,8 @@ TEST_F(NextGoalCard, FollowsPaymentsAndLendsItsPadToTheFloorPointer) {
   ASSERT_TRUE(game->RunUntil([&] { return game->world->store().GetInt("LOBBY_CURRENT_VALUE", 0) > 0; }, 600));
   game->RunSeconds(0.3);
   EXPECT_EQ(Label(*game, "UI/Next Goal/Card/Progress"), "1000 / 1000") << "paid in plus held";
-  ASSERT_TRUE(game->RunUntil([&] { return game->world->store().GetInt("MINIGAME_LOBBY_UNLOCKED", 0) == 1; }, 1200));
+  ASSERT_TRUE(
+      game->RunUntil([&] { return game->world->store().GetInt("MINIGAME_LOBBY_UNLOCKED", 0) == 1; }, 1200));
   game->RunSeconds(0.3);
   EXPECT_EQ(Label(*game, "UI/Next Goal/Card/Title"), "Buy Roulette Two");
 }
