@@ -33,6 +33,6 @@ play new_player_start.txt 540x960 start
 for size in 540x960 1280x720; do
   play new_player_window.txt "$size" play
   n=$(ls "$TMP/play-$size"/*.png | wc -l)
-  [ "$n" = 7 ] || fail "$n pictures at $size, expected 7"
+  [ "$n" = 6 ] || fail "$n pictures at $size, expected 6"
 done
 echo "new player window test: ok (portrait and landscape)"
