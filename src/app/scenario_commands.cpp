@@ -9,11 +9,14 @@ void RegisterInputCommands(ScenarioRunner& runner);
 void RegisterTextCommands(ScenarioRunner& runner);
 // expectshown, place (scene_commands.cpp).
 void RegisterSceneCommands(ScenarioRunner& runner);
+// What the screen shows: expectinside, expectinview (scenario_view_commands.cpp).
+void RegisterViewCommands(ScenarioRunner& runner);
 
 void RegisterScenarioCommands(ScenarioRunner& runner) {
   RegisterInputCommands(runner);
   RegisterTextCommands(runner);
   RegisterSceneCommands(runner);
+  RegisterViewCommands(runner);
 }
 
 }  // namespace app

@@ -91,7 +91,14 @@ void VirtualCamera::OnEnable() {
 void VirtualCamera::OnDisable() { Unregister(this); }
 void VirtualCamera::OnDestroy() { Unregister(this); }
 
-void VirtualCamera::UpdateState(float dt) {
+float VirtualCamera::VerticalFieldFor(float aspect) const {
+  if (HorizontalFieldOfView <= 0.0f || aspect <= 0.0f) return FieldOfView;
+  float h = std::clamp(HorizontalFieldOfView, 1.0f, 170.0f) * 0.5f * kDeg2Rad;
+  float v = 2.0f * std::atan(std::tan(h) / aspect) * kRad2Deg;
+  return std::clamp(std::max(FieldOfView, v), 1.0f, 150.0f);
+}
+
+void VirtualCamera::UpdateState(float dt, float aspect) {
   // A camera raised to a priority counts as the latest at it, so it wins a tie with one that
   // was left there.
   if (Priority > seenPriority_) activation_ = ++g_activation;
@@ -125,7 +132,7 @@ void VirtualCamera::UpdateState(float dt) {
   // Aim.
   Quat rot = self.rotation();
   if (look) {
-    Vec3 target = look->position();
+    Vec3 target = look->position() + LookAtOffset;
     if (snapAim || dt <= 0.0f) {
       smoothedVelocity_ = Vec3(0.0f);
     } else {
@@ -159,7 +166,7 @@ void VirtualCamera::UpdateState(float dt) {
 
   state_.position = pos;
   state_.rotation = rot;
-  state_.fieldOfView = FieldOfView;
+  state_.fieldOfView = VerticalFieldFor(aspect);
   valid_ = true;
   self.SetPositionAndRotation(pos, rot);
 }
@@ -194,8 +201,9 @@ void CameraBrain::Evaluate(float dt) {
   // Creation order keeps the update order stable whatever the enable order was.
   std::sort(cams.begin(), cams.end(), [](auto* a, auto* b) { return a->serial() < b->serial(); });
   VirtualCamera* best = nullptr;
+  float viewAspect = aspect();
   for (VirtualCamera* c : cams) {
-    c->UpdateState(dt);
+    c->UpdateState(dt, viewAspect);
     if (!best || c->Priority > best->Priority ||
         (c->Priority == best->Priority && c->activationOrder() > best->activationOrder()))
       best = c;

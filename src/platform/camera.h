@@ -17,8 +17,8 @@
 // 99% of a gap, as an exponential decay that is the same at any frame rate; 0 snaps.
 //   Body (follow): the camera's ideal position is Follow's position + FollowOffset (world axes);
 //   each world axis closes its gap with its own BodyDamping component.
-//   Aim (look at): the camera turns to face LookAt's position (plus lookahead); the yaw closes
-//   with HorizontalDamping, the pitch with VerticalDamping; there is no roll.
+//   Aim (look at): the camera turns to face LookAt's position plus LookAtOffset (plus
+//   lookahead); the yaw closes with HorizontalDamping, the pitch with VerticalDamping; no roll.
 //   Lookahead: the target's velocity, smoothed with LookaheadSmoothing as damping time, times
 //   LookaheadTime is added to the look-at point (LookaheadTime 0 turns it off).
 // Without Follow the camera stays where its object is; without LookAt it keeps its object's
@@ -51,12 +51,22 @@ class VirtualCamera : public Component {
   ObjectRef Follow;
   ObjectRef LookAt;
   Vec3 FollowOffset{0.0f, 0.0f, -10.0f};
+  // Added to LookAt's position (world axes): aiming a little ahead of the player puts the player
+  // lower on the screen and shows more of what lies ahead.
+  Vec3 LookAtOffset{0.0f};
   Vec3 BodyDamping{1.0f, 1.0f, 1.0f};  // x, y, z
   float HorizontalDamping = 0.5f;
   float VerticalDamping = 0.5f;
   float LookaheadTime = 0.0f;
   float LookaheadSmoothing = 0.0f;
-  float FieldOfView = 60.0f;
+  float FieldOfView = 60.0f;  // vertical, degrees
+  // Above 0: the least horizontal field, in degrees. On a narrow (portrait) screen the vertical
+  // field widens until the view is this wide, so a phone held upright sees as much across as
+  // one held sideways; a wide screen keeps FieldOfView.
+  float HorizontalFieldOfView = 0.0f;
+
+  // The vertical field this camera shows at a width / height of `aspect`.
+  float VerticalFieldFor(float aspect) const;
 
   // The pose this camera computed at its last update.
   const CameraPose& State() const { return state_; }
@@ -66,8 +76,8 @@ class VirtualCamera : public Component {
   bool IsLiveCandidate() const { return isActiveAndEnabled(); }
   uint64_t activationOrder() const { return activation_; }
 
-  // One step of the body and aim; the brain calls it once per late update.
-  void UpdateState(float dt);
+  // One step of the body and aim; the brain calls it once per late update with its aspect.
+  void UpdateState(float dt, float aspect = 1.0f);
 
   void OnEnable() override;
   void OnDisable() override;

@@ -12,12 +12,14 @@ void RegisterCameraAndAudioComponents(SceneRegistry& r) {
     f.Ref("Follow", c.Follow);
     f.Ref("LookAt", c.LookAt);
     f.Read("FollowOffset", c.FollowOffset);
+    f.Read("LookAtOffset", c.LookAtOffset);
     f.Read("BodyDamping", c.BodyDamping);
     f.Read("HorizontalDamping", c.HorizontalDamping);
     f.Read("VerticalDamping", c.VerticalDamping);
     f.Read("LookaheadTime", c.LookaheadTime);
     f.Read("LookaheadSmoothing", c.LookaheadSmoothing);
     f.Read("FieldOfView", c.FieldOfView);
+    f.Read("HorizontalFieldOfView", c.HorizontalFieldOfView);
   });
   r.Component<CameraBrain>("CameraBrain", [](CameraBrain& c, FieldReader& f) {
     f.Read("DefaultBlendTime", c.DefaultBlendTime);

@@ -12,6 +12,15 @@ Screen& Screen::Of(World& w) {
   return w.Service<Screen>();
 }
 
+Vec2 Screen::safeMin() const {
+  return glm::max(Vec2(safeInsets.x, safeInsets.y), Vec2(0.0f));
+}
+
+Vec2 Screen::safeSize() const {
+  Vec2 hi = glm::max(Vec2(safeInsets.z, safeInsets.w), Vec2(0.0f));
+  return glm::max(size() - safeMin() - hi, Vec2(1.0f));
+}
+
 Input::Input(World& world) : world_(world) {
   world_.onInput.Subscribe(this, "Input", [this] { Deliver(); });
   world_.onPause.Subscribe(this, "Input", [this](bool paused) {

@@ -29,7 +29,13 @@ struct Screen {
   int width = 1080;
   int height = 1920;
   float dpi = 160.0f;  // 160 is the baseline density at which one point is one pixel
+  // Pixels along each edge that a notch, rounded corners or a system bar cover: left, bottom,
+  // right, top. None on a desktop window.
+  Vec4 safeInsets{0.0f};
   Vec2 size() const { return Vec2(static_cast<float>(width), static_cast<float>(height)); }
+  // The screen less its insets, in pixels (bottom-left origin).
+  Vec2 safeMin() const;
+  Vec2 safeSize() const;
 };
 
 // clang-format off

@@ -98,9 +98,13 @@ Placement PlaceRoot(const Canvas& canvas, const RectTransform* rt) {
     p.size = rt ? rt->sizeDelta : Vec2(0.0f);
   } else {
     float f = canvas.scaleFactor();
-    Vec2 screen = canvas.screen().size();
-    p.size = screen / f;
-    p.map = Affine2{Vec2(f), p.pivot * screen};
+    const Screen& s = canvas.screen();
+    // A fitted canvas lays out in the safe area alone; others cover the whole screen.
+    bool fitted = canvas.fitSize.x > 0.0f || canvas.fitSize.y > 0.0f;
+    Vec2 size = fitted ? s.safeSize() : s.size();
+    Vec2 origin = fitted ? s.safeMin() : Vec2(0.0f);
+    p.size = size / f;
+    p.map = Affine2{Vec2(f), origin + p.pivot * size};
   }
   return p;
 }
@@ -195,7 +199,11 @@ float Canvas::scaleFactor() const {
     return 1.0f;
   float lw = std::log2(s.x / referenceResolution.x);
   float lh = std::log2(s.y / referenceResolution.y);
-  return std::exp2(Lerp(lw, lh, std::clamp(matchWidthOrHeight, 0.0f, 1.0f)));
+  float f = std::exp2(Lerp(lw, lh, std::clamp(matchWidthOrHeight, 0.0f, 1.0f)));
+  Vec2 safe = screen().safeSize();
+  if (fitSize.x > 0.0f) f = std::min(f, safe.x / fitSize.x);
+  if (fitSize.y > 0.0f) f = std::min(f, safe.y / fitSize.y);
+  return std::max(f, 1e-4f);
 }
 
 Rect Canvas::RootRect() const {

@@ -93,6 +93,10 @@ class Canvas : public Component {
   Vec2 referenceResolution{1080.0f, 1920.0f};
   float matchWidthOrHeight = 0.5f;  // 0 width, 1 height
   bool scaleWithScreenSize = true;
+  // Above 0 (canvas units): the size that must always be seen. Such a canvas lays out in the
+  // screen's safe area (clear of its insets), and its scale shrinks below the reference scaling
+  // until this size fits there, so a panel laid out for portrait shows whole in landscape.
+  Vec2 fitSize{0.0f};
 
   bool worldSpace() const { return renderMode == RenderMode::WorldSpace; }
   // Screen pixels per canvas unit (1 for world-space canvases).

@@ -3,6 +3,7 @@
 #include "platform/ui.h"
 #include "progression/area_unlocks.h"
 #include "progression/casino_star.h"
+#include "progression/home_summary.h"
 #include "progression/income_venue.h"
 #include "progression/money_exchange.h"
 #include "progression/shop_handler.h"
@@ -96,6 +97,10 @@ void RegisterShopComponents(engine::SceneRegistry& r) {
     f.Ref("Stars", c.Stars);
     f.Read("LitColor", c.LitColor);
     f.Read("DimColor", c.DimColor);
+  });
+  r.Component<HomeSummary>("HomeSummary", [](HomeSummary& c, engine::FieldReader& f) {
+    f.Ref("TMP_Money", c.TMP_Money);
+    f.Ref("TMP_Open", c.TMP_Open);
   });
   r.Component<UpgradePadLabel>("UpgradePadLabel", [](UpgradePadLabel& c, engine::FieldReader& f) {
     f.ReadEnum("Upgrade", c.Upgrade,

@@ -9,7 +9,10 @@
 #include "minigames/mini_game_ui.h"
 #include "state/game_database.h"
 #include "platform/tween.h"
+#include "platform/ui.h"
 #include "platform/world.h"
+#include "progression/next_goal.h"
+#include "ui/modal_panel.h"
 
 namespace {
 
@@ -45,6 +48,18 @@ void Tutorial::Start() {
   // stay over the counters for every returning player.
   SetShown(ChipsPopUp, false);
   SetShown(PlayPopUp, false);
+}
+
+void Tutorial::LateUpdate() {
+  bool hide = ModalPanel::AnyShown(world());
+  if (hide == hiddenUnderPanel_) return;
+  hiddenUnderPanel_ = hide;
+  // The canvas (banner and pop-ups) fades through its group; the beacons are the targets' own
+  // children, hidden apart from the targets so their volumes keep working.
+  if (auto* group = gameObject().GetComponent<engine::CanvasGroup>()) group->alpha = hide ? 0.0f : 1.0f;
+  for (const engine::ObjectRef& t : TutTrigger_1)
+    if (engine::Object* target = t.get())
+      if (engine::Object* beacon = target->Find("Hint Arrow")) beacon->SetActive(!hide);
 }
 
 void Tutorial::StartTutorial() {
@@ -132,8 +147,12 @@ void Tutorial::CloseTutori6() {
 
 engine::Object* HintCompass::Target() const {
   const Tutorial* t = tutorial.get();
+  if (t && t->Finished()) {
+    const NextGoal* goal = nextGoal.get();
+    return goal ? goal->PointerTarget() : nullptr;
+  }
   const int step = t ? t->ShownStep() : -1;
-  if (!t || t->Finished() || step < 0 || step >= static_cast<int>(t->TutTrigger_1.size())) return nullptr;
+  if (!t || step < 0 || step >= static_cast<int>(t->TutTrigger_1.size())) return nullptr;
   engine::Object* target = t->TutTrigger_1[static_cast<size_t>(step)].get();
   return target && target->activeInHierarchy() ? target : nullptr;
 }
@@ -144,7 +163,8 @@ void HintCompass::LateUpdate() {
   engine::Object* target = Target();
   engine::Object* player = Player.get();
   engine::CameraBrain* cam = engine::CameraBrain::Main(world());
-  bool show = target && player && cam;
+  const Tutorial* t = tutorial.get();
+  bool show = target && player && cam && !(t && t->HiddenUnderPanel());
   engine::Vec3 to(0.0f);
   if (show) {
     to = target->position() - player->position();

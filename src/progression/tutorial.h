@@ -6,6 +6,7 @@
 #include "platform/scene.h"
 
 class RolleteGameHandler;
+class NextGoal;
 
 class Tutorial : public engine::Component {
  public:
@@ -33,6 +34,10 @@ class Tutorial : public engine::Component {
   void Update() override;
   // The step whose hint and target show: the current one, or the pick-up step led back to.
   int ShownStep() const { return leadBack_ ? PickUpStep : triggerNo; }
+  // While a panel is open the banner, the pop-ups and the targets' beacons and arrows step aside
+  // (the banner's text would show between the bet buttons and through the result card).
+  void LateUpdate() override;
+  bool HiddenUnderPanel() const { return hiddenUnderPanel_; }
 
   bool Finished() const;
   // Moves the tutorial on by one step.
@@ -60,24 +65,27 @@ class Tutorial : public engine::Component {
 
   int disableStep_ = -1;
   bool leadBack_ = false;
+  bool hiddenUnderPanel_ = false;
 };
 
 // A pointer on the floor beside the player, turned toward the current tutorial target while that
-// target is out of the camera's view (or under the counters or the banner): the first target is
-// beyond the top of a portrait screen at the start, and a player who wandered off finds the way
-// back. Hidden once the target can be seen, between steps and after the tutorial.
+// target is out of the camera's view (or under the counters or the banner), so a player who
+// wandered off finds the way back; after the tutorial, toward the next-goal card's pad while the
+// card shows. Hidden once the target can be seen, between steps and under an open panel.
 class HintCompass : public engine::Component {
  public:
   engine::CompRef<Tutorial> tutorial;
   engine::ObjectRef Player;
   engine::ObjectRef Pointer;  // shown, placed and turned; its +z points at the target
+  engine::CompRef<NextGoal> nextGoal;  // optional: the target once the tutorial is done
   float Distance = 1.3f;      // metres from the player's feet toward the target
   // The part of the view (0..1 across, 0..1 up) that counts as seen: the top bar and the hint
   // banner cover the rest.
   engine::Vec2 ViewMin{0.05f, 0.22f}, ViewMax{0.95f, 0.9f};
 
   void LateUpdate() override;
-  // The target the pointer would turn to (none between steps and after the tutorial).
+  // The target the pointer would turn to (none between steps, and after the tutorial none but
+  // the next goal's pad).
   engine::Object* Target() const;
 };
 

@@ -3,6 +3,8 @@
 
 #include "minigames/game_handlers.h"
 #include "platform/scene_data.h"
+#include "platform/ui.h"
+#include "progression/next_goal.h"
 #include "progression/tutorial.h"
 
 void RegisterTutorialComponents(engine::SceneRegistry& r) {
@@ -34,10 +36,20 @@ void RegisterTutorialComponents(engine::SceneRegistry& r) {
     f.Ref("Tutorial", c.tutorial);
     f.Ref("Player", c.Player);
     f.Ref("Pointer", c.Pointer);
+    f.Ref("NextGoal", c.nextGoal);
     f.Read("Distance", c.Distance);
     f.Read("ViewMin", c.ViewMin);
     f.Read("ViewMax", c.ViewMax);
     if (!(c.Distance > 0)) f.Fail("Distance", "a distance above 0 metres", std::to_string(c.Distance));
+  });
+  r.Component<NextGoal>("NextGoal", [](NextGoal& c, engine::FieldReader& f) {
+    f.Ref("Card", c.Card);
+    f.Ref("TMP_Title", c.TMP_Title);
+    f.Ref("TMP_Progress", c.TMP_Progress);
+    f.Ref("Fill", c.Fill);
+    f.Ref("Tutorial", c.tutorial);
+    f.Read("CameraSeconds", c.CameraSeconds);
+    if (!(c.CameraSeconds > 0)) f.Fail("CameraSeconds", "a time above 0 seconds", std::to_string(c.CameraSeconds));
   });
   r.Component<HintArrow>("HintArrow", [](HintArrow& c, engine::FieldReader& f) {
     f.Read("Height", c.Height);

@@ -7,6 +7,8 @@
 #include "ui/currency_component.h"
 #include "ui/level_bounds.h"
 #include "ui/level_handler.h"
+#include "ui/modal_panel.h"
+#include "ui/orientation_layout.h"
 #include "ui/screens.h"
 #include "ui/setting_handler.h"
 
@@ -25,6 +27,18 @@ void ReadScreenEvents(FieldReader& f, ::BrioScreenEvent& e) {
 
 // The level loader, the screens and the settings and name panels.
 void RegisterScreenComponents(engine::SceneRegistry& r) {
+  r.Component<ModalPanel>("ModalPanel", [](ModalPanel&, FieldReader&) {});
+  r.Component<OrientationLayout>("OrientationLayout", [](OrientationLayout& c, FieldReader& f) {
+    engine::Vec2 anchor;
+    if (f.Has("LandscapeAnchor")) {
+      f.Read("LandscapeAnchor", anchor);
+      c.LandscapeAnchorMin = c.LandscapeAnchorMax = anchor;
+    }
+    f.Read("LandscapeAnchorMin", c.LandscapeAnchorMin);
+    f.Read("LandscapeAnchorMax", c.LandscapeAnchorMax);
+    f.Read("LandscapePosition", c.LandscapePosition);
+    f.Read("LandscapeSize", c.LandscapeSize);
+  });
   r.Component<LevelHandler>("LevelHandler", [](LevelHandler& c, FieldReader& f) {
     f.Read("LevelPath", c.LevelPath);
     f.Read("LevelName", c.LevelName);

@@ -227,3 +227,38 @@ TEST_F(ScenarioFixture, OtherSubsystemsAddCommands) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the screen shows, on a small scene: a camera at the origin looking along +z, a canvas
+// with one widget inside the screen and one hanging off its edge.
+TEST(ScenarioView, InsideTheWindowAndInTheCameraView) {
+  app::GameOptions o;
+  o.sceneText = R"({"objects": [
+    {"name": "Camera", "components": [{"type": "CameraBrain"}, {"type": "VirtualCamera", "fields": {"FieldOfView": 60}}]},
+    {"name": "Ahead", "position": [0, 0, 10]},
+    {"name": "Behind", "position": [0, 0, -10]},
+    {"name": "Aside", "position": [30, 0, 10]},
+    {"name": "Hidden", "active": false, "position": [0, 0, 10]},
+    {"name": "UI", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
+      {"name": "In", "components": [{"type": "RectTransform", "fields": {"sizeDelta": [400, 300]}}]},
+      {"name": "Off Edge", "components": [{"type": "RectTransform", "fields": {"anchoredPosition": [500, 0], "sizeDelta": [400, 300]}}]},
+      {"name": "Bare"}
+    ]}]})";
+  app::GameContext game(std::move(o));
+  std::ostringstream out, err;
+  app::ScenarioRunner runner(game, out, err);
+  EXPECT_EQ(runner.RunText("frames 1\nexpectinside UI/In\nexpectinview Ahead\n", "view.txt"), 0) << err.str();
+  EXPECT_EQ(runner.RunText("expectinside UI/Off Edge\nexpectinview Behind\nexpectinview Aside\n"
+                           "expectinview Hidden\nexpectinside UI/Bare\nexpectinside Nowhere\n",
+                           "view.txt"),
+            1);
+  std::string e = err.str();
+  for (const char* want : {"view.txt:1:", "UI/Off Edge inside 1080x1920", "view.txt:2:", "behind the camera",
+                           "view.txt:3:", "view.txt:4:", "hidden", "view.txt:5:", "without a rectangle",
+                           "view.txt:6:", "an object at Nowhere"})
+    EXPECT_NE(e.find(want), std::string::npos) << want << " not in:\n" << e;
+  EXPECT_EQ(runner.RunText("expectinside\n", "view.txt"), 2);
+}
+
+}  // namespace

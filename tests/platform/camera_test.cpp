@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/input.h"
 #include "platform/world.h"
 
@@ -149,3 +151,32 @@ TEST_F(CameraRig, VisibilityFollowsTheDrawnPose) {
 }
 
 }  // namespace
+
+// A least horizontal field widens the vertical one on a narrow screen only, so a portrait view
+// sees across at least what it asks; the drawn pose and the visibility test use the widened one.
+TEST_F(CameraRig, HorizontalFieldHoldsOnNarrowScreensOnly) {
+  a->FieldOfView = 60.0f;
+  a->HorizontalFieldOfView = 66.0f;
+  struct Case {
+    int width, height;
+    float vertical;  // expected vertical field
+  } cases[] = {
+      {1280, 720, 60.0f},  // wide: 60 vertical is already 91 across
+      {800, 800, 66.0f},   // square: vertical equals horizontal
+      {540, 960, 2.0f * std::atan(std::tan(33.0f * kDeg2Rad) / 0.5625f) * kRad2Deg},  // portrait
+  };
+  for (const Case& c : cases) {
+    Screen::Of(w).width = c.width;
+    Screen::Of(w).height = c.height;
+    w.Step();
+    EXPECT_NEAR(brain->Pose().fieldOfView, c.vertical, 1e-3f) << c.width << "x" << c.height;
+    // Across at 12.4 m ahead: the horizontal half-angle of the drawn view reaches 33 degrees.
+    float edge = 12.4f * std::tan(32.5f * kDeg2Rad);
+    EXPECT_TRUE(brain->IsVisible({edge, 0, 12.4f}, 0.01f)) << c.width << "x" << c.height;
+  }
+  // Without the setting a portrait view stays as narrow as its vertical field makes it.
+  a->HorizontalFieldOfView = 0.0f;
+  w.Step();
+  EXPECT_FLOAT_EQ(brain->Pose().fieldOfView, 60.0f);
+  EXPECT_FALSE(brain->IsVisible({12.4f * std::tan(32.5f * kDeg2Rad), 0, 12.4f}, 0.01f));
+}

@@ -83,7 +83,8 @@ TEST(FeedbackScene, ShippedCasinoHasTheRigAndTheSound) {
   Vec3 fwd = brain->Pose().rotation * Vec3(0, 0, 1);
   EXPECT_NEAR(fwd.z, 0.0f, 1e-3f);
   EXPECT_GT(fwd.x, 0.0f);
-  EXPECT_NEAR(std::atan2(-fwd.y, fwd.x) * kRad2Deg, 50.0f, 2.0f);
+  // Looking down at a point a little ahead of the player: 9.5 m above, 8 m behind plus the aim's 3 m.
+  EXPECT_NEAR(std::atan2(-fwd.y, fwd.x) * kRad2Deg, std::atan2(9.5f, 11.0f) * kRad2Deg, 2.0f);
   Object* figure = game.Find("Player");
   ASSERT_NE(figure, nullptr);
   EXPECT_TRUE(player->Follow.SameAs(figure));
