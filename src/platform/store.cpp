@@ -1129,6 +1129,10 @@ std::unique_ptr<KvStore> OpenStoreFile(const std::string& path, Log& log, std::s
                 " and started a fresh store (" + copyWhy + ")");
   }
   for (auto& n : notes) log.Write(std::move(n));
+  // A first start (or a save from before copies were kept) gets its copy at once: a game that is
+  // only ever killed, never closed, still has one.
+  if (std::string why; !Exists(path + ".backup") && !backend->BackUp(why))
+    log.Write("store: cannot write the backup copy of " + path + " (" + Printable(why) + ")");
   store->backend_ = std::move(backend);
   return store;
 }
