@@ -282,6 +282,15 @@ bool ReadRows(sqlite3* db, const std::string& path, FileContents& c) {
   return rc == SQLITE_DONE;
 }
 
+// Every page of `src` into `dst` at once, with SQLite's backup API.
+int CopyDatabase(sqlite3* dst, sqlite3* src) {
+  sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
+  if (!b) return sqlite3_errcode(dst);
+  int rc = sqlite3_backup_step(b, -1);
+  int done = sqlite3_backup_finish(b);
+  return rc == SQLITE_DONE ? done : rc;
+}
+
 // How a file's layout compares with a save's.
 struct Layout {
   bool readable = false;  // false: SQLite could not read the schema (see the handle's error)
@@ -600,16 +609,7 @@ struct KvStore::Backend {
     sqlite3* copy = nullptr;
     int rc = sqlite3_open_v2(next.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
                              nullptr);
-    if (rc == SQLITE_OK) {
-      sqlite3_backup* b = sqlite3_backup_init(copy, "main", db, "main");
-      if (b) {
-        rc = sqlite3_backup_step(b, -1);
-        int done = sqlite3_backup_finish(b);
-        rc = rc == SQLITE_DONE ? done : rc;
-      } else {
-        rc = sqlite3_errcode(copy);
-      }
-    }
+    if (rc == SQLITE_OK) rc = CopyDatabase(copy, db);
     std::string mode;
     if (rc == SQLITE_OK && (!StepText(copy, "PRAGMA journal_mode=DELETE", mode) || mode != "delete"))
       rc = SQLITE_ERROR;
@@ -961,16 +961,7 @@ bool RestoreCopy(const std::string& copy, const std::string& path, std::string* 
   std::string uri = FileUri(copy, "mode=ro");
   int rc = sqlite3_open_v2(uri.c_str(), &src, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_open_v2(path.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
-  if (rc == SQLITE_OK) {
-    sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
-    if (b) {
-      rc = sqlite3_backup_step(b, -1);
-      int done = sqlite3_backup_finish(b);
-      rc = rc == SQLITE_DONE ? done : rc;
-    } else {
-      rc = sqlite3_errcode(dst);
-    }
-  }
+  if (rc == SQLITE_OK) rc = CopyDatabase(dst, src);
   if (rc != SQLITE_OK) *why = dst ? sqlite3_errmsg(dst) : src ? sqlite3_errmsg(src) : "cannot open";
   sqlite3_close(dst);
   sqlite3_close(src);

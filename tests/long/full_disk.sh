@@ -2,7 +2,9 @@
 # Sessions of autoplay on a small, nearly full disk (a tmpfs of its own, so it needs root, as CI
 # runs): each session must end with everything it played in the save (the money it printed is
 # the money saved), the next one must save too, and the analytics file beside the save holds
-# whole lines only. Free space at the start of a session goes round 48, 96, 192, 384 and 768 KB.
+# whole lines only. Free space at the start of a session goes round 768, 384, 192, 96 and 48 KB
+# (the first session makes the save with room to spare: a new save needs about 48 KB for SQLite's
+# shared index and log beside it before it can write at all).
 # Usage: full_disk.sh CASINO_BINARY SOURCE_DIR BUILD_DIR   (budget: 60 s x CASINO_HARNESS_SCALE)
 set -u
 bin="$1"
@@ -34,7 +36,7 @@ problem() {
 start=$(date +%s)
 while [ $(($(date +%s) - start)) -lt "$budget" ]; do
   sessions=$((sessions + 1))
-  leave=$((48 << ((sessions - 1) % 5)))
+  leave=$((768 >> ((sessions - 1) % 5)))
   # The rest of the disk is taken by something else: a filler sized afresh each session.
   rm -f "$disk/filler"
   avail=$(free_kb)

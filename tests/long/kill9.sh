@@ -57,9 +57,9 @@ while [ $(($(date +%s) - start)) -lt "$budget" ]; do
   run=$((kills + 1))
   "$bin" --headless --autoplay --minutes 100000 --seed "$run" --save "$save" >/dev/null 2>"$tmp/err" &
   pid=$!
-  # 0.05 to 1.6 s: from the middle of the start (the scene loading, the save opening) to well
+  # 0.05 to 1.3 s: from the middle of the start (the scene loading, the save opening) to well
   # into play, so the kill finds every stage, a commit among them.
-  sleep "$(awk -v r=$RANDOM 'BEGIN { printf "%.3f", 0.05 + (r % 1550) / 1000 }')"
+  sleep "$(awk -v r=$RANDOM 'BEGIN { printf "%.3f", 0.05 + (r % 1250) / 1000 }')"
   if ! kill -0 "$pid" 2>/dev/null; then
     wait "$pid"
     problem "the game ended by itself ($?): $(tail -3 "$tmp/err")"
@@ -94,7 +94,10 @@ while [ $(($(date +%s) - start)) -lt "$budget" ]; do
   cp "$tmp/rising.now" "$tmp/rising.prev"
 
   # Milestones printed before the kill: "autoplay: dice room at 3:12" (and those open already).
-  sed -n 's/^autoplay: \(.*\) at [0-9:]*$/\1/p' "$tmp/err" | sort -u >"$tmp/milestones"
+  {
+    sed -n 's/^autoplay: \(.*\) at [0-9:]*$/\1/p' "$tmp/err"
+    sed -n 's/^autoplay: open from the save: //p' "$tmp/err" | tr ',' '\n' | sed 's/^ *//'
+  } | sort -u >"$tmp/milestones"
   while read -r m; do
     sql="$(milestone_sql "$m")"
     [ -n "$sql" ] || continue
