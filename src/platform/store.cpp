@@ -165,8 +165,9 @@ constexpr int kFormatVersion = 1;
 // The row holding the checksum over every other row; no key of the game starts with '#'.
 constexpr std::string_view kChecksumKey = "#checksum";
 // The log is copied back once it holds this many pages (SQLite's default is 1000, 4 MB, which a
-// nearly full disk cannot spare; the whole save is a few pages).
-constexpr int kCheckpointPages = 64;
+// nearly full disk cannot spare; the whole save is a few pages). Each copy costs two syncs: 64
+// pages made an autoplayed hour half again as long in wall time, 128 a third.
+constexpr int kCheckpointPages = 128;
 // A verified copy of the save is written this often while playing, and at a clean exit.
 constexpr auto kBackupEvery = std::chrono::minutes(3);
 
@@ -523,11 +524,12 @@ struct KvStore::Backend {
         return fail(e);
       }
     }
-    // A log left large by an earlier session on a full disk goes now, while nothing waits on it.
-    sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     // From here on a frame must not stall on a lock: a busy file fails the commit, retried next
     // frame.
     sqlite3_busy_timeout(db, 20);
+    // A log left long by a crash goes now, while nothing waits on it (a reader holding it keeps
+    // it for the automatic checkpoints).
+    sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     values = std::move(c.values);
     skipped = std::move(c.notes);
     return true;

@@ -33,6 +33,8 @@ for sig in TERM INT; do
   code=$?
   pid=""
   [ "$code" = 0 ] || fail "SIG$sig: exited $code: $(tail -3 "$d/err")"
+  # Closed as at any clean exit: SQLite's log is merged back into the save and removed.
+  [ -e "$d/save.db-wal" ] && fail "SIG$sig: the log was not merged back: $(ls -la "$d")"
   grep -q "^casino: stopped by SIG$sig after frame [0-9]*; the game was saved$" "$d/err" ||
     fail "SIG$sig: no closing line: $(tail -3 "$d/err")"
   [ -s "$d/report/summary.txt" ] || fail "SIG$sig: no report: $(ls "$d/report" 2>&1)"

@@ -903,7 +903,7 @@ TEST(StoreFile, WriteAheadLogStaysSmall) {
     s->Commit();
     if (i % 50 == 0) largest = std::max(largest, fs::file_size(path + "-wal"));
   }
-  EXPECT_LE(largest, 80u * (4096u + 24u)) << "log pages: " << largest / 4120;
+  EXPECT_LE(largest, 160u * (4096u + 24u)) << "log pages: " << largest / 4120;
   EXPECT_TRUE(log.Lines().empty()) << JoinLog(log);
 }
 
