@@ -1041,9 +1041,15 @@ std::unique_ptr<KvStore> OpenStoreFile(const std::string& path, Log& log, std::s
     }
   } dropKept{keptLog};
   bool opened;
-  if (existed && !keptLog.empty() && fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0) {
+  const bool empty = existed && fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0;
+  std::string unusedWhen, unusedWhy;
+  if (empty && !keptLog.empty()) {
     // SQLite would take the empty file for a new database and drop the log with the progress.
     err = {SQLITE_CORRUPT, "the database file is empty but its write-ahead log is not"};
+    opened = false;
+  } else if (empty && !GoodCopy(path, &unusedWhen, &unusedWhy).empty()) {
+    // An empty file is a new save, but not where the game's copy of a save stands beside it.
+    err = {SQLITE_CORRUPT, "the file is empty"};
     opened = false;
   } else {
     opened = backend->Open(store->values_, notes, err);
@@ -1055,6 +1061,13 @@ std::unique_ptr<KvStore> OpenStoreFile(const std::string& path, Log& log, std::s
   };
   std::string copyWhy, copyTime;
   std::string copy;
+  if (!opened && err.foreign) {
+    // A sound copy of ours beside it says this file was the game's save: damaged (a flipped bit in
+    // its declaration), not someone else's. Without one it is not ours to touch.
+    copy = GoodCopy(path, &copyTime, &copyWhy);
+    if (copy.empty()) return refuseForeign(err.text);
+    err = {SQLITE_CORRUPT, "it is no longer laid out as a save of this game: " + err.text};
+  }
   if (!opened && err.damaged) {
     copy = GoodCopy(path, &copyTime, &copyWhy);
     OpenError again;

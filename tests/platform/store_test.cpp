@@ -434,6 +434,8 @@ void DropBackups(const std::string& path) {
 }
 
 TEST_P(StoreBadFile, IsMovedAsideAndTheGameStartsFresh) {
+  if (std::string(GetParam().name) == "EmptyFile")
+    GTEST_SKIP() << "with no copy beside it an empty file is a new save (ZeroLengthFileIsAnEmptyStore)";
   TempDir dir;
   std::string path = dir / "save.db";
   GetParam().make(path);
@@ -482,6 +484,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoreBadFile,
                                                      WriteBytes(p, bytes);
                                                    },
                                                    "not a database"},
+                                           BadFile{"EmptyFile", [](const std::string& p) { WriteBytes(p, ""); },
+                                                   "the file is empty"},
                                            BadFile{"EmptyFileWithALog",
                                                    [](const std::string& p) {
                                                      MakeCrashedLog(p);
@@ -840,6 +844,33 @@ TEST(StoreFile, SilentDamageIsFoundByTheChecksumAndTheBackupRestored) {
       }
     }
   }
+}
+
+TEST(StoreFile, SaveWhoseLayoutWasDamagedIsRestoredFromTheCopyBesideIt) {
+  // A flipped bit in the table's declaration ("CREATE TaBLE") still reads to SQLite, but no longer
+  // as the game's: with the game's own copy beside it, it was the save, damaged.
+  TempDir dir;
+  std::string path = dir / "save.db";
+  {
+    Log log;
+    auto s = OpenStoreFile(path, log);
+    s->SetInt("LEVEL", 4);
+    s->Commit();
+  }
+  std::string bytes = ReadBytes(path);
+  size_t at = bytes.find("CREATE TABLE kv");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 8] = static_cast<char>(bytes[at + 8] ^ 0x20);
+  WriteBytes(path, bytes);
+
+  Log log;
+  std::string refused;
+  auto s = OpenStoreFile(path, log, &refused);
+  ASSERT_NE(s, nullptr) << refused;
+  ASSERT_EQ(log.Lines().size(), 1u) << JoinLog(log);
+  EXPECT_NE(log.Lines()[0].find("no longer laid out as a save of this game"), std::string::npos) << log.Lines()[0];
+  EXPECT_NE(log.Lines()[0].find("restored the backup copy of "), std::string::npos) << log.Lines()[0];
+  EXPECT_EQ(s->GetInt("LEVEL"), 4);
 }
 
 TEST(StoreFile, BackupCopyReplacesTheOlderOneOnlyOnceWrittenWhole) {
