@@ -57,9 +57,9 @@ while [ $(($(date +%s) - start)) -lt "$budget" ]; do
   run=$((kills + 1))
   "$bin" --headless --autoplay --minutes 100000 --seed "$run" --save "$save" >/dev/null 2>"$tmp/err" &
   pid=$!
-  # 0.05 to 1.3 s: from the middle of the start (the scene loading, the save opening) to well
+  # 0.05 to 1.0 s: from the middle of the start (the scene loading, the save opening) to well
   # into play, so the kill finds every stage, a commit among them.
-  sleep "$(awk -v r=$RANDOM 'BEGIN { printf "%.3f", 0.05 + (r % 1250) / 1000 }')"
+  sleep "$(awk -v r=$RANDOM 'BEGIN { printf "%.3f", 0.05 + (r % 950) / 1000 }')"
   if ! kill -0 "$pid" 2>/dev/null; then
     wait "$pid"
     problem "the game ended by itself ($?): $(tail -3 "$tmp/err")"
