@@ -1,6 +1,11 @@
 #include "analytics/local_adapters.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
@@ -76,12 +81,12 @@ LocalSink::LocalSink(std::string dir) {
   if (dir.empty()) return;
   if (dir.back() != '/') dir += '/';
   path_ = dir + "analytics.jsonl";
-  file_ = std::fopen(path_.c_str(), "a");
-  if (!file_) std::fprintf(stderr, "analytics: cannot open %s for appending; keeping events in memory\n", path_.c_str());
+  fd_ = open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd_ < 0) std::fprintf(stderr, "analytics: cannot open %s for appending; keeping events in memory\n", path_.c_str());
 }
 
 LocalSink::~LocalSink() {
-  if (file_) std::fclose(file_);
+  if (fd_ >= 0) close(fd_);
 }
 
 void LocalSink::Append(const std::string& service, const std::string& kind, const std::string& status,
@@ -101,13 +106,33 @@ void LocalSink::Append(const std::string& service, const std::string& kind, cons
   j["parameters"] = params;
   std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   std::lock_guard<std::mutex> lock(mu_);
-  if (file_) {
-    std::fputs(line.c_str(), file_);
-    std::fputc('\n', file_);
-    std::fflush(file_);
-  } else {
-    lines_.push_back(std::move(line));
+  if (fd_ >= 0 && WriteLine(line + "\n")) return;
+  lines_.push_back(std::move(line));
+}
+
+// One write of the whole line; a part that got out (a full disk, the file size limit) is cut off
+// again, so the file holds whole lines only. After a failure the file is given up for the
+// session, said once: the disk's last bytes are the save's.
+bool LocalSink::WriteLine(const std::string& line) {
+  off_t before = lseek(fd_, 0, SEEK_END);
+  size_t done = 0;
+  int error = 0;
+  while (done < line.size()) {
+    ssize_t n = write(fd_, line.data() + done, line.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    done += static_cast<size_t>(n);
   }
+  if (done == line.size()) return true;
+  bool cut = done == 0 || (before >= 0 && ftruncate(fd_, before) == 0);
+  std::fprintf(stderr, "analytics: cannot write %s (%s)%s; this session's further events are kept in memory\n",
+               path_.c_str(), std::strerror(error), cut ? "" : ", and a part of the last line stays in it");
+  close(fd_);
+  fd_ = -1;
+  return false;
 }
 
 std::vector<std::string> LocalSink::Lines() const {

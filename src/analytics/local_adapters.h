@@ -3,8 +3,9 @@
 // session start and activation becomes one JSON line
 //   {"timestamp":..., "frame":..., "time":..., "service":..., "kind":..., "status":...,
 //    "names":[...], "parameters":{...}}
-// appended to analytics.jsonl in the save's directory and flushed at once, so a crash loses
-// nothing already reported. With no directory (an in-memory save) the lines stay in memory.
+// appended to analytics.jsonl in the save's directory by one write each, so a crash loses
+// nothing already reported and the file holds whole lines only. With no directory (an in-memory
+// save), or once the file cannot be written (said once on stderr), the lines stay in memory.
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -30,9 +31,11 @@ class LocalSink {
   const std::string& FilePath() const { return path_; }
 
  private:
+  bool WriteLine(const std::string& line);
+
   mutable std::mutex mu_;
   std::string path_;
-  std::FILE* file_ = nullptr;
+  int fd_ = -1;
   std::vector<std::string> lines_;
 };
 

@@ -22,6 +22,7 @@
 #include "platform/input.h"
 #include "platform/navigation.h"
 #include "platform/physics.h"
+#include "platform/stop_signal.h"
 #include "platform/ui.h"
 #include "platform/world.h"
 #include "player/player_joystick_controller.h"
@@ -886,7 +887,7 @@ void AutoplayRun::Finish() {
 int RunAutoplayHeadless(GameContext& game, const CommandLine& cl, std::ostream& err) {
   AutoplayRun run(game, cl, err);
   do game.world->Step();
-  while (run.AfterFrame());
+  while (run.AfterFrame() && !engine::StopRequested());
   run.Finish();
   game.store().Commit();
   err << Summary(game) << "\n";

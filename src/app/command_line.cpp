@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "app/report/balance_report.h"
 #include "app/scenario.h"
 #include "platform/format.h"
+#include "platform/stop_signal.h"
 #include "platform/store.h"
 #include "platform/version.h"
 
@@ -418,6 +420,9 @@ int RunHeadless(GameContext& game, const CommandLine& cl, std::ostream& out, std
 
 int RunHeadless(GameContext& game, const CommandLine& cl, std::ostream& out, std::ostream& err, size_t gameHeap) {
   int code = RunHeadless(game, cl, out, err);
+  if (int sig = engine::StopRequested())
+    err << "casino: stopped by " << (sig == SIGINT ? "SIGINT" : "SIGTERM") << " after frame " << game.frame()
+        << "; the game was saved\n";
   if (cl.memoryReport) err << MemoryReport(gameHeap) << "\n";
   return code;
 }
@@ -434,6 +439,7 @@ int RunHeadlessMain(const std::vector<std::string>& args, std::ostream& out, std
     return 0;
   }
   cl.headless = true;  // this build has no window
+  engine::InstallStopSignals();
   int failCode = 1;
   auto game = MakeGame(cl, err, &failCode);
   if (!game) return failCode;

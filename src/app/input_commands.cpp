@@ -9,6 +9,7 @@
 #include "platform/format.h"
 #include "platform/input.h"
 #include "platform/navigation.h"
+#include "platform/stop_signal.h"
 #include "platform/world.h"
 #include "platform/ui.h"
 #include "player/player_joystick_controller.h"
@@ -208,7 +209,7 @@ void WalkTo(ScenarioRunner& r, const Line& l) {
   StickWalk walk;
   walk.Start(w, walker->position(), goal.At());
   int frame = 0;
-  for (; frame < maxFrames && walker; ++frame) {
+  for (; frame < maxFrames && walker && !engine::StopRequested(); ++frame) {
     engine::Vec2 stick;
     if (!walk.Steer(w, walker->position(), goal.At(), reach, &stick)) break;
     in.HoldStick(stick);

@@ -9,6 +9,7 @@
 #include "app/autoplay.h"
 #include "app/command_line.h"
 #include "app/report/balance_report.h"
+#include "platform/stop_signal.h"
 #if CASINO_WINDOW
 #include "app/window/window_host.h"
 #endif
@@ -33,6 +34,10 @@ int main(int argc, char** argv) {
     std::cout << app::UsageText(app::WindowArgsHelp());
     return 0;
   }
+  if (cl.headless)
+    engine::InstallStopSignals();
+  else
+    engine::IgnoreFileSizeSignal();  // SDL turns SIGTERM and SIGINT into its quit event
   if (!cl.headless) {
     // At least one frame: 0 means "until the window closes".
     if (cl.seconds >= 0) window.frames = std::max(1, static_cast<int>(cl.seconds * 60.0 + 0.5));

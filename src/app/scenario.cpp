@@ -1,5 +1,9 @@
 #include "app/scenario.h"
 
+#include <csignal>
+
+#include "platform/stop_signal.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -263,6 +267,12 @@ int ScenarioRunner::RunText(const std::string& text, const std::string& fileName
       if (end == std::string::npos) end = text.size();
       if (stopRequested && stopRequested()) {
         *err_ << PrintableText(fileName) << ":" << number + 1 << ": stopped: the window was closed\n";
+        return 1;
+      }
+      if (int sig = engine::StopRequested()) {
+        // As with the window closed: the script stops at its next line, unfinished.
+        *err_ << PrintableText(fileName) << ":" << number + 1 << ": stopped: " << (sig == SIGINT ? "SIGINT" : "SIGTERM")
+              << " arrived\n";
         return 1;
       }
       RunLine(text.substr(start, end - start), fileName, ++number);

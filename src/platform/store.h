@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,7 +30,8 @@ class KvStore {
   KvStore(const KvStore&) = delete;
   KvStore& operator=(const KvStore&) = delete;
 
-  // A key stored with the other type reads as the default.
+  // A key stored with the other type reads as the default, except text that is a whole number in
+  // the 32-bit range, which GetInt reads as that number (other text is logged once per key).
   int GetInt(std::string_view key, int def = 0) const;
   std::string GetString(std::string_view key, std::string_view def = "") const;
   bool HasKey(std::string_view key) const;
@@ -67,6 +69,7 @@ class KvStore {
   std::map<std::string, std::optional<Value>, std::less<>> pending_;
   std::unique_ptr<Backend> backend_;
   uint64_t revision_ = 1;
+  mutable std::set<std::string, std::less<>> textWarned_;  // keys GetInt found holding other text
 };
 
 // Opens (creating file and directories as needed) the store at `path` and holds an exclusive lock

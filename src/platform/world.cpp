@@ -6,6 +6,7 @@
 
 #include "platform/navigation.h"
 #include "platform/physics.h"
+#include "platform/stop_signal.h"
 #include "platform/store.h"
 #include "platform/tween.h"
 
@@ -449,8 +450,9 @@ void World::Step(float dt) {
   store_->Commit();
 }
 
+// The run loops end early, after a whole frame, when a stop signal arrived (stop_signal.h).
 void World::RunFrames(int n) {
-  for (int i = 0; i < n; ++i) Step();
+  for (int i = 0; i < n && !StopRequested(); ++i) Step();
 }
 
 void World::RunSeconds(double seconds) {
@@ -459,7 +461,7 @@ void World::RunSeconds(double seconds) {
 }
 
 bool World::RunUntil(const std::function<bool()>& pred, int maxFrames) {
-  for (int i = 0; i < maxFrames; ++i) {
+  for (int i = 0; i < maxFrames && !StopRequested(); ++i) {
     if (pred()) return true;
     Step();
   }

@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -50,7 +51,7 @@ void RawExec(const fs::path& p, const std::string& sql) {
   ASSERT_EQ(rc, SQLITE_OK) << msg;
 }
 
-// "key|type|value" rows of the kv table, in key order.
+// "key|type|value" rows of the kv table, in key order, but for the store's own checksum row.
 std::vector<std::string> RawRows(const fs::path& p) {
   std::vector<std::string> rows;
   sqlite3* db = nullptr;
@@ -59,7 +60,8 @@ std::vector<std::string> RawRows(const fs::path& p) {
     return {"<cannot open>"};
   }
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT key, typeof(value), value FROM kv ORDER BY key", -1, &st, nullptr) ==
+  if (sqlite3_prepare_v2(db, "SELECT key, typeof(value), value FROM kv WHERE key != '#checksum' ORDER BY key", -1,
+                         &st, nullptr) ==
       SQLITE_OK) {
     while (sqlite3_step(st) == SQLITE_ROW) {
       auto text = [&](int c) {
@@ -179,7 +181,9 @@ TEST_P(StoreApi, DefaultsTypesAndOrder) {
 
   std::vector<Entry> want{{"a", -3}, {"b", std::string("now text")}};
   EXPECT_EQ(s.Entries(), want);
-  EXPECT_TRUE(log.Lines().empty()) << JoinLog(log);
+  // Text read where a number is expected is said once per key (where the store has a log).
+  for (const auto& line : log.Lines()) EXPECT_NE(line.find("where a whole number is expected"), std::string::npos);
+  EXPECT_LE(log.Lines().size(), 2u) << JoinLog(log);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -425,10 +429,17 @@ void PrintTo(const BadFile& c, std::ostream* os) {
 
 class StoreBadFile : public ::testing::TestWithParam<BadFile> {};
 
+void DropBackups(const std::string& path) {
+  for (const char* suffix : {".backup", ".backup.1"}) fs::remove(path + suffix);
+}
+
 TEST_P(StoreBadFile, IsMovedAsideAndTheGameStartsFresh) {
+  if (std::string(GetParam().name) == "EmptyFile")
+    GTEST_SKIP() << "with no copy beside it an empty file is a new save (ZeroLengthFileIsAnEmptyStore)";
   TempDir dir;
   std::string path = dir / "save.db";
   GetParam().make(path);
+  DropBackups(path);  // no copy to go back to
   std::string before = fs::is_directory(path) ? "<dir>" : ReadBytes(path);
 
   Log log;
@@ -473,6 +484,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoreBadFile,
                                                      WriteBytes(p, bytes);
                                                    },
                                                    "not a database"},
+                                           BadFile{"EmptyFile", [](const std::string& p) { WriteBytes(p, ""); },
+                                                   "the file is empty"},
                                            BadFile{"EmptyFileWithALog",
                                                    [](const std::string& p) {
                                                      MakeCrashedLog(p);
@@ -480,6 +493,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoreBadFile,
                                                    },
                                                    "write-ahead log"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(StoreBadFile, IsMovedAsideAndTheBackupCopyRestored) {
+  // The copy written at the last clean exit holds what the save held then.
+  TempDir dir;
+  std::string path = dir / "save.db";
+  {
+    Log log;
+    auto s = OpenStoreFile(path, log);
+    s->SetInt("MINIGAME_DICE_UNLOCKED", 1);
+    s->SetString("ID_USER_NAME", "Ann");
+    s->Commit();
+  }
+  ASSERT_TRUE(fs::is_regular_file(path + ".backup"));
+  fs::rename(path + ".backup", dir / "kept");
+  fs::remove(path);
+  fs::remove(path + "-wal");
+  GetParam().make(path);
+  DropBackups(path);
+  fs::rename(dir / "kept", path + ".backup");
+  std::string before = ReadBytes(path);
+
+  Log log;
+  auto s = OpenStoreFile(path, log);
+  ASSERT_EQ(log.Lines().size(), 1u) << JoinLog(log);
+  const std::string& line = log.Lines()[0];
+  EXPECT_NE(line.find(GetParam().reason), std::string::npos) << line;
+  EXPECT_NE(line.find("restored the backup copy of "), std::string::npos) << line;
+  EXPECT_NE(line.find(" UTC (" + path + ".backup)"), std::string::npos) << line;
+  EXPECT_EQ(s->GetInt("MINIGAME_DICE_UNLOCKED"), 1);
+  EXPECT_EQ(s->GetString("ID_USER_NAME"), "Ann");
+  std::string aside = line.substr(line.find("moved it to ") + 12);
+  aside = aside.substr(0, aside.find(' '));
+  EXPECT_TRUE(ReadBytes(aside) == before) << "moved file differs";
+  s->SetInt("LEVEL", 2);
+  s->Commit();
+  s.reset();
+  EXPECT_EQ(RawRows(path), (std::vector<std::string>{"ID_USER_NAME|text|Ann", "LEVEL|integer|2",
+                                                     "MINIGAME_DICE_UNLOCKED|integer|1"}));
+}
 
 TEST(StoreFile, WriteAheadLogMovesWithTheBadFile) {
   // SQLite deletes a log it cannot use when it closes, and takes an empty file for a new
@@ -582,8 +634,8 @@ TEST(StoreFile, ADatabaseThatIsNotOursIsLeftInPlace) {
   Log log;
   auto s = OpenStoreFile(path, log);
   ASSERT_EQ(log.Lines().size(), 1u) << JoinLog(log);
-  EXPECT_NE(log.Lines()[0].find("has no column named key"), std::string::npos) << log.Lines()[0];
-  EXPECT_NE(log.Lines()[0].find("left it in place"), std::string::npos) << log.Lines()[0];
+  EXPECT_NE(log.Lines()[0].find("is not a save of this game"), std::string::npos) << log.Lines()[0];
+  EXPECT_NE(log.Lines()[0].find("nothing was changed"), std::string::npos) << log.Lines()[0];
   EXPECT_EQ(s->Path(), "");
   s->SetInt("A", 1);
   s->Commit();
@@ -591,6 +643,352 @@ TEST(StoreFile, ADatabaseThatIsNotOursIsLeftInPlace) {
   EXPECT_TRUE(ReadBytes(path) == before);
   for (const auto& e : fs::directory_iterator(dir.path()))
     EXPECT_EQ(e.path().filename().string().find("corrupt"), std::string::npos) << e.path();
+}
+
+// ---- Foreign saves, version stamp and checksum ----
+
+// The save as the game wrote it before saves carried a version stamp and a checksum.
+void MakeUnstampedSave(const std::string& path, const std::string& rows) {
+  RawExec(path, "PRAGMA journal_mode=WAL; CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value) "
+                "WITHOUT ROWID; " + rows);
+}
+
+int UserVersion(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* st = nullptr;
+  int v = -1;
+  if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    v = sqlite3_column_int(st, 0);
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return v;
+}
+
+std::vector<std::string> DirNames(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(StoreFile, ForeignSavesAreRefusedAndLeftUntouched) {
+  // Anything but exactly the game's one table is another program's file, or a save edited into
+  // something the game cannot keep its promises on (a trigger can hang or veto every commit).
+  const std::string ours = "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID; ";
+  struct Case {
+    const char* name;
+    std::string sql;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"ValueColumnDeclaredText",
+       "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value TEXT) WITHOUT ROWID; INSERT INTO kv VALUES('A', 5);",
+       "its kv table is declared as"},
+      {"NoPrimaryKey", "CREATE TABLE kv(key TEXT, value); INSERT INTO kv VALUES('A', 5);", "declared as"},
+      {"ExtraNotNullColumn", "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value, owner NOT NULL) WITHOUT ROWID;",
+       "declared as"},
+      {"KvIsAView", "CREATE TABLE t(key, value); CREATE VIEW kv AS SELECT * FROM t;", "a view named \"kv\""},
+      {"AbortingTrigger",
+       ours + "CREATE TRIGGER veto BEFORE INSERT ON kv BEGIN SELECT raise(ABORT, 'no'); END;",
+       "a trigger named \"veto\""},
+      {"EndlessTrigger",
+       ours + "CREATE TRIGGER spin AFTER UPDATE ON kv BEGIN WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+              "FROM c) SELECT count(*) FROM c; END;",
+       "a trigger named \"spin\""},
+      {"IndexOnKv", ours + "CREATE INDEX byValue ON kv(value);", "an index named \"byValue\""},
+      {"AnotherProgramsDatabase", "CREATE TABLE contacts(name, phone); INSERT INTO contacts VALUES('Bo', '555');",
+       "a table named \"contacts\""},
+      {"OursBesideAnotherTable", ours + "CREATE TABLE notes(text);", "a table named \"notes\""},
+      {"NewerFormat", ours + "PRAGMA user_version = 7;", "a newer version of the game (save format 7)"},
+      {"StampWithoutTables", "PRAGMA user_version = 1;", "version stamp 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string path = dir / "save.db";
+    RawExec(path, c.sql);
+    std::string before = ReadBytes(path);
+    std::vector<std::string> names = DirNames(dir.path());
+
+    Log log;
+    std::string refused;
+    auto s = OpenStoreFile(path, log, &refused);
+    EXPECT_EQ(s, nullptr);
+    EXPECT_NE(refused.find("save file " + path + " is not a save of this game"), std::string::npos) << refused;
+    EXPECT_NE(refused.find(c.reason), std::string::npos) << refused;
+    EXPECT_NE(refused.find("nothing was changed"), std::string::npos) << refused;
+    EXPECT_TRUE(ReadBytes(path) == before) << "the file was written";
+    EXPECT_EQ(DirNames(dir.path()), names);
+
+    // Without a way to refuse, the game plays in memory and still writes nothing.
+    Log log2;
+    auto memory = OpenStoreFile(path, log2);
+    ASSERT_NE(memory, nullptr);
+    EXPECT_EQ(memory->Path(), "");
+    memory->SetInt("A", 1);
+    memory->Commit();
+    memory.reset();
+    EXPECT_TRUE(ReadBytes(path) == before) << "the file was written";
+  }
+}
+
+TEST(StoreFile, SaveOfAnEarlierVersionIsStampedAndKeepsEveryValue) {
+  TempDir dir;
+  std::string path = dir / "save.db";
+  MakeUnstampedSave(path, "INSERT INTO kv VALUES('ID_CURRENCY_CURRENT', 9261), ('ID_USER_NAME', 'Ann');");
+  ASSERT_EQ(UserVersion(path), 0);
+  {
+    Log log;
+    auto s = OpenStoreFile(path, log);
+    EXPECT_TRUE(log.Lines().empty()) << JoinLog(log);
+    EXPECT_EQ(s->Entries(), (std::vector<Entry>{{"ID_CURRENCY_CURRENT", 9261}, {"ID_USER_NAME", std::string("Ann")}}));
+    s->SetInt("ID_CURRENCY_CURRENT", 9300);
+    s->Commit();
+  }
+  EXPECT_EQ(UserVersion(path), 1);
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT typeof(value) FROM kv WHERE key = '#checksum'", -1, &st, nullptr);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "integer");
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+
+  Log log;
+  auto s = OpenStoreFile(path, log);
+  EXPECT_TRUE(log.Lines().empty()) << JoinLog(log);
+  EXPECT_EQ(s->GetInt("ID_CURRENCY_CURRENT"), 9300);
+  // The checksum row is the store's own: the game never sees it.
+  EXPECT_FALSE(s->HasKey("#checksum"));
+  EXPECT_EQ(s->Entries().size(), 2u);
+}
+
+TEST(StoreFile, TextWhereANumberIsExpectedReadsAsTheNumberItSpells) {
+  TempDir dir;
+  std::string path = dir / "save.db";
+  MakeUnstampedSave(path,
+                    "INSERT INTO kv VALUES('MONEY', '9261'), ('NEG', '-12'), ('BIG', '99999999999'), ('WORD', 'lots'), "
+                    "('SPACED', ' 5'), ('EMPTY', '');");
+  Log log;
+  auto s = OpenStoreFile(path, log);
+  EXPECT_EQ(s->GetInt("MONEY"), 9261);
+  EXPECT_EQ(s->GetInt("NEG", 3), -12);
+  EXPECT_EQ(s->GetString("MONEY"), "9261");  // the text is still there as text
+  for (const char* key : {"BIG", "WORD", "SPACED", "EMPTY"}) {
+    SCOPED_TRACE(key);
+    size_t lines = log.Lines().size();
+    EXPECT_EQ(s->GetInt(key, 7), 7);
+    EXPECT_EQ(s->GetInt(key, 7), 7);
+    ASSERT_EQ(log.Lines().size(), lines + 1) << JoinLog(log);  // said once, not every frame
+    EXPECT_NE(log.Lines().back().find(std::string("key \"") + key + "\""), std::string::npos) << log.Lines().back();
+    EXPECT_NE(log.Lines().back().find("where a whole number is expected; reading 7"), std::string::npos);
+  }
+}
+
+TEST(StoreFile, SilentDamageIsFoundByTheChecksumAndTheBackupRestored) {
+  // Damage SQLite cannot see: the file is sound, a value is not what the game wrote.
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> damage;
+  };
+  auto flipInFile = [](const std::string& path) {
+    std::string bytes = ReadBytes(path);
+    size_t at = bytes.find("Wanda");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x04);  // "Sanda"
+    WriteBytes(path, bytes);
+  };
+  const Case cases[] = {
+      {"BitFlippedInAValue", flipInFile},
+      {"KeyVanished", [](const std::string& p) { RawExec(p, "DELETE FROM kv WHERE key = 'MINIGAME_DICE_UNLOCKED'"); }},
+      {"ValueChanged", [](const std::string& p) { RawExec(p, "UPDATE kv SET value = 0 WHERE key = 'LEVEL'"); }},
+      {"ChecksumRowVanished", [](const std::string& p) { RawExec(p, "DELETE FROM kv WHERE key = '#checksum'"); }},
+  };
+  for (const Case& c : cases) {
+    for (bool withCopy : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (withCopy ? " with a copy" : " without a copy"));
+      TempDir dir;
+      std::string path = dir / "save.db";
+      {
+        Log log;
+        auto s = OpenStoreFile(path, log);
+        s->SetInt("MINIGAME_DICE_UNLOCKED", 1);
+        s->SetInt("LEVEL", 4);
+        s->SetString("ID_USER_NAME", "Wanda");
+        s->Commit();
+      }  // a clean exit: the file holds everything, beside its copy
+      if (!withCopy) DropBackups(path);
+      c.damage(path);
+
+      Log log;
+      auto s = OpenStoreFile(path, log);
+      ASSERT_EQ(log.Lines().size(), 1u) << JoinLog(log);
+      const std::string& line = log.Lines()[0];
+      EXPECT_NE(line.find("damaged"), std::string::npos) << line;
+      EXPECT_TRUE(line.find("checksum") != std::string::npos) << line;
+      if (withCopy) {
+        EXPECT_NE(line.find("restored the backup copy of "), std::string::npos) << line;
+        EXPECT_EQ(s->Entries(), (std::vector<Entry>{{"ID_USER_NAME", std::string("Wanda")},
+                                                    {"LEVEL", 4},
+                                                    {"MINIGAME_DICE_UNLOCKED", 1}}));
+      } else {
+        // Nothing better to go back to: what the file holds, said, and no fresh start.
+        EXPECT_NE(line.find("playing on with the"), std::string::npos) << line;
+        EXPECT_GE(s->Entries().size(), 2u);
+        s.reset();
+        Log again;
+        auto reopened = OpenStoreFile(path, again);
+        EXPECT_TRUE(again.Lines().empty()) << JoinLog(again);  // said once: the checksum is new
+      }
+    }
+  }
+}
+
+TEST(StoreFile, SaveWhoseLayoutWasDamagedIsRestoredFromTheCopyBesideIt) {
+  // A flipped bit in the table's declaration ("CREATE TaBLE") still reads to SQLite, but no longer
+  // as the game's: with the game's own copy beside it, it was the save, damaged.
+  TempDir dir;
+  std::string path = dir / "save.db";
+  {
+    Log log;
+    auto s = OpenStoreFile(path, log);
+    s->SetInt("LEVEL", 4);
+    s->Commit();
+  }
+  std::string bytes = ReadBytes(path);
+  size_t at = bytes.find("CREATE TABLE kv");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 8] = static_cast<char>(bytes[at + 8] ^ 0x20);
+  WriteBytes(path, bytes);
+
+  Log log;
+  std::string refused;
+  auto s = OpenStoreFile(path, log, &refused);
+  ASSERT_NE(s, nullptr) << refused;
+  ASSERT_EQ(log.Lines().size(), 1u) << JoinLog(log);
+  EXPECT_NE(log.Lines()[0].find("no longer laid out as a save of this game"), std::string::npos) << log.Lines()[0];
+  EXPECT_NE(log.Lines()[0].find("restored the backup copy of "), std::string::npos) << log.Lines()[0];
+  EXPECT_EQ(s->GetInt("LEVEL"), 4);
+}
+
+TEST(StoreFile, BackupCopyReplacesTheOlderOneOnlyOnceWrittenWhole) {
+  TempDir dir;
+  std::string path = dir / "save.db";
+  {
+    Log log;
+    auto s = OpenStoreFile(path, log);
+    s->SetInt("LEVEL", 1);
+    s->Commit();
+  }
+  std::string first = ReadBytes(path + ".backup");
+  ASSERT_FALSE(first.empty());
+  // The next copy cannot be written (something of the player's stands where it is made).
+  fs::create_directories(dir.path() / "save.db.backup-new" / "mine");
+  {
+    Log log;
+    auto s = OpenStoreFile(path, log);
+    s->SetInt("LEVEL", 2);
+    s->Commit();
+    s.reset();
+    ASSERT_EQ(log.Lines().size(), 1u) << JoinLog(log);
+    EXPECT_NE(log.Lines()[0].find("cannot write the backup copy of " + path), std::string::npos) << log.Lines()[0];
+  }
+  EXPECT_TRUE(ReadBytes(path + ".backup") == first) << "the older copy was replaced";
+  EXPECT_TRUE(fs::is_directory(dir.path() / "save.db.backup-new" / "mine"));
+  fs::remove_all(dir.path() / "save.db.backup-new");
+
+  // A sound copy goes in place and the older one is kept a step back.
+  {
+    Log log;
+    auto s = OpenStoreFile(path, log);
+    s->SetInt("LEVEL", 3);
+    s->Commit();
+  }
+  EXPECT_TRUE(ReadBytes(path + ".backup.1") == first);
+  EXPECT_EQ(RawRows(path + ".backup"), std::vector<std::string>{"LEVEL|integer|3"});
+  EXPECT_FALSE(fs::exists(path + ".backup-wal"));
+
+  // A newest copy damaged later on is passed over for the older sound one.
+  WriteBytes(path + ".backup", std::string(4096, 'x'));
+  WriteBytes(path, "garbage that is no database at all, long enough to be read as one");
+  Log log;
+  auto s = OpenStoreFile(path, log);
+  ASSERT_EQ(log.Lines().size(), 1u) << JoinLog(log);
+  EXPECT_NE(log.Lines()[0].find("restored the backup copy of "), std::string::npos) << log.Lines()[0];
+  EXPECT_NE(log.Lines()[0].find(path + ".backup.1)"), std::string::npos) << log.Lines()[0];
+  EXPECT_EQ(s->GetInt("LEVEL"), 1);
+}
+
+TEST(StoreFile, WriteAheadLogStaysSmall) {
+  // A nearly full disk cannot spare SQLite's default of 4 MB of log for a save of a few KB.
+  TempDir dir;
+  std::string path = dir / "save.db";
+  Log log;
+  auto s = OpenStoreFile(path, log);
+  uintmax_t largest = 0;
+  for (int i = 1; i <= 3000; ++i) {
+    s->SetInt("ID_CURRENCY_CURRENT", i);
+    s->SetString("ID_USER_NAME", std::string(100, static_cast<char>('a' + i % 26)));
+    s->Commit();
+    if (i % 50 == 0) largest = std::max(largest, fs::file_size(path + "-wal"));
+  }
+  EXPECT_LE(largest, 160u * (4096u + 24u)) << "log pages: " << largest / 4120;
+  EXPECT_TRUE(log.Lines().empty()) << JoinLog(log);
+}
+
+// A tmpfs of its own under a temp folder, mounted and removed by the test (needs root, as CI
+// runs; elsewhere the test is skipped).
+class SmallDisk {
+ public:
+  explicit SmallDisk(const std::string& size) {
+    dir_ = (tmp_.path() / "disk").string();
+    fs::create_directories(dir_);
+    mounted_ = mount("tmpfs", dir_.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) umount2(dir_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  std::string operator/(std::string_view name) const { return dir_ + "/" + std::string(name); }
+  // Fills the disk until `leave` bytes are free.
+  void Fill(uintmax_t leave) {
+    auto space = fs::space(dir_);
+    std::ofstream(dir_ + "/filler", std::ios::binary)
+        << std::string(static_cast<size_t>(space.available > leave ? space.available - leave : 0), 'f');
+  }
+  uintmax_t Free() const { return fs::space(dir_).available; }
+
+ private:
+  TempDir tmp_;
+  std::string dir_;
+  bool mounted_ = false;
+};
+
+TEST(StoreFile, NearlyFullDiskLosesNoFrameAndTheNextSessionSaves) {
+  SmallDisk disk("2m");
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+  std::string path = disk / "save.db";
+  MakeValidSave(path);
+  disk.Fill(160 * 1024);  // less than SQLite's log would take before its first copy back
+  int money = 0;
+  for (int session = 0; session < 2; ++session) {
+    SCOPED_TRACE(session);
+    Log log;
+    auto s = OpenStoreFile(path, log);
+    ASSERT_EQ(s->Path(), path) << JoinLog(log);
+    EXPECT_EQ(s->GetInt("ID_CURRENCY_CURRENT"), session == 0 ? 55 : money);
+    for (int frame = 0; frame < 2500; ++frame) {
+      s->SetInt("ID_CURRENCY_CURRENT", ++money);
+      s->SetString("ID_USER_NAME", std::to_string(money) + std::string(200, 'n'));
+      s->Commit();
+      ASSERT_EQ(s->PendingCount(), 0u) << "frame " << frame << ", " << disk.Free() << " bytes free\n" << JoinLog(log);
+    }
+  }
+  Log log;
+  auto s = OpenStoreFile(path, log);
+  EXPECT_EQ(s->GetInt("ID_CURRENCY_CURRENT"), money);
 }
 
 // ---- Paths that are refused outright ----
