@@ -101,13 +101,20 @@ void LocalSink::Append(const std::string& service, const std::string& kind, cons
   j["parameters"] = params;
   std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   std::lock_guard<std::mutex> lock(mu_);
-  if (file_) {
+  if (handler_) {
+    handler_(line);
+  } else if (file_) {
     std::fputs(line.c_str(), file_);
     std::fputc('\n', file_);
     std::fflush(file_);
   } else {
     lines_.push_back(std::move(line));
   }
+}
+
+void LocalSink::SetLineHandler(std::function<void(const std::string&)> fn) {
+  std::lock_guard<std::mutex> lock(mu_);
+  handler_ = std::move(fn);
 }
 
 std::vector<std::string> LocalSink::Lines() const {

@@ -6,6 +6,7 @@
 // appended to analytics.jsonl in the save's directory and flushed at once, so a crash loses
 // nothing already reported. With no directory (an in-memory save) the lines stay in memory.
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,11 +29,15 @@ class LocalSink {
               const std::vector<std::string>& names, const std::vector<Parameter>& parameters);
   std::vector<std::string> Lines() const;
   const std::string& FilePath() const { return path_; }
+  // Every line goes to `fn` instead of the file or memory (the browser build: its console and a
+  // bounded log in the browser's storage). Called on the thread that reports the event.
+  void SetLineHandler(std::function<void(const std::string&)> fn);
 
  private:
   mutable std::mutex mu_;
   std::string path_;
   std::FILE* file_ = nullptr;
+  std::function<void(const std::string&)> handler_;
   std::vector<std::string> lines_;
 };
 

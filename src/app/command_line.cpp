@@ -14,6 +14,7 @@
 #include "app/autoplay.h"
 #include "app/report/balance_report.h"
 #include "app/scenario.h"
+#include "platform/chars.h"
 #include "platform/format.h"
 #include "platform/store.h"
 #include "platform/version.h"
@@ -24,7 +25,7 @@ namespace {
 
 template <class T>
 bool ParseWhole(const std::string& s, T* out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), *out);
+  auto [p, ec] = engine::FromChars(s.data(), s.data() + s.size(), *out);
   return !s.empty() && ec == std::errc() && p == s.data() + s.size();
 }
 
@@ -278,8 +279,13 @@ std::unique_ptr<GameContext> MakeGame(const CommandLine& cl, std::ostream& err, 
 }
 
 size_t HeapInUse() {
+#if defined(__EMSCRIPTEN__)
+  struct mallinfo m = mallinfo();  // the web's malloc has no mallinfo2 (and maps nothing apart)
+  return static_cast<size_t>(m.uordblks);
+#else
   struct mallinfo2 m = mallinfo2();
   return m.uordblks + m.hblkhd;  // small blocks in use plus the large ones malloc maps on its own
+#endif
 }
 
 std::string MemoryReport(size_t gameHeap) {
