@@ -12,12 +12,16 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "analytics/local_adapters.h"
+#include "app/command_line.h"
 #include "app/game_context.h"
 #include "app/scenario.h"
 #include "app/web/web_audio.h"
@@ -68,6 +72,10 @@ engine::Key KeyOfCode(const char* code) {
 class Host {
  public:
   int Start();
+  // What a player sees, for the page's own checks (window.casinoInspect): the frame, the
+  // player's position, the shown buttons with their labels and places on the page (CSS pixels),
+  // the save's entries and state, the last log lines.
+  std::string Inspect() const;
 
  private:
   static EM_BOOL OnFrame(double time, void* self) { return static_cast<Host*>(self)->Frame(time); }
@@ -404,6 +412,69 @@ EM_BOOL Host::Frame(double time) {
   return EM_TRUE;
 }
 
+std::string Host::Inspect() const {
+  nlohmann::json j;
+  if (!game_) return "{}";
+  engine::World& w = *game_->world;
+  j["frame"] = w.time().frameCount;
+  j["time"] = w.time().time;
+  j["hidden"] = hidden_;
+  j["drawable"] = {drawable_.x, drawable_.y};
+  j["css"] = {css_.x, css_.y};
+  j["player"] = nullptr;
+  std::vector<engine::Object*> todo = w.Roots();
+  while (!todo.empty()) {
+    engine::Object* o = todo.back();
+    todo.pop_back();
+    if (o->destroyed()) continue;
+    if (o->CompareTag("Player")) {
+      engine::Vec3 p = o->position();
+      j["player"] = {p.x, p.y, p.z};
+      break;
+    }
+    for (engine::Object* c : o->children()) todo.push_back(c);
+  }
+  nlohmann::json buttons = nlohmann::json::array();
+  const double sx = css_.x / drawable_.x, sy = css_.y / drawable_.y;
+  for (engine::Button* b : w.FindAll<engine::Button>(false)) {
+    if (!b->gameObject().activeInHierarchy() || !b->IsInteractable()) continue;
+    auto* rect = b->gameObject().GetComponent<engine::RectTransform>();
+    if (!rect) continue;
+    std::string label;
+    for (const engine::Text* t : b->gameObject().GetComponentsInChildren<engine::Text>(false))
+      if (t->gameObject().activeInHierarchy() && !t->PlainText().empty()) {
+        label = t->PlainText();
+        break;
+      }
+    engine::Rect r = rect->ScreenRect();
+    engine::Vec2 c = r.center();
+    buttons.push_back({{"text", label},
+                       {"path", b->gameObject().Path()},
+                       {"x", c.x * sx},
+                       {"y", (drawable_.y - c.y) * sy},
+                       {"w", r.width() * sx},
+                       {"h", r.height() * sy}});
+  }
+  j["buttons"] = buttons;
+  nlohmann::json store = nlohmann::json::object();
+  for (const auto& [k, v] : w.store().Entries()) {
+    if (const int* i = std::get_if<int>(&v))
+      store[k] = *i;
+    else
+      store[k] = std::get<std::string>(v);
+  }
+  j["store"] = store;
+  j["save"] = {{"readOnly", store_->readOnly()},
+               {"failing", store_->failing()},
+               {"unsaved", store_->UnsavedCount()}};
+  const auto& lines = w.log().Lines();
+  nlohmann::json log = nlohmann::json::array();
+  for (size_t i = lines.size() > 40 ? lines.size() - 40 : 0; i < lines.size(); ++i) log.push_back(lines[i]);
+  j["log"] = log;
+  j["audio"] = Audio().unlocked();
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 Host& TheHost() {
   static Host host;  // lives for the page's life: the loop and the callbacks hold it
   return host;
@@ -412,7 +483,38 @@ Host& TheHost() {
 }  // namespace
 }  // namespace app::web
 
+extern "C" EMSCRIPTEN_KEEPALIVE char* casino_inspect() {
+  std::string text = app::web::TheHost().Inspect();
+  char* out = static_cast<char*>(std::malloc(text.size() + 1));
+  std::memcpy(out, text.c_str(), text.size() + 1);
+  return out;  // the page frees it
+}
+
+namespace {
+
+// clang-format off
+EM_JS(void, casino_scenario_done, (int code, const char* out, const char* err), {
+  if (Module.casinoScenarioDone) Module.casinoScenarioDone(code, UTF8ToString(out), UTF8ToString(err));
+});
+// clang-format on
+
+// A page opened with ?scenario=URL runs that script as the headless host does (seed 1, a save of
+// its own in the page's memory, never the player's), reports it, and shows no game.
+int RunPageScenario(const std::string& file) {
+  std::ostringstream out, err;
+  std::error_code ec;
+  std::filesystem::remove_all("/tmp/scenario", ec);
+  std::vector<std::string> args = {"--headless", "--seed", "1", "--save", "/tmp/scenario/save.db", "--scenario", file};
+  int code = app::RunHeadlessMain(args, out, err);
+  casino_scenario_done(code, out.str().c_str(), err.str().c_str());
+  return code;
+}
+
+}  // namespace
+
 int main() {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file("/scenario.txt", ec)) return RunPageScenario("/scenario.txt");
   // The page stays up after main returns: the animation frame loop goes on.
   return app::web::TheHost().Start();
 }

@@ -61,17 +61,43 @@
     onRuntimeInitialized: function () { show(0.97, 'Opening the casino…'); },
     print: function (s) { console.log(s); },
     printErr: function (s) { console.warn(s); },
+    // ?scenario=URL: the page runs that script headless (the browser test's first loop).
+    preRun: [function () {
+      var url = new URLSearchParams(location.search).get('scenario');
+      if (!url) return;
+      Module.addRunDependency('casino-scenario');
+      fetch(url).then(function (r) {
+        if (!r.ok) throw new Error(url + ': HTTP ' + r.status);
+        return r.text();
+      }).then(function (text) {
+        Module.FS.writeFile('/scenario.txt', text);
+      }).catch(function (e) {
+        Module.casinoBanner('The scenario could not load: ' + e.message);
+      }).then(function () { Module.removeRunDependency('casino-scenario'); });
+    }],
+    casinoScenarioDone: function (code, out, err) {
+      window.casinoScenario = {code: code, out: out, err: err};
+      box.classList.add('done');
+    },
     casinoBanner: function (s) {
       banner.textContent = s;
       banner.hidden = false;
     },
     // The first frame is on the screen: the indicator goes.
+    casinoInspect: function () {
+      var ptr = Module._casino_inspect();
+      var text = Module.UTF8ToString(ptr);
+      Module._free(ptr);
+      return JSON.parse(text);
+    },
     casinoFirstFrame: function (ms) {
       show(1, '');
       box.classList.add('done');
       window.casinoLoadedMs = ms;
     }
   };
+
+  window.casinoInspect = function () { return Module.casinoInspect(); };
 
   // Browsers start sound only from a gesture: the first touch, click or key makes the context.
   function unlock() {
