@@ -1,38 +1,43 @@
 #pragma once
 // std::from_chars for every number type. The web toolchain's libc++ has no floating-point
 // overloads (they are deleted there), so those go through strtod with from_chars' rules kept:
-// no leading blanks or '+', the parsed prefix reported, a value out of range refused.
-#include <charconv>
-#include <type_traits>
-#if defined(__EMSCRIPTEN__)
+// no leading blanks, '+' or "0x", the parsed prefix reported, a value out of range refused.
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
-#endif
+#include <type_traits>
 
 namespace engine {
+
+// The floating-point parse the web build uses (here for every build, so it is tested natively).
+template <class T>
+std::from_chars_result FromCharsViaStrtod(const char* first, const char* last, T& value) {
+  static_assert(std::is_floating_point_v<T>);
+  const char* p = first;
+  if (p != last && *p == '-') ++p;
+  if (p == last || *p == '+' || *p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v' ||
+      (last - p > 1 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')))
+    return {first, std::errc::invalid_argument};
+  std::string text(first, last);
+  char* end = nullptr;
+  errno = 0;
+  T v = std::is_same_v<T, float> ? static_cast<T>(std::strtof(text.c_str(), &end)) : static_cast<T>(std::strtod(text.c_str(), &end));
+  if (end == text.c_str()) return {first, std::errc::invalid_argument};
+  const char* ptr = first + (end - text.c_str());
+  if (errno == ERANGE) return {ptr, std::errc::result_out_of_range};
+  value = v;
+  return {ptr, std::errc()};
+}
 
 template <class T>
 std::from_chars_result FromChars(const char* first, const char* last, T& value) {
 #if defined(__EMSCRIPTEN__)
-  if constexpr (std::is_floating_point_v<T>) {
-    if (first == last || *first == '+' || *first == ' ' || *first == '\t' || *first == '\n' ||
-        (last - first > 1 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X')) ||
-        (last - first > 2 && first[0] == '-' && first[1] == '0' && (first[2] == 'x' || first[2] == 'X')))
-      return {first, std::errc::invalid_argument};
-    std::string text(first, last);
-    char* end = nullptr;
-    errno = 0;
-    double v = std::strtod(text.c_str(), &end);
-    if (end == text.c_str()) return {first, std::errc::invalid_argument};
-    const char* ptr = first + (end - text.c_str());
-    if (errno == ERANGE && std::isinf(v)) return {ptr, std::errc::result_out_of_range};
-    value = static_cast<T>(v);
-    return {ptr, std::errc()};
-  } else {
+  if constexpr (std::is_floating_point_v<T>)
+    return FromCharsViaStrtod(first, last, value);
+  else
     return std::from_chars(first, last, value);
-  }
 #else
   return std::from_chars(first, last, value);
 #endif

@@ -114,6 +114,11 @@ try {
   // ---- first visit, portrait phone ----
   let page = await browser.newPage();
   watch(page, 'first');
+  // Headless chromium has no vibration motor: the test's stands in and counts the pulses.
+  await page.evaluateOnNewDocument(() => {
+    window.casinoVibrations = [];
+    navigator.vibrate = (ms) => { window.casinoVibrations.push(ms); return true; };
+  });
   await page.setViewport({width: 540, height: 960, deviceScaleFactor: 1, isMobile: true, hasTouch: true});
   const t0 = Date.now();
   await page.goto(url, {waitUntil: 'load'});
@@ -153,6 +158,9 @@ try {
     check(s, 'Close shuts the panel');
   }
   check((await inspect(page)).audio, 'the first touch started the sound');
+  const sounds = await page.evaluate(() => (window.Module.casinoAudio || {}).played || 0);
+  check(sounds > 0, 'the buttons\' clicks play through Web Audio', `${sounds} sounds started`);
+
 
   // Play, then a finger drags on the canvas: the player walks.
   s = await inspect(page);
@@ -163,16 +171,65 @@ try {
   check(s, 'the play screen shows its Menu button', s ? '' : JSON.stringify((await inspect(page)).buttons));
   await sleep(300);
   const startAt = (await inspect(page)).player;
-  const steer = await page.touchscreen.touchStart(270, 760);
+  const drag = await page.touchscreen.touchStart(270, 760);
   for (let i = 1; i <= 10; i++) {
-    await steer.move(270, 760 - 6 * i);
+    await drag.move(270, 760 - 6 * i);
     await sleep(30);
   }
   await sleep(800);
+  await drag.end();
   const walking = (await inspect(page)).player;
   const moved = Math.hypot(walking[0] - startAt[0], walking[2] - startAt[2]);
   check(moved > 1, 'a finger dragged on the canvas walks the player', `moved ${moved.toFixed(2)} m from ${startAt}`);
+  // A finger steers the player onto the first table's pad: it pays 300 (the coins' haptic taps
+  // vibrate) and the table is bought.
+  const walkTo = async (target, reach, ms) => {
+    const anchor = {x: 270, y: 760};
+    const finger = await page.touchscreen.touchStart(anchor.x, anchor.y);
+    const end = Date.now() + ms;
+    let at = null;
+    while (Date.now() < end) {
+      at = (await inspect(page)).player;
+      const dx = target[0] - at[0], dz = target[2] - at[2];
+      const d = Math.hypot(dx, dz);
+      if (d < reach) break;
+      // The stick up walks +x, the stick right walks -z; a shorter pull walks slower, to stop on it.
+      const pull = Math.min(60, 10 + 20 * d);
+      await finger.move(anchor.x + (-dz / d) * pull, anchor.y - (dx / d) * pull);
+      await sleep(60);
+    }
+    await finger.end();
+    return at;
+  };
+  s = await inspect(page);
+  const pads = (s.pads.MachineUnlock || []).filter((p) => p.path.includes('/Roulette One/')).map((p) => [p.at]);
+  if (check(pads.length > 0, 'the first table\'s pad shows', JSON.stringify(s.pads))) {
+    // From the front of the table (the -x side), slowing down, so the player stops on the pad
+    // and not against the table behind it.
+    const pad = pads[0][0];
+    await walkTo([pad[0] - 1.5, 0, pad[2]], 0.5, 15000);
+    // The stick is let go a few frames after the page saw the player arrive: the player walks on
+    // by that much. Let go earlier by what the last try overshot, until it stops on the pad.
+    let at = null, lead = 0.3;
+    for (let attempt = 0; attempt < 4; attempt++) {
+      at = await walkTo(pad, lead, 10000);
+      await sleep(400);
+      const stop = (await inspect(page)).player;
+      const off = Math.hypot(stop[0] - pad[0], stop[2] - pad[2]);
+      if (off < 0.45) break;
+      lead = Math.max(0.3, Math.hypot(stop[0] - at[0], stop[2] - at[2]));
+    }
+    s = await waitFor(page, (x) => x.store.ID_CURRENCY_CURRENT === 700, 8000);
+    const now = await inspect(page);
+    check(s && s.store.MINIGAME_MACHINE_ROLLETE_UNLOCKED_1 === 1, 'standing on the pad buys the table for 300',
+          `stopped at ${at}, now at ${now.player}, pad at ${pads[0][0]}: ${JSON.stringify(now.store)}`);
+    const pulses = await page.evaluate(() => window.casinoVibrations.length);
+    check(pulses > 0, 'the coins\' haptic taps vibrate', `${pulses} pulses`);
+  }
+
   // A second finger taps the Menu while the first still steers: the home screen comes back.
+  const steer = await page.touchscreen.touchStart(270, 760);
+  await steer.move(270, 730);
   s = await inspect(page);
   const menu = button(s, 'Menu');
   if (menu) {
@@ -184,15 +241,40 @@ try {
   }
   await steer.end();
   await sleep(300);
+  // Back to play.
+  s = await inspect(page);
+  if (button(s, 'Play')) {
+    await page.touchscreen.tap(button(s, 'Play').x, button(s, 'Play').y);
+    await waitFor(page, (x) => button(x, 'Menu') && !button(x, 'Play'), 5000);
+    await sleep(300);
+  }
   check(await page.evaluate(() => window.scrollX === 0 && window.scrollY === 0 && visualViewport.scale === 1),
         'the page did not scroll or zoom under the fingers');
+
+  // A hidden page stops the game; shown again, it goes on.
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});
+    Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => (h ? 'hidden' : 'visible')});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  const hiddenAt = await inspect(page);
+  await sleep(1000);
+  const stillHidden = await inspect(page);
+  check(hiddenAt.hidden && stillHidden.frame === hiddenAt.frame, 'a hidden page pauses the game',
+        `frames ${hiddenAt.frame} then ${stillHidden.frame}`);
+  await setHidden(false);
+  await sleep(500);
+  const shown = await inspect(page);
+  check(!shown.hidden && shown.frame > stillHidden.frame && Math.abs(shown.time - stillHidden.time) < 1,
+        'shown again it resumes, without counting the time away', `time ${stillHidden.time} then ${shown.time}`);
 
   // The picture: the casino drawn, not one flat colour.
   await sleep(500);
   let png = await page.screenshot({path: path.join(outDir, 'play-portrait.png')});
   let n = await colours(page, png);
   check(n > 200, 'the casino is drawn in portrait', `${n} colours`);
-  figures.push(`frames per second at 540x960: ${(await fps(page)).toFixed(1)}`);
+  figures.push(`frames per second at 540x960: ${(await fps(page)).toFixed(1)} (the frame's own work ${(await inspect(page)).stepMs.toFixed(1)} ms)`);
 
   // Landscape, then a 3x phone: the canvas follows the CSS size at the device's pixels, capped.
   await page.setViewport({width: 1280, height: 720, deviceScaleFactor: 1, isMobile: true, hasTouch: true});
@@ -201,7 +283,7 @@ try {
   png = await page.screenshot({path: path.join(outDir, 'play-landscape.png')});
   n = await colours(page, png);
   check(n > 200, 'the casino is drawn in landscape', `${n} colours`);
-  figures.push(`frames per second at 1280x720: ${(await fps(page)).toFixed(1)}`);
+  figures.push(`frames per second at 1280x720: ${(await fps(page)).toFixed(1)} (the frame's own work ${(await inspect(page)).stepMs.toFixed(1)} ms)`);
   await page.setViewport({width: 360, height: 640, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
   s = await waitFor(page, (x) => x.css[0] === 360, 3000);
   check(s && s.drawable[0] === 720 && s.drawable[1] === 1280, 'a 3x screen is drawn at twice its CSS size (the cap)',

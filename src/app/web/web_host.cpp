@@ -131,6 +131,7 @@ class Host {
   bool hidden_ = false;
   bool contextLost_ = false;
   int frames_ = 0;
+  double stepMs_ = 0;
   bool mouseHeld_ = false;
   glm::vec2 mousePos_{0};
   struct Finger {
@@ -406,8 +407,12 @@ EM_BOOL Host::Frame(double time) {
                            : static_cast<float>(std::min(0.1, (time - lastTime_) / 1000.0));
   lastTime_ = time;
   SyncCanvas();
+  double t0 = emscripten_get_now();
   game_->world->Step(dt);
   PlaySounds();
+  // The frame's own work on the main thread (the step with its draw calls), smoothed, for the
+  // page's figures; the browser rasterises after it, elsewhere.
+  stepMs_ += (emscripten_get_now() - t0 - stepMs_) * 0.05;
   if (++frames_ == 1) FirstFrameShown(time);
   return EM_TRUE;
 }
@@ -419,21 +424,24 @@ std::string Host::Inspect() const {
   j["frame"] = w.time().frameCount;
   j["time"] = w.time().time;
   j["hidden"] = hidden_;
+  j["stepMs"] = stepMs_;
   j["drawable"] = {drawable_.x, drawable_.y};
   j["css"] = {css_.x, css_.y};
   j["player"] = nullptr;
+  // The player, and the shown pads a player walks to (by their trigger tags).
+  nlohmann::json pads = nlohmann::json::object();
   std::vector<engine::Object*> todo = w.Roots();
   while (!todo.empty()) {
     engine::Object* o = todo.back();
     todo.pop_back();
-    if (o->destroyed()) continue;
-    if (o->CompareTag("Player")) {
-      engine::Vec3 p = o->position();
-      j["player"] = {p.x, p.y, p.z};
-      break;
-    }
+    if (o->destroyed() || !o->activeInHierarchy()) continue;
+    engine::Vec3 p = o->position();
+    if (o->CompareTag("Player")) j["player"] = {p.x, p.y, p.z};
+    for (const char* tag : {"MachineUnlock", "MachineCollect", "ExchangeUnlock"})
+      if (o->CompareTag(tag)) pads[tag].push_back({{"path", o->Path()}, {"at", {p.x, p.y, p.z}}});
     for (engine::Object* c : o->children()) todo.push_back(c);
   }
+  j["pads"] = pads;
   nlohmann::json buttons = nlohmann::json::array();
   const double sx = css_.x / drawable_.x, sy = css_.y / drawable_.y;
   for (engine::Button* b : w.FindAll<engine::Button>(false)) {
