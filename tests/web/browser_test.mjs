@@ -269,6 +269,16 @@ try {
   check(!shown.hidden && shown.frame > stillHidden.frame && Math.abs(shown.time - stillHidden.time) < 1,
         'shown again it resumes, without counting the time away', `time ${stillHidden.time} then ${shown.time}`);
 
+  // The keyboard walks too (the arrows, as in the window).
+  const beforeKeys = (await inspect(page)).player;
+  await page.keyboard.down('ArrowLeft');
+  await sleep(700);
+  await page.keyboard.up('ArrowLeft');
+  await sleep(200);
+  const afterKeys = (await inspect(page)).player;
+  check(Math.hypot(afterKeys[0] - beforeKeys[0], afterKeys[2] - beforeKeys[2]) > 0.5, 'an arrow key walks the player',
+        `${beforeKeys} to ${afterKeys}`);
+
   // The picture: the casino drawn, not one flat colour.
   await sleep(500);
   let png = await page.screenshot({path: path.join(outDir, 'play-portrait.png')});
