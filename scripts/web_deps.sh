@@ -13,7 +13,7 @@ deps="${1:?usage: web_deps.sh DEPS_DIR}"
 mkdir -p "$deps"
 deps="$(cd "$deps" && pwd)"
 
-PACKAGES=(emscripten nodejs npm chromium dpkg-dev tcl nlohmann-json3-dev libglm-dev libstb-dev fonts-dejavu-core)
+PACKAGES=(emscripten nodejs npm chromium dpkg-dev tcl make nlohmann-json3-dev libglm-dev libstb-dev fonts-dejavu-core)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
