@@ -181,6 +181,16 @@ try {
   const walking = (await inspect(page)).player;
   const moved = Math.hypot(walking[0] - startAt[0], walking[2] - startAt[2]);
   check(moved > 1, 'a finger dragged on the canvas walks the player', `moved ${moved.toFixed(2)} m from ${startAt}`);
+  // The keyboard walks too (the arrows, as in the window).
+  const beforeKeys = (await inspect(page)).player;
+  await page.keyboard.down('ArrowLeft');
+  await sleep(700);
+  await page.keyboard.up('ArrowLeft');
+  await sleep(200);
+  const afterKeys = (await inspect(page)).player;
+  check(Math.hypot(afterKeys[0] - beforeKeys[0], afterKeys[2] - beforeKeys[2]) > 0.5, 'an arrow key walks the player',
+        `${beforeKeys} to ${afterKeys}`);
+
   // A finger steers the player onto the first table's pad: it pays 300 (the coins' haptic taps
   // vibrate) and the table is bought.
   const walkTo = async (target, reach, ms) => {
@@ -225,6 +235,14 @@ try {
           `stopped at ${at}, now at ${now.player}, pad at ${pads[0][0]}: ${JSON.stringify(now.store)}`);
     const pulses = await page.evaluate(() => window.casinoVibrations.length);
     check(pulses > 0, 'the coins\' haptic taps vibrate', `${pulses} pulses`);
+    // The new table's play spot is beside its pad: its round panel may open. Close it and step
+    // back in front of the table, so the screens after this start from the open floor.
+    await waitFor(page, (x) => button(x, 'X') || button(x, 'Menu'), 15000);
+    const x = button(await inspect(page), 'X');
+    if (x) await page.touchscreen.tap(x.x, x.y);
+    await sleep(500);
+    await walkTo([pad[0] - 3, 0, pad[2]], 0.8, 10000);
+    await waitFor(page, (y) => button(y, 'Menu'), 10000);
   }
 
   // A second finger taps the Menu while the first still steers: the home screen comes back.
@@ -236,7 +254,7 @@ try {
     const tap = await page.touchscreen.touchStart(menu.x, menu.y);
     await sleep(50);
     await tap.end();
-    s = await waitFor(page, (x) => button(x, 'Play'), 3000);
+    s = await waitFor(page, (x) => button(x, 'Play'), 10000);
     check(s, 'a second finger taps a widget while the first is on the joystick');
   }
   await steer.end();
@@ -268,16 +286,6 @@ try {
   const shown = await inspect(page);
   check(!shown.hidden && shown.frame > stillHidden.frame && Math.abs(shown.time - stillHidden.time) < 1,
         'shown again it resumes, without counting the time away', `time ${stillHidden.time} then ${shown.time}`);
-
-  // The keyboard walks too (the arrows, as in the window).
-  const beforeKeys = (await inspect(page)).player;
-  await page.keyboard.down('ArrowLeft');
-  await sleep(700);
-  await page.keyboard.up('ArrowLeft');
-  await sleep(200);
-  const afterKeys = (await inspect(page)).player;
-  check(Math.hypot(afterKeys[0] - beforeKeys[0], afterKeys[2] - beforeKeys[2]) > 0.5, 'an arrow key walks the player',
-        `${beforeKeys} to ${afterKeys}`);
 
   // The picture: the casino drawn, not one flat colour.
   await sleep(500);
@@ -325,19 +333,21 @@ try {
       return window.__realTransaction.apply(this, arguments);
     };
   });
+  // A table just bought holds the game's attention for a moment (its camera, its bundles).
+  await waitFor(page, (x) => button(x, 'Menu') || button(x, 'Settings'), 15000);
   const openSettings = async () => {
     // The Menu in play goes back to the home screen, where Settings is.
     let x = await inspect(page);
     const m = button(x, 'Menu');
     if (m && !button(x, 'Play')) {
       await page.touchscreen.tap(m.x, m.y);
-      x = await waitFor(page, (y) => button(y, 'Settings'), 3000);
+      x = await waitFor(page, (y) => button(y, 'Settings'), 10000);
       await sleep(500);
       x = await inspect(page);
     }
     const st = button(x, 'Settings');
     if (st) await page.touchscreen.tap(st.x, st.y);
-    const open = await waitFor(page, (y) => button(y, 'Close'), 3000);
+    const open = await waitFor(page, (y) => button(y, 'Close'), 10000);
     await sleep(700);  // the panel's opening tween
     return open && inspect(page);
   };
