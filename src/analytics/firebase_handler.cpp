@@ -22,10 +22,17 @@ void FirebaseHandler::Start() {
   readyFrame_ = analytics::CurrentServices().readyFrame;
   engine::World* w = &world();
   int64_t notBefore = readyFrame_;
+#if defined(__EMSCRIPTEN__)
+  // The browser build has no threads: the local check answers at once; its result still waits
+  // in the main-thread queue for the ready frame.
+  int status = svc->CheckDependencies();
+  w->mainQueue().Post([w, status] { HandleCheckResult(w, status); }, notBefore);
+#else
   check_ = std::thread([svc, w, notBefore] {
     int status = svc->CheckDependencies();
     w->mainQueue().Post([w, status] { HandleCheckResult(w, status); }, notBefore);
   });
+#endif
 }
 
 void FirebaseHandler::Update() {

@@ -106,6 +106,10 @@ void LocalSink::Append(const std::string& service, const std::string& kind, cons
   j["parameters"] = params;
   std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   std::lock_guard<std::mutex> lock(mu_);
+  if (handler_) {
+    handler_(line);
+    return;
+  }
   if (fd_ >= 0 && WriteLine(line + "\n")) return;
   lines_.push_back(std::move(line));
 }
@@ -133,6 +137,11 @@ bool LocalSink::WriteLine(const std::string& line) {
   close(fd_);
   fd_ = -1;
   return false;
+}
+
+void LocalSink::SetLineHandler(std::function<void(const std::string&)> fn) {
+  std::lock_guard<std::mutex> lock(mu_);
+  handler_ = std::move(fn);
 }
 
 std::vector<std::string> LocalSink::Lines() const {

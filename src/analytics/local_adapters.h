@@ -7,6 +7,7 @@
 // nothing already reported and the file holds whole lines only. With no directory (an in-memory
 // save), or once the file cannot be written (said once on stderr), the lines stay in memory.
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,6 +30,9 @@ class LocalSink {
               const std::vector<std::string>& names, const std::vector<Parameter>& parameters);
   std::vector<std::string> Lines() const;
   const std::string& FilePath() const { return path_; }
+  // Every line goes to `fn` instead of the file or memory (the browser build: its console and a
+  // bounded log in the browser's storage). Called on the thread that reports the event.
+  void SetLineHandler(std::function<void(const std::string&)> fn);
 
  private:
   bool WriteLine(const std::string& line);
@@ -36,6 +40,7 @@ class LocalSink {
   mutable std::mutex mu_;
   std::string path_;
   int fd_ = -1;
+  std::function<void(const std::string&)> handler_;
   std::vector<std::string> lines_;
 };
 

@@ -15,6 +15,7 @@
 #include "app/autoplay.h"
 #include "app/report/balance_report.h"
 #include "app/scenario.h"
+#include "platform/chars.h"
 #include "platform/format.h"
 #include "platform/stop_signal.h"
 #include "platform/store.h"
@@ -26,7 +27,7 @@ namespace {
 
 template <class T>
 bool ParseWhole(const std::string& s, T* out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), *out);
+  auto [p, ec] = engine::FromChars(s.data(), s.data() + s.size(), *out);
   return !s.empty() && ec == std::errc() && p == s.data() + s.size();
 }
 
@@ -335,8 +336,13 @@ std::unique_ptr<GameContext> MakeGame(const CommandLine& cl, std::ostream& err, 
 }
 
 size_t HeapInUse() {
+#if defined(__EMSCRIPTEN__)
+  struct mallinfo m = mallinfo();  // the web's malloc has no mallinfo2 (and maps nothing apart)
+  return static_cast<size_t>(m.uordblks);
+#else
   struct mallinfo2 m = mallinfo2();
   return m.uordblks + m.hblkhd;  // small blocks in use plus the large ones malloc maps on its own
+#endif
 }
 
 double ResidentMb() {

@@ -14,6 +14,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "platform/chars.h"
 #include "platform/format.h"
 
 namespace app {
@@ -74,7 +75,7 @@ bool ScenarioRunner::ParseWhole(std::string_view s, int* out) {
 
 bool ScenarioRunner::ParseNumber(std::string_view s, double* out) {
   const char* end = s.data() + s.size();
-  auto [p, ec] = std::from_chars(s.data(), end, *out);
+  auto [p, ec] = engine::FromChars(s.data(), end, *out);
   return !s.empty() && ec == std::errc() && p == end && std::isfinite(*out);
 }
 

@@ -651,6 +651,18 @@ struct KvStore::Backend {
 };
 
 KvStore::KvStore() = default;
+KvStore::KvStore(Queued) : queued_(true) {}
+
+KvStore::Changes KvStore::TakePending() {
+  Changes taken;
+  taken.swap(pending_);
+  return taken;
+}
+
+void KvStore::Requeue(Changes changes) {
+  // insert keeps what is queued already: a newer change wins over the older one that failed.
+  pending_.merge(changes);
+}
 
 // Uncommitted writes are dropped, as in a crash: only Commit decides what a frame saves.
 KvStore::~KvStore() = default;
@@ -688,7 +700,7 @@ bool KvStore::HasKey(std::string_view key) const {
 }
 
 void KvStore::Queue(std::string_view key, const Value* value) {
-  if (!backend_) return;
+  if (!backend_ && !queued_) return;
   auto it = pending_.find(key);
   if (it == pending_.end()) it = pending_.emplace(std::string(key), std::nullopt).first;
   if (value)

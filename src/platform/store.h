@@ -59,6 +59,17 @@ class KvStore {
 
   struct Backend;  // the SQLite side, defined in store.cpp
 
+ protected:
+  // For stores that save somewhere other than a file (the browser's storage): writes are queued
+  // as for a file, and the subclass's Commit takes them.
+  struct Queued {};
+  explicit KvStore(Queued);
+  using Changes = std::map<std::string, std::optional<Value>, std::less<>>;
+  // The queued changes, leaving none queued.
+  Changes TakePending();
+  // Changes that could not be saved, queued again under any newer change to the same key.
+  void Requeue(Changes changes);
+
  private:
   friend std::unique_ptr<KvStore> OpenStoreFile(const std::string& path, Log& log, std::string* refused);
   void Queue(std::string_view key, const Value* value);  // null: deleted
@@ -68,6 +79,7 @@ class KvStore {
   // Latest change per key since the last durable Commit; nullopt means deleted.
   std::map<std::string, std::optional<Value>, std::less<>> pending_;
   std::unique_ptr<Backend> backend_;
+  bool queued_ = false;  // queue writes without a file (see Queued)
   uint64_t revision_ = 1;
   mutable std::set<std::string, std::less<>> textWarned_;  // keys GetInt found holding other text
 };

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/camera.h"
+#include "platform/chars.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -388,7 +389,7 @@ std::vector<TextRun> ParseRichText(std::string_view text, Color baseColor, bool 
           bool percent = !v.empty() && v.back() == '%';
           if (percent) v.remove_suffix(1);
           float f = 0.0f;
-          auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), f);
+          auto [p, ec] = engine::FromChars(v.data(), v.data() + v.size(), f);
           if (ec == std::errc() && p == v.data() + v.size() && f > 0.0f)
             sizes.push_back(percent ? f / 100.0f : f / 36.0f);  // absolute sizes against a 36-unit label
           else

@@ -1,7 +1,11 @@
 #pragma once
 // OpenGL ES 3.0 through libepoxy, and the small helpers every drawer shares. Shaders are
 // "#version 300 es" so the browser build can reuse them.
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // WebGL2
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <string>
 

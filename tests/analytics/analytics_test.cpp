@@ -173,4 +173,13 @@ TEST_F(AnalyticsTest, LocalAdaptersWriteOneJsonLinePerEvent) {
   auto mem = analytics::CurrentLocalSink()->Lines();
   ASSERT_EQ(mem.size(), 1u);
   EXPECT_EQ(nlohmann::json::parse(mem[0])["names"], nlohmann::json({"Lobby_Unlocked"}));
+
+  // A line handler (the browser's console and storage) takes every line instead of memory.
+  std::vector<std::string> handed;
+  analytics::CurrentLocalSink()->SetLineHandler([&handed](const std::string& line) { handed.push_back(line); });
+  GA::Send_LobbyUnlock();
+  ASSERT_EQ(handed.size(), 1u);
+  EXPECT_EQ(nlohmann::json::parse(handed[0])["names"], nlohmann::json({"Lobby_Unlocked"}));
+  EXPECT_EQ(analytics::CurrentLocalSink()->Lines().size(), 1u);
+  analytics::CurrentLocalSink()->SetLineHandler(nullptr);  // `handed` goes with this test
 }

@@ -1,0 +1,17 @@
+# Writes the service worker with the build's files and a stamp made of their contents, so a new
+# build replaces the cached one and an unchanged build keeps it.
+set(NAMES index.html page.css loader.js casino.js casino.wasm casino.data manifest.webmanifest icon-192.png icon-512.png)
+set(ALL "")
+set(LIST "")
+foreach(n ${NAMES})
+  file(SHA256 ${DIR}/${n} h)
+  string(APPEND ALL "${h}")
+  string(APPEND LIST "'${n}', ")
+endforeach()
+string(SHA256 STAMP "${ALL}")
+string(SUBSTRING ${STAMP} 0 16 STAMP)
+string(APPEND LIST "'./'")
+file(READ ${IN} T)
+string(REPLACE "@BUILD@" "${STAMP}" T "${T}")
+string(REPLACE "@FILES@" "${LIST}" T "${T}")
+file(WRITE ${OUT} "${T}")
