@@ -24,7 +24,7 @@ std::string PayableMachine::ValueKey() const {
 }
 
 int PayableMachine::GetCurrentValue() const {
-  return world().store().GetInt(ValueKey(), 0);
+  return GameDatabase::StoredAmount(world().store(), ValueKey());
 }
 
 SpendGuard::Pad PayableMachine::GuardPad() const {

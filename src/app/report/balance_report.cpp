@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "app/report/balance_chart.h"
 #include "machines/machine_base.h"
+#include "platform/files.h"
 #include "platform/format.h"
 #include "platform/world.h"
 #include "progression/area_unlocks.h"
@@ -80,12 +80,12 @@ std::string Trimmed(double v, int decimals) {
   return s;
 }
 
+// A new file renamed into place: the folder may be shared, and a link planted at the name is
+// replaced, never written through.
 bool WriteFile(const fs::path& path, const std::string& text, std::string* error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (out) return true;
-  if (error) *error = "report: cannot write " + path.string();
+  std::string why;
+  if (engine::WriteFileReplacing(path.string(), text, why)) return true;
+  if (error) *error = "report: cannot write " + path.string() + ": it " + why;
   return false;
 }
 
@@ -138,17 +138,9 @@ bool PrepareReportDir(const std::string& dir, std::string* error) {
     if (!fs::create_directories(p, ec) && ec) return fail("cannot make \"" + dir + "\": " + ec.message());
   }
   // A folder we cannot write in fails now, not after an hour of play.
-  fs::path probe = p / ".balance-report-probe";
-  {
-    std::ofstream out(probe, std::ios::binary | std::ios::trunc);
-    out << "x";
-    out.close();
-    if (!out) {
-      fs::remove(probe, ec);
-      return fail("cannot write in \"" + dir + "\"");
-    }
-  }
-  fs::remove(probe, ec);
+  // The probe is a fresh file under a new name, so nothing already in the folder is opened.
+  std::string why;
+  if (!engine::CanWriteInDir(dir, why)) return fail("cannot write in \"" + dir + "\" (" + why + ")");
   return true;
 }
 
