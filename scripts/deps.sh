@@ -10,6 +10,8 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core
   librecast-dev libimgui-dev
   xvfb xauth xdotool
+  # The fuzzing harness (tests/long/fuzz.sh): clang with its libFuzzer and sanitizer runtimes.
+  clang libclang-rt-14-dev
 )
 
 missing=()

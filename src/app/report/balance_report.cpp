@@ -184,12 +184,12 @@ double BalanceRecorder::seconds() const {
 ReportState BalanceRecorder::Read() const {
   const engine::KvStore& s = world_.store();
   ReportState r;
-  r.money = s.GetInt(GD::ID_CURRENCY_CURRENT);
-  r.chips = s.GetInt(GD::ID_CURRENCY_CHIPS_CURRENT);
-  r.luck = s.GetInt(GD::DATA_LUCKFACTORLEVEL_VALUE);
-  r.clothing = s.GetInt(GD::DATA_CLOTHINGLEVEL_VALUE);
-  r.moneyValue = s.GetInt(GD::DATA_MONEYFACTORLEVEL_VALUE);
-  r.stars = s.GetInt(GD::DATA_CASINOSTARLEVELINT_VALUE, 1);
+  r.money = GD::StoredAmount(s, GD::ID_CURRENCY_CURRENT);
+  r.chips = GD::StoredAmount(s, GD::ID_CURRENCY_CHIPS_CURRENT);
+  r.luck = GD::StoredIn(s, GD::DATA_LUCKFACTORLEVEL_VALUE, 0, 0, GD::kLevelCap);
+  r.clothing = GD::StoredIn(s, GD::DATA_CLOTHINGLEVEL_VALUE, 0, 0, GD::kLevelCap);
+  r.moneyValue = GD::StoredIn(s, GD::DATA_MONEYFACTORLEVEL_VALUE, 0, 0, GD::kLevelCap);
+  r.stars = GD::StoredIn(s, GD::DATA_CASINOSTARLEVELINT_VALUE, 1, 1, GD::kLevelCap);
   r.areas[0] = s.GetInt(GD::MINIGAME_LOBBY_UNLOCKED) == 1;
   r.areas[1] = s.GetInt(GD::MINIGAME_DICE_UNLOCKED) == 1;
   r.areas[2] = s.GetInt(GD::MINIGAME_CARD_UNLOCKED) == 1;
@@ -216,8 +216,9 @@ ReportState BalanceRecorder::Read() const {
 void BalanceRecorder::Checkpoint() {
   if (finished_) return;
   const engine::KvStore& s = world_.store();
-  int money = s.GetInt(GD::ID_CURRENCY_CURRENT);
-  int chips = s.GetInt(GD::ID_CURRENCY_CHIPS_CURRENT);
+  // Read as the game reads them: a damaged save's negative balance is 0 here too.
+  int money = GD::StoredAmount(s, GD::ID_CURRENCY_CURRENT);
+  int chips = GD::StoredAmount(s, GD::ID_CURRENCY_CHIPS_CURRENT);
   if (money > seenMoney_) lifetimeMoney_ += money - seenMoney_;
   if (chips > seenChips_) lifetimeChips_ += chips - seenChips_;
   seenMoney_ = money;
