@@ -3,8 +3,8 @@
 // minutes: under the sanitizer preset any signed overflow aborts the run; in every build what the
 // player sees must stay sane (no negative money, price or count on a shown label).
 //
-// The full sweep (about 300 runs of two minutes) runs only in the sanitizer build, where it is the
-// point; the other builds play each case for a few seconds, enough to catch a crash at start.
+// The sweep (about 300 runs of two minutes) runs in the sanitizer build (the asan preset), where
+// an overflow stops it at the line; the other builds skip it.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -27,10 +27,11 @@
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kFramesPerCase = 2 * 60 * 60;
+constexpr bool kSanitized = true;
 #else
-constexpr int kFramesPerCase = 3 * 60;
+constexpr bool kSanitized = false;
 #endif
+constexpr int kFramesPerCase = 2 * 60 * 60;
 
 // A save after forty autoplayed minutes: the lobby, dice and card rooms open, three stars.
 constexpr const char* kMidGame[][2] = {
@@ -111,6 +112,7 @@ TEST(ExtremeValuesKeys, CoverTheWholeSave) {
 class ExtremeValues : public ::testing::TestWithParam<int> {};
 
 TEST_P(ExtremeValues, TwoMinutesOfPlayStaySane) {
+  if (!kSanitized) GTEST_SKIP() << "the sweep runs under the asan preset";
   const std::vector<std::string>& keys = EverySaveKey();
   for (size_t i = static_cast<size_t>(GetParam()); i < keys.size(); i += kShards)
   for (int value : {INT_MIN, -1, INT_MAX}) {

@@ -89,7 +89,9 @@ void WriteRows(const std::string& path, Reader& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const fs::path dir = fs::temp_directory_path() / ("casino-store-fuzz-" + std::to_string(::getpid()));
+  // In memory when the machine has a tmpfs there: every input opens, writes and reopens a file.
+  static const fs::path dir = (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
+                              ("casino-store-fuzz-" + std::to_string(::getpid()));
   std::error_code ec;
   fs::remove_all(dir, ec);
   fs::create_directories(dir);
