@@ -49,7 +49,7 @@
 //
 // An asset folder may be broken or hostile: one load (a file with everything it includes, its
 // trial builds, or one spawn) is held to the limits below, each far above the shipped casino
-// (about 3,000 objects, 20 includes, objects 12 deep, JSON 17 deep, 71 KB at most), and refused
+// (a few thousand objects, 52 includes, objects 8 deep, JSON 17 deep, 71 KB at most), and refused
 // past them like any other fault. Only regular files are read (not a FIFO, nor a link to a device).
 #include <functional>
 #include <map>
