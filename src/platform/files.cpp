@@ -21,7 +21,9 @@ std::string SizeText(uint64_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
-std::string Errno() { return std::strerror(errno); }
+std::string Errno() {
+  return std::strerror(errno);
+}
 
 // A fresh file beside `path` (mkstemp: created exclusively, so never an existing file or link).
 int MakeTemp(const std::string& path, std::string& tmp) {
@@ -115,7 +117,8 @@ bool WriteFileReplacing(const std::string& path, std::string_view data, std::str
     p += n;
     left -= static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) return fail("cannot be written (" + Errno() + ")");
+  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+    return fail("cannot be written (" + Errno() + ")");
   int closed = ::close(fd);
   fd = -1;
   if (closed != 0) return fail("cannot be written (" + Errno() + ")");

@@ -140,9 +140,10 @@ json ParseJsonText(std::string_view text, const std::string& file) {
     depth.maxDepth = static_cast<size_t>(SceneLimits::kMaxJsonDepth);
     json::sax_parse(text.begin(), text.end(), &depth, nlohmann::detail::input_format_t::json, false, true);
     if (depth.tooDeep)
-      throw SceneError(file, depth.path.empty() ? "/" : depth.path,
-                       "arrays and objects nested at most " + std::to_string(SceneLimits::kMaxJsonDepth) + " deep",
-                       "one more level inside");
+      throw SceneError(
+          file, depth.path.empty() ? "/" : depth.path,
+          "arrays and objects nested at most " + std::to_string(SceneLimits::kMaxJsonDepth) + " deep",
+          "one more level inside");
   }
   try {
     return json::parse(text.begin(), text.end(), nullptr, true, true);

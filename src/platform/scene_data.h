@@ -72,10 +72,10 @@ class SceneRegistry;
 struct LoadState;
 
 struct SceneLimits {
-  static constexpr int kMaxObjectDepth = 100;    // objects nested in objects (children, placed templates)
-  static constexpr int kMaxJsonDepth = 256;      // arrays and objects nested in a file
-  static constexpr int kMaxObjects = 200000;     // objects built by one load
-  static constexpr int kMaxIncludes = 500;       // files included by one load, counted each time
+  static constexpr int kMaxObjectDepth = 100;  // objects nested in objects (children, placed templates)
+  static constexpr int kMaxJsonDepth = 256;    // arrays and objects nested in a file
+  static constexpr int kMaxObjects = 200000;   // objects built by one load
+  static constexpr int kMaxIncludes = 500;     // files included by one load, counted each time
   static constexpr size_t kMaxFileBytes = 16u << 20;  // one scene file
 };
 

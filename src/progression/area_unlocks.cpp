@@ -168,8 +168,8 @@ void LobbyUnlock::RefreshDoors() {
 // ---- exchangers ----
 
 int ExchangerUnlock::PaidAmount() const {
-  return GameDatabase::StoredAmount(world().store(),
-                                    engine::Format(EXCHANGER_CURRENT_AMOUNT, static_cast<int>(MachineNoEnum)));
+  return GameDatabase::StoredAmount(
+      world().store(), engine::Format(EXCHANGER_CURRENT_AMOUNT, static_cast<int>(MachineNoEnum)));
 }
 
 int ExchangerUnlock::MissingPrice() const {

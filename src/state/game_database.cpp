@@ -50,7 +50,8 @@ int TableSize(std::vector<Row> GameManager::*member) {
 template <class Row>
 int Level(const char* key, int def, int lo, std::vector<Row> GameManager::*member) {
   int n = TableSize(member);
-  return GameDatabase::StoredIn(Store(), key, def, lo, n > 0 ? std::max(lo, n - 1 + lo) : GameDatabase::kLevelCap);
+  int hi = n > 0 ? std::max(lo, n - 1 + lo) : GameDatabase::kLevelCap;
+  return GameDatabase::StoredIn(Store(), key, def, lo, hi);
 }
 
 }  // namespace
@@ -164,7 +165,9 @@ void GameDatabase::SetLobbyUnlock(bool v) { Set(MINIGAME_LOBBY_UNLOCKED, v ? 1 :
 // ---- luck factor ----
 
 int GameDatabase::LuckFactor() { return Amount(DATA_LUCKFACTOR_VALUE); }
-int GameDatabase::LuckFactorLevel() { return Level(DATA_LUCKFACTORLEVEL_VALUE, 0, 0, &GameManager::LuckFactorDatas); }
+int GameDatabase::LuckFactorLevel() {
+  return Level(DATA_LUCKFACTORLEVEL_VALUE, 0, 0, &GameManager::LuckFactorDatas);
+}
 int GameDatabase::LUCKFACTOR_TOTAL() {
   auto* row = RowAt(Table(&GameManager::LuckFactorDatas), LuckFactorLevel());
   return row ? row->MaxValue : 0;
@@ -190,7 +193,9 @@ void GameDatabase::IncreaseLuckFactorLevel() {
 // ---- clothing ----
 
 int GameDatabase::ClothingValue() { return Amount(DATA_CLOTHING_VALUE); }
-int GameDatabase::ClothingLevel() { return Level(DATA_CLOTHINGLEVEL_VALUE, 0, 0, &GameManager::ClothingDatas); }
+int GameDatabase::ClothingLevel() {
+  return Level(DATA_CLOTHINGLEVEL_VALUE, 0, 0, &GameManager::ClothingDatas);
+}
 // The price of the next level sits in the row after the current one. At the top there is no such
 // row: the total stays at the last row's price while IsClothingMaxed() tells the pad and the shop
 // that nothing more is bought.

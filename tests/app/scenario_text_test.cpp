@@ -1,14 +1,13 @@
 // The scenario's keyboard commands (type, key), its window-only screenshot, and the window's kept
 // size and fullscreen choice.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
-#include <fstream>
 #include <sstream>
 
 #include "app/scenario.h"
@@ -98,7 +97,8 @@ TEST(WindowSettings, KeptBesideTheSaveAndDefaultsWithAWarningWhenBad) {
       {"{\"width\": 800", "not a JSON object"},
       {"[1, 2]", "not a JSON object"},
       {"{\"width\": 20}", "\"width\" is 20, not a whole number of pixels from 64 to 8192"},
-      {"{\"width\": 16384, \"height\": 16384}", "\"width\" is 16384, not a whole number of pixels from 64 to 8192"},
+      {"{\"width\": 16384, \"height\": 16384}",
+       "\"width\" is 16384, not a whole number of pixels from 64 to 8192"},
       {"{\"height\": 700.5}", "\"height\" is 700.5"},
       {"{\"fullscreen\": \"yes\"}", "\"fullscreen\" is \"yes\", not true or false"},
   };
@@ -117,8 +117,16 @@ TEST(WindowSettings, KeptBesideTheSaveAndDefaultsWithAWarningWhenBad) {
   std::ofstream(path, std::ios::trunc) << "{\"width\": 800" << std::string(200 * 1024, ' ') << "}";
   const std::pair<std::function<void()>, const char*> hostile[] = {
       {[] {}, "more than the 64 KB"},
-      {[&] { fs::remove(path); ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "is not a regular file"},
-      {[&] { fs::remove(path); fs::create_symlink("/dev/zero", path); }, "is not a regular file"},
+      {[&] {
+         fs::remove(path);
+         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+       },
+       "is not a regular file"},
+      {[&] {
+         fs::remove(path);
+         fs::create_symlink("/dev/zero", path);
+       },
+       "is not a regular file"},
   };
   for (const auto& [plant, why] : hostile) {
     plant();

@@ -1,7 +1,6 @@
 #include "platform/scene_data.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -443,14 +442,16 @@ TEST_F(AssetsFixture, HostileFoldersAreRefusedPastTheLoadLimits) {
   std::string fanOut = R"({"templates": {"T0": {"name": "Leaf"})";
   for (int t = 1; t <= 7; ++t) {
     fanOut += ", \"T" + std::to_string(t) + "\": {\"name\": \"N\", \"children\": [";
-    for (int k = 0; k < 10; ++k) fanOut += (k ? ", " : "") + std::string("{\"template\": \"T") + std::to_string(t - 1) + "\"}";
+    for (int k = 0; k < 10; ++k)
+      fanOut += (k ? ", " : "") + std::string("{\"template\": \"T") + std::to_string(t - 1) + "\"}";
     fanOut += "]}";
   }
   fanOut += R"(}, "objects": [{"template": "T7"}]})";
   // Eight files each including the next ten times (no cycle): ten million includes.
   for (int f = 0; f < 8; ++f) {
     std::string inc;
-    for (int k = 0; f < 7 && k < 10; ++k) inc += (k ? ", " : "") + std::string("\"fan") + std::to_string(f + 1) + ".json\"";
+    for (int k = 0; f < 7 && k < 10; ++k)
+      inc += (k ? ", " : "") + std::string("\"fan") + std::to_string(f + 1) + ".json\"";
     Write("fan" + std::to_string(f) + ".json", "{\"include\": [" + inc + "]}");
   }
   ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
@@ -472,8 +473,10 @@ TEST_F(AssetsFixture, HostileFoldersAreRefusedPastTheLoadLimits) {
        "nested at most 256 deep", ""},
       {"objects 101 deep", nested(101), "", "/objects/0/children/0", "objects nested at most 100 deep", ""},
       {"templates fanning out", fanOut, "", "/templates/T", "at most 200000 objects in one load", "multiply"},
-      {"includes fanning out", R"({"include": ["fan0.json"]})", "fan", "/include/", "at most 500 includes", "multiply"},
-      {"a FIFO", R"({"include": ["fifo.json"]})", "", "/include/0", "a readable file", "is not a regular file"},
+      {"includes fanning out", R"({"include": ["fan0.json"]})", "fan", "/include/", "at most 500 includes",
+       "multiply"},
+      {"a FIFO", R"({"include": ["fifo.json"]})", "", "/include/0", "a readable file",
+       "is not a regular file"},
       {"a link to /dev/zero", R"({"include": ["zero.json"]})", "", "/include/0", "a readable file",
        "is not a regular file"},
       {"a file past the size limit", R"({"include": ["huge.json"]})", "", "/include/0", "a readable file",
@@ -486,7 +489,8 @@ TEST_F(AssetsFixture, HostileFoldersAreRefusedPastTheLoadLimits) {
       loader.LoadString(c.text, "hostile.json");
       ADD_FAILURE() << c.what << ": accepted";
     } catch (const SceneError& e) {
-      EXPECT_NE(e.file().find(*c.file ? c.file : "hostile.json"), std::string::npos) << c.what << ": " << e.what();
+      EXPECT_NE(e.file().find(*c.file ? c.file : "hostile.json"), std::string::npos)
+          << c.what << ": " << e.what();
       EXPECT_EQ(e.jsonPath().rfind(c.path, 0), 0u) << c.what << ": " << e.what();
       EXPECT_NE(e.expected().find(c.expected), std::string::npos) << c.what << ": " << e.what();
       EXPECT_NE(e.found().find(c.found), std::string::npos) << c.what << ": " << e.what();
@@ -501,7 +505,8 @@ TEST_F(AssetsFixture, HostileFoldersAreRefusedPastTheLoadLimits) {
       loader.LoadFile(f);
       ADD_FAILURE() << f << ": accepted";
     } catch (const SceneError& e) {
-      EXPECT_NE(e.found().find(f[0] == 'h' ? "more than" : "is not a regular file"), std::string::npos) << e.what();
+      EXPECT_NE(e.found().find(f[0] == 'h' ? "more than" : "is not a regular file"), std::string::npos)
+          << e.what();
     }
   }
   // Just inside the limits still loads.

@@ -1,7 +1,8 @@
+#include "state/game_database.h"
+
 #include <algorithm>
 #include <climits>
 
-#include "state/game_database.h"
 #include "state/state_test_support.h"
 
 using GD = GameDatabase;
@@ -125,8 +126,9 @@ TEST_F(GameDatabaseTest, AHugeSwitchTextReadsAsOnAndIsNamedBriefly) {
   store().SetString("ID_HAPTIC_STATUS", std::string(10 << 20, 'x'));
   for (int i = 0; i < 100; ++i) EXPECT_TRUE(GD::isHaptic());
   const auto& lines = engine::World::Get().log().Lines();
-  auto it = std::find_if(lines.begin(), lines.end(),
-                         [](const std::string& l) { return l.find("ID_HAPTIC_STATUS") != std::string::npos; });
+  auto it = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find("ID_HAPTIC_STATUS") != std::string::npos;
+  });
   ASSERT_NE(it, lines.end());
   EXPECT_LT(it->size(), 200u) << it->substr(0, 200);
   EXPECT_NE(it->find("xxx...\", neither True nor False"), std::string::npos) << it->substr(0, 200);

@@ -27,7 +27,8 @@ bool AsksForLongWalk(const std::string& text) {
   for (size_t at = text.find("frames="); at != std::string::npos; at = text.find("frames=", at + 1)) {
     size_t end = at + 7;
     while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
-    if (end - (at + 7) > 3 || (end > at + 7 && std::stoi(text.substr(at + 7, end - at - 7)) > 120)) return true;
+    if (end - (at + 7) > 3 || (end > at + 7 && std::stoi(text.substr(at + 7, end - at - 7)) > 120))
+      return true;
   }
   return false;
 }

@@ -20,7 +20,8 @@ const engine::SceneRegistry& Registry() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string assets = std::getenv("CASINO_FUZZ_ASSETS") ? std::getenv("CASINO_FUZZ_ASSETS") : "";
+  static const std::string assets =
+      std::getenv("CASINO_FUZZ_ASSETS") ? std::getenv("CASINO_FUZZ_ASSETS") : "";
   std::string text(reinterpret_cast<const char*>(data), size);
   engine::World world;
   engine::SceneLoader loader(world, Registry(), assets);

@@ -59,7 +59,9 @@ void WriteRows(const std::string& path, Reader& in) {
     else
       sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     switch (in.Byte() % 5) {
-      case 0: sqlite3_bind_int64(st, 2, in.Int()); break;
+      case 0:
+        sqlite3_bind_int64(st, 2, in.Int());
+        break;
       case 1: {
         int64_t bits = in.Int();
         double d;
@@ -77,7 +79,9 @@ void WriteRows(const std::string& path, Reader& in) {
         sqlite3_bind_blob(st, 2, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
         break;
       }
-      default: sqlite3_bind_null(st, 2); break;
+      default:
+        sqlite3_bind_null(st, 2);
+        break;
     }
     sqlite3_step(st);
     sqlite3_reset(st);
@@ -90,15 +94,17 @@ void WriteRows(const std::string& path, Reader& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // In memory when the machine has a tmpfs there: every input opens, writes and reopens a file.
-  static const fs::path dir = (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
-                              ("casino-store-fuzz-" + std::to_string(::getpid()));
+  static const fs::path dir =
+      (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
+      ("casino-store-fuzz-" + std::to_string(::getpid()));
   std::error_code ec;
   fs::remove_all(dir, ec);
   fs::create_directories(dir);
   std::string path = (dir / "save.db").string();
   Reader in{data, size};
   if (in.Byte() % 2 == 0) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(in.p), static_cast<std::streamsize>(in.left));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(in.p), static_cast<std::streamsize>(in.left));
   } else {
     WriteRows(path, in);
   }
