@@ -11,6 +11,8 @@ PACKAGES=(
   librecast-dev libimgui-dev
   xvfb xauth xdotool
   python3
+  # The fuzzing harness (tests/long/fuzz.sh): clang with its libFuzzer and sanitizer runtimes.
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -90,7 +90,7 @@ void GameAnalyticsManager::Send_IncreaseMiniGameCount(MiniGameType type) {
   int c = 0;
   if (g != "None") {
     std::string key = MiniGameCountKey(type);
-    c = GameDatabase::SaturatingAdd(Store().GetInt(key), 1);
+    c = GameDatabase::SaturatingAdd(GameDatabase::StoredAmount(Store(), key), 1);
     Store().SetInt(key, c);
   }
   std::string v = engine::Format("{0}_Count_{1}", g, c);

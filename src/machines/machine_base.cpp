@@ -10,6 +10,7 @@
 #include "platform/ui.h"
 #include "platform/world.h"
 #include "player/player_joystick_controller.h"
+#include "state/game_database.h"
 #include "state/game_manager.h"
 
 namespace {
@@ -35,11 +36,17 @@ std::string MachineBase::CapacityKey() const {
   return Key("MACHINE_DATA_{0}_CAPACITY_NO_{1}");
 }
 
+// A level is a row of the upgrade table (a stored one past it reads as the last row).
 int MachineBase::TimeLevel() const {
-  return world().store().GetInt(TimeKey(), 0);
+  return StoredLevel(TimeKey());
 }
 int MachineBase::CapacityLevel() const {
-  return world().store().GetInt(CapacityKey(), 0);
+  return StoredLevel(CapacityKey());
+}
+int MachineBase::StoredLevel(const std::string& key) const {
+  const std::vector<MachineUIData>* table = UpgradeTable();
+  int top = table && !table->empty() ? static_cast<int>(table->size()) - 1 : GameDatabase::kLevelCap;
+  return GameDatabase::StoredIn(world().store(), key, 0, 0, top);
 }
 
 void MachineBase::Init() {

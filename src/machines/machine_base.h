@@ -51,6 +51,7 @@ class MachineBase : public engine::Component {
   // Stored levels, read on every use.
   int TimeLevel() const;
   int CapacityLevel() const;
+  int StoredLevel(const std::string& key) const;
 
   // Restores the locked or unlocked view from the stored flag; an unlocked table produces.
   void Init();

@@ -250,7 +250,7 @@ float RolleteMachine::getAngle(const engine::Object& rotTarget) {
 engine::Object* RolleteMachine::CheckWinLose() {
   isRolleteGameWin = LuckRoll();
   engine::KvStore& store = world().store();
-  int k = store.GetInt(IS_WIN, 0);
+  int k = GameDatabase::StoredIn(store, IS_WIN, 0, 0, kForcedWins);
   if (k < kForcedWins) {
     isRolleteGameWin = true;
     store.SetInt(IS_WIN, k + 1);

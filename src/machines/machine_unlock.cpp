@@ -1,5 +1,7 @@
 #include "machines/machine_unlock.h"
 
+#include <algorithm>
+
 #include "machines/card_machine.h"
 #include "machines/dice_machine.h"
 #include "machines/rollete_machine.h"
@@ -43,7 +45,7 @@ PayableMachine* MachineUnlock::Machine() const {
 void MachineUnlock::Start() {
   ShowHint(false);
   PayableMachine* m = Machine();
-  SetLabel(TMP_Value, m ? m->MachinePrice - m->GetCurrentValue() : 0);
+  SetLabel(TMP_Value, m ? std::max(0, m->MachinePrice - m->GetCurrentValue()) : 0);
 }
 
 void MachineUnlock::HideLabel() {

@@ -24,7 +24,8 @@ std::string PayableMachine::ValueKey() const {
 }
 
 int PayableMachine::GetCurrentValue() const {
-  return world().store().GetInt(ValueKey(), 0);
+  // Money paid toward the price: never below 0 nor past the price, whatever the save holds.
+  return GameDatabase::StoredIn(world().store(), ValueKey(), 0, 0, std::max(0, MachinePrice));
 }
 
 SpendGuard::Pad PayableMachine::GuardPad() const {

@@ -183,7 +183,7 @@ void PassChip(const engine::CompRef<M>& selected, Object* chip) {
 int PayRoomStep(engine::Component& handler, const char* key, int value, int price,
                 const engine::CompRef<engine::Text>& hint) {
   engine::KvStore& store = handler.world().store();
-  int total = store.GetInt(key, 0);
+  int total = GameDatabase::StoredAmount(store, key);
   int want = std::min({value, GameDatabase::CurrentBalance(), std::max(price - total, 0)});
   want = std::max(want, 0);
   int pay = SpendGuard::Allowed(want);
@@ -521,7 +521,7 @@ void DiceGame::Awake() {
 }
 void DiceGame::Start() {
   DoorUnlockCheck();
-  RefreshDataValue(world().store().GetInt(PREF_DICE_VALUE, 0));
+  RefreshDataValue(GameDatabase::StoredAmount(world().store(), PREF_DICE_VALUE));
 }
 void DiceGame::Update() {
   ShowRoomHint(GameDatabase::DiceGameUnlocked(), TMP_Hint, MiniGameUnlockStep, false);
@@ -553,7 +553,7 @@ void DiceGame::ShowPopUPCondition() {
 void CardGame::Start() {
   if (DoorHandler* d = EntryDoorHandler.get()) d->HasUnlocked = GameDatabase::CardGameUnlocked();
   DoorUnlockCheck();
-  RefreshDataValue(world().store().GetInt(PREF_CARD_VALUE, 0));
+  RefreshDataValue(GameDatabase::StoredAmount(world().store(), PREF_CARD_VALUE));
 }
 void CardGame::Update() {
   ShowRoomHint(GameDatabase::CardGameUnlocked(), TMP_Hint, MiniGameUnlockStep, false);
@@ -584,7 +584,7 @@ void HorseGame::Awake() {
 }
 void HorseGame::Start() {
   DoorUnlockCheck();
-  RefreshDataValue(world().store().GetInt(PREF_HORSE_VALUE, 0));
+  RefreshDataValue(GameDatabase::StoredAmount(world().store(), PREF_HORSE_VALUE));
 }
 void HorseGame::Update() {
   ShowRoomHint(GameDatabase::HorseGameUnlocked(), TMP_Hint, MiniGameUnlockStep, false);
@@ -616,7 +616,7 @@ void RaceGame::Awake() {
 }
 void RaceGame::Start() {
   DoorUnlockCheck();
-  RefreshDataValue(world().store().GetInt(PREF_CAR_VALUE, 0));
+  RefreshDataValue(GameDatabase::StoredAmount(world().store(), PREF_CAR_VALUE));
 }
 void RaceGame::Update() {
   ShowRoomHint(GameDatabase::CarGameUnlocked(), TMP_Hint, MiniGameUnlockStep, true);

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/files.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -73,10 +74,14 @@ std::string Child(const std::string& path, size_t index) {
 
 // Follows a parse to say where it stopped: nlohmann reports a number too large for a double
 // ("1e309") as an out_of_range error without the place, so the text is read again with this.
+// With maxDepth it also stops at the first array or object nested deeper than that (deep
+// nesting would exhaust the stack of everything that walks the document later).
 class WhereParseStops : public nlohmann::json_sax<json> {
  public:
   size_t byte = 0;
   std::string token, path;
+  size_t maxDepth = SIZE_MAX;
+  bool tooDeep = false;
 
   bool null() override { return Done(); }
   bool boolean(bool) override { return Done(); }
@@ -112,6 +117,11 @@ class WhereParseStops : public nlohmann::json_sax<json> {
     return true;
   }
   bool Open(bool array) {
+    if (stack_.size() >= maxDepth) {
+      tooDeep = true;
+      for (const Level& l : stack_) path = l.array ? Child(path, l.count) : Child(path, l.key);
+      return false;
+    }
     stack_.push_back({array, 0, {}});
     return true;
   }
@@ -125,6 +135,16 @@ class WhereParseStops : public nlohmann::json_sax<json> {
 // The document in `text`, or a SceneError with the file, line and column (and the JSON path of a
 // number out of range).
 json ParseJsonText(std::string_view text, const std::string& file) {
+  {
+    WhereParseStops depth;
+    depth.maxDepth = static_cast<size_t>(SceneLimits::kMaxJsonDepth);
+    json::sax_parse(text.begin(), text.end(), &depth, nlohmann::detail::input_format_t::json, false, true);
+    if (depth.tooDeep)
+      throw SceneError(
+          file, depth.path.empty() ? "/" : depth.path,
+          "arrays and objects nested at most " + std::to_string(SceneLimits::kMaxJsonDepth) + " deep",
+          "one more level inside");
+  }
   try {
     return json::parse(text.begin(), text.end(), nullptr, true, true);
   } catch (const json::parse_error& e) {
@@ -297,10 +317,28 @@ struct LoadState {
   LoadContext* ctx = nullptr;
   std::shared_ptr<Scope> scope;  // the scope of the object being built
   std::weak_ptr<LoadState> self;
+  // What the running load (or spawn) has built so far, against SceneLimits.
+  int objects = 0;
+  int includes = 0;
+  int nesting = 0;
 
   [[noreturn]] void Fail(const std::string& file, const std::string& path, std::string expected,
                          std::string found) const {
     throw SceneError(file, path, std::move(expected), std::move(found));
+  }
+
+  struct CountsT {
+    int objects, includes, nesting;
+  };
+  CountsT ResetCounts() {
+    CountsT c{objects, includes, nesting};
+    objects = includes = nesting = 0;
+    return c;
+  }
+  void RestoreCounts(const CountsT& c) {
+    objects = c.objects;
+    includes = c.includes;
+    nesting = c.nesting;
   }
 
   TemplateRef RefTo(const std::string& name);
@@ -510,6 +548,17 @@ Object& LoadState::BuildPlain(const json& node, const std::string& file, const s
     if (!it->is_string()) Fail(file, Child(path, "name"), "text", Describe(*it));
     name = it->get<std::string>();
   }
+  if (++objects > SceneLimits::kMaxObjects)
+    Fail(file, path, "at most " + std::to_string(SceneLimits::kMaxObjects) + " objects in one load",
+         "object number " + std::to_string(objects) + " (templates placed inside templates multiply)");
+  if (nesting >= SceneLimits::kMaxObjectDepth)
+    Fail(file, path, "objects nested at most " + std::to_string(SceneLimits::kMaxObjectDepth) + " deep",
+         "one more level inside");
+  struct Nest {
+    int& n;
+    explicit Nest(int& v) : n(++v) {}
+    ~Nest() { --n; }
+  } nest(nesting);
   Object& obj = world->CreateObject(name, parent);
   if (ctx && parent == ctx->parent) ctx->created.push_back(obj.ref());
   ApplyObjectProps(obj, node, file, path, false);
@@ -651,11 +700,12 @@ void LoadState::ReadDocument(const json& doc, const std::string& file, std::set<
       std::string full = (fs::path(assetsDir) / rel).lexically_normal().string();
       if (including.count(full))
         Fail(file, iPath, "a file not already being included", "\"" + resolved + "\" includes itself");
-      std::ifstream in(full, std::ios::binary);
-      if (!in) Fail(file, iPath, "a readable file", "\"" + full + "\", which cannot be opened");
-      std::stringstream ss;
-      ss << in.rdbuf();
-      std::string text = ss.str();
+      if (++includes > SceneLimits::kMaxIncludes)
+        Fail(file, iPath, "at most " + std::to_string(SceneLimits::kMaxIncludes) + " includes in one load",
+             "include number " + std::to_string(includes) + " (files including each other multiply)");
+      std::string text, why;
+      if (!ReadRegularFile(full, SceneLimits::kMaxFileBytes, text, why))
+        Fail(file, iPath, "a readable file", "\"" + full + "\", which " + why);
       ctx->documents.push_back(ParseJsonText(text, full));
       json& kept = ctx->documents.back();
       including.insert(full);
@@ -717,17 +767,20 @@ Object& LoadState::Instantiate(const std::string& name, World& w) {
   auto savedScope = scope;
   ctx = &local;
   scope = nullptr;
+  CountsT savedCounts = ResetCounts();  // each spawn is a load of its own
   json placement = {{"template", name}};
   try {
     Object& root = BuildNode(placement, def->second->file, def->second->path, nullptr, {}, 0);
     ResolvePending();
     ctx = savedCtx;
     scope = savedScope;
+    RestoreCounts(savedCounts);
     return root;
   } catch (...) {
     for (auto& r : local.created) world->Destroy(r.get());
     ctx = savedCtx;
     scope = savedScope;
+    RestoreCounts(savedCounts);
     throw;
   }
 }
@@ -1243,11 +1296,10 @@ std::vector<Object*> SceneLoader::LoadFile(const std::string& path, Object* pare
   fs::path p(path);
   std::string full = p.is_absolute() || assetsDir_.empty() ? path : (fs::path(assetsDir_) / p).string();
   if (!fs::exists(full) && fs::exists(path)) full = path;
-  std::ifstream in(full, std::ios::binary);
-  if (!in) throw SceneError(full, "", "a readable scene file", "a file that cannot be opened");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return LoadString(ss.str(), full, parent);
+  std::string text, why;
+  if (!ReadRegularFile(full, SceneLimits::kMaxFileBytes, text, why))
+    throw SceneError(full, "", "a readable scene file", "a file that " + why);
+  return LoadString(text, full, parent);
 }
 
 std::vector<Object*> SceneLoader::LoadString(std::string_view text, const std::string& fileName,
@@ -1269,6 +1321,8 @@ std::vector<Object*> SceneLoader::Load(const json& doc, json* owned, const std::
   LoadContext* savedCtx = st.ctx;
   auto templatesBefore = st.templates;
   st.ctx = &ctx;
+  // A load from inside a load (a level loaded by a component's hook) counts on its own.
+  LoadState::CountsT saved = st.ResetCounts();
   world_.BeginLoad();
   try {
     auto roots = st.BuildDocument(kept, fileName, parent, owned);
@@ -1276,6 +1330,7 @@ std::vector<Object*> SceneLoader::Load(const json& doc, json* owned, const std::
     for (const auto& name : ctx.defined)
       if (st.templates.count(name) && !ctx.placed.count(name)) st.TrialBuild(name);
     st.ctx = savedCtx;
+    st.RestoreCounts(saved);
     world_.EndLoad(startNow_);
     return roots;
   } catch (...) {
@@ -1283,6 +1338,7 @@ std::vector<Object*> SceneLoader::Load(const json& doc, json* owned, const std::
     for (auto& r : ctx.created) world_.Destroy(r.get());
     st.templates = std::move(templatesBefore);
     st.ctx = savedCtx;
+    st.RestoreCounts(saved);
     world_.EndLoad(false);
     throw;
   }

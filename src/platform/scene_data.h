@@ -46,6 +46,11 @@
 //
 // A malformed file is refused with a SceneError naming the file, the JSON path, what was
 // expected and what was found; objects built before the fault are destroyed again.
+//
+// An asset folder may be broken or hostile: one load (a file with everything it includes, its
+// trial builds, or one spawn) is held to the limits below, each far above the shipped casino
+// (a few thousand objects, 52 includes, objects 8 deep, JSON 17 deep, 71 KB at most), and refused
+// past them like any other fault. Only regular files are read (not a FIFO, nor a link to a device).
 #include <functional>
 #include <map>
 #include <memory>
@@ -65,6 +70,14 @@ namespace engine {
 class World;
 class SceneRegistry;
 struct LoadState;
+
+struct SceneLimits {
+  static constexpr int kMaxObjectDepth = 100;  // objects nested in objects (children, placed templates)
+  static constexpr int kMaxJsonDepth = 256;    // arrays and objects nested in a file
+  static constexpr int kMaxObjects = 200000;   // objects built by one load
+  static constexpr int kMaxIncludes = 500;     // files included by one load, counted each time
+  static constexpr size_t kMaxFileBytes = 16u << 20;  // one scene file
+};
 
 class SceneError : public std::runtime_error {
  public:

@@ -695,6 +695,13 @@ std::string KvStore::GetString(std::string_view key, std::string_view def) const
   return std::string(def);
 }
 
+std::string KvStore::GetStringPrefix(std::string_view key, size_t maxBytes, std::string_view def) const {
+  auto it = values_.find(key);
+  const std::string* v = it == values_.end() ? nullptr : std::get_if<std::string>(&it->second);
+  std::string_view text = v ? std::string_view(*v) : def;
+  return std::string(text.substr(0, maxBytes));
+}
+
 bool KvStore::HasKey(std::string_view key) const {
   return values_.find(key) != values_.end();
 }

@@ -34,6 +34,9 @@ class KvStore {
   // the 32-bit range, which GetInt reads as that number (other text is logged once per key).
   int GetInt(std::string_view key, int def = 0) const;
   std::string GetString(std::string_view key, std::string_view def = "") const;
+  // At most the first maxBytes bytes of the text: for values short by nature (a switch, a name),
+  // so a damaged save holding megabytes there is not copied at every read.
+  std::string GetStringPrefix(std::string_view key, size_t maxBytes, std::string_view def = "") const;
   bool HasKey(std::string_view key) const;
   // A key keeps the type of its latest write.
   void SetInt(std::string_view key, int value);

@@ -104,7 +104,7 @@ void LobbyUnlock::Unlock(int /*val*/) {
     return;
   }
   engine::KvStore& store = world().store();
-  int paid = store.GetInt(LOBBY_CURRENT_VALUE);
+  int paid = GameDatabase::StoredAmount(store, LOBBY_CURRENT_VALUE);
   // Never more than is missing, nor more than the balance holds.
   int pay = std::min({Step, GameDatabase::CurrentBalance(), std::max(LOBBY_PRICE - paid, 0)});
   int allowed = SpendGuard::Allowed(pay);
@@ -126,7 +126,7 @@ void LobbyUnlock::Unlock(int /*val*/) {
 }
 
 void LobbyUnlock::RefreshPriceUI() {
-  int left = std::max(LOBBY_PRICE - world().store().GetInt(LOBBY_CURRENT_VALUE), 0);
+  int left = std::max(LOBBY_PRICE - GameDatabase::StoredAmount(world().store(), LOBBY_CURRENT_VALUE), 0);
   SetText(TMP_Price, engine::ToText(left));
 }
 
@@ -168,7 +168,8 @@ void LobbyUnlock::RefreshDoors() {
 // ---- exchangers ----
 
 int ExchangerUnlock::PaidAmount() const {
-  return world().store().GetInt(engine::Format(EXCHANGER_CURRENT_AMOUNT, static_cast<int>(MachineNoEnum)));
+  return GameDatabase::StoredAmount(
+      world().store(), engine::Format(EXCHANGER_CURRENT_AMOUNT, static_cast<int>(MachineNoEnum)));
 }
 
 int ExchangerUnlock::MissingPrice() const {

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/files.h"
 #include "render/gl.h"
 
 namespace render {
@@ -65,8 +66,18 @@ bool SaveScreenshot(const std::string& path, int width, int height, std::string*
                   flipped[i + 2]);
     *colours = static_cast<int>(seen.size());
   }
-  if (!stbi_write_png(path.c_str(), width, height, 4, flipped.data(), static_cast<int>(row))) {
-    if (error) *error = "screenshot: cannot write " + path;
+  // Encoded in memory, then a new file renamed into place: never written through a link at the
+  // name, and a full disk or a device such as /dev/full is a failure, not a picture.
+  std::string png, why;
+  auto append = [](void* to, void* data, int size) {
+    static_cast<std::string*>(to)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, width, height, 4, flipped.data(), static_cast<int>(row))) {
+    if (error) *error = "screenshot: cannot encode the picture for " + path;
+    return false;
+  }
+  if (!engine::WriteFileReplacing(path, png, why)) {
+    if (error) *error = "screenshot: cannot write " + path + ": it " + why;
     return false;
   }
   return true;

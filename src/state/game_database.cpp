@@ -20,6 +20,7 @@ engine::KvStore& Store() { return engine::World::Get().store(); }
 
 int Get(const char* key, int def = 0) { return Store().GetInt(key, def); }
 void Set(const char* key, int v) { Store().SetInt(key, v); }
+int Amount(const char* key, int def = 0) { return GameDatabase::StoredAmount(Store(), key, def); }
 
 // Balances never go below 0 nor wrap past the 32-bit top.
 int ClampAmount(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, INT_MAX)); }
@@ -44,16 +45,41 @@ int TableSize(std::vector<Row> GameManager::*member) {
   return t ? static_cast<int>(t->size()) : 0;
 }
 
-bool ParseSwitch(const char* key, const std::string& text) {
+// A level is a row of its table: stored levels read within [lo, last row] (any level up to
+// kLevelCap before the tables are loaded).
+template <class Row>
+int Level(const char* key, int def, int lo, std::vector<Row> GameManager::*member) {
+  int n = TableSize(member);
+  int hi = n > 0 ? std::max(lo, n - 1 + lo) : GameDatabase::kLevelCap;
+  return GameDatabase::StoredIn(Store(), key, def, lo, hi);
+}
+
+}  // namespace
+
+int GameDatabase::StoredIn(const engine::KvStore& store, std::string_view key, int def, int lo, int hi) {
+  return std::clamp(store.GetInt(key, def), lo, hi);
+}
+
+namespace {
+
+// A switch holds "True" or "False"; a longer text is not one and is not looked through (a damaged
+// save may hold megabytes there, and the switches are read many times a frame).
+constexpr size_t kLongestSwitch = 32;
+
+bool ReadSwitch(const char* key) {
+  std::string text = Store().GetStringPrefix(key, kLongestSwitch + 1, "true");
   std::string s;
-  for (char c : text)
-    if (!std::isspace(static_cast<unsigned char>(c))) s += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (text.size() <= kLongestSwitch)
+    for (char c : text)
+      if (!std::isspace(static_cast<unsigned char>(c)))
+        s += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   // Anything but a readable "false" keeps the default: on. An unreadable text is said once (the
-  // switches are read often), with the key and what it holds.
+  // switches are read often), with the key and the start of what it holds.
   if (s != "true" && s != "false") {
     static std::set<std::pair<std::string, std::string>> reported;
-    if (reported.emplace(key, text).second)
-      engine::World::Get().log().Write(std::string("GameDatabase: \"") + key + "\" holds \"" + text +
+    std::string shown = text.size() > kLongestSwitch ? text.substr(0, kLongestSwitch) + "..." : text;
+    if (reported.emplace(key, shown).second)
+      engine::World::Get().log().Write(std::string("GameDatabase: \"") + key + "\" holds \"" + shown +
                                        "\", neither True nor False; reading it as True");
   }
   return s != "false";
@@ -89,11 +115,12 @@ void RaiseLevel(const char* key, int level, int tableSize) {
 
 // ---- balances and level ----
 
-int GameDatabase::CurrentBalance() { return Get(ID_CURRENCY_CURRENT); }
-int GameDatabase::LastBalance() { return Get(ID_CURRENCY_LAST); }
-int GameDatabase::CurrentChips() { return Get(ID_CURRENCY_CHIPS_CURRENT); }
-int GameDatabase::LastChips() { return Get(ID_CURRENCY_CHIPS_LAST); }
-int GameDatabase::CurrentLevel() { return Get(ID_LEVEL_CURRENT, 1); }
+// A balance is never below 0 (every write clamps there); a stored negative one reads as 0.
+int GameDatabase::CurrentBalance() { return Amount(ID_CURRENCY_CURRENT); }
+int GameDatabase::LastBalance() { return Amount(ID_CURRENCY_LAST); }
+int GameDatabase::CurrentChips() { return Amount(ID_CURRENCY_CHIPS_CURRENT); }
+int GameDatabase::LastChips() { return Amount(ID_CURRENCY_CHIPS_LAST); }
+int GameDatabase::CurrentLevel() { return StoredIn(Store(), ID_LEVEL_CURRENT, 1, 1, kLevelCap); }
 void GameDatabase::SetCurrentBalance(int value) { Set(ID_CURRENCY_CURRENT, value); }
 void GameDatabase::SetLastBalance(int value) { Set(ID_CURRENCY_LAST, value); }
 void GameDatabase::SetLevelNo(int levelNo) { Set(ID_LEVEL_CURRENT, levelNo); }
@@ -115,10 +142,8 @@ void GameDatabase::DeductChips(int value) {
 
 // ---- switches ----
 
-bool GameDatabase::isAudio() { return ParseSwitch(ID_AUDIO_STATUS, Store().GetString(ID_AUDIO_STATUS, "true")); }
-bool GameDatabase::isHaptic() {
-  return ParseSwitch(ID_HAPTIC_STATUS, Store().GetString(ID_HAPTIC_STATUS, "true"));
-}
+bool GameDatabase::isAudio() { return ReadSwitch(ID_AUDIO_STATUS); }
+bool GameDatabase::isHaptic() { return ReadSwitch(ID_HAPTIC_STATUS); }
 void GameDatabase::SetAudio(bool isEnable) { Store().SetString(ID_AUDIO_STATUS, isEnable ? "True" : "False"); }
 void GameDatabase::SetHaptic(bool isEnable) { Store().SetString(ID_HAPTIC_STATUS, isEnable ? "True" : "False"); }
 
@@ -139,8 +164,10 @@ void GameDatabase::SetLobbyUnlock(bool v) { Set(MINIGAME_LOBBY_UNLOCKED, v ? 1 :
 
 // ---- luck factor ----
 
-int GameDatabase::LuckFactor() { return Get(DATA_LUCKFACTOR_VALUE); }
-int GameDatabase::LuckFactorLevel() { return Get(DATA_LUCKFACTORLEVEL_VALUE); }
+int GameDatabase::LuckFactor() { return Amount(DATA_LUCKFACTOR_VALUE); }
+int GameDatabase::LuckFactorLevel() {
+  return Level(DATA_LUCKFACTORLEVEL_VALUE, 0, 0, &GameManager::LuckFactorDatas);
+}
 int GameDatabase::LUCKFACTOR_TOTAL() {
   auto* row = RowAt(Table(&GameManager::LuckFactorDatas), LuckFactorLevel());
   return row ? row->MaxValue : 0;
@@ -165,8 +192,10 @@ void GameDatabase::IncreaseLuckFactorLevel() {
 
 // ---- clothing ----
 
-int GameDatabase::ClothingValue() { return Get(DATA_CLOTHING_VALUE); }
-int GameDatabase::ClothingLevel() { return Get(DATA_CLOTHINGLEVEL_VALUE); }
+int GameDatabase::ClothingValue() { return Amount(DATA_CLOTHING_VALUE); }
+int GameDatabase::ClothingLevel() {
+  return Level(DATA_CLOTHINGLEVEL_VALUE, 0, 0, &GameManager::ClothingDatas);
+}
 // The price of the next level sits in the row after the current one. At the top there is no such
 // row: the total stays at the last row's price while IsClothingMaxed() tells the pad and the shop
 // that nothing more is bought.
@@ -186,8 +215,10 @@ void GameDatabase::IncreaseClothingLevel() {
 
 // ---- money value ----
 
-int GameDatabase::MoneyValue() { return Get(DATA_MONEYFACTOR_VALUE); }
-int GameDatabase::MoneyFactorLevel() { return Get(DATA_MONEYFACTORLEVEL_VALUE); }
+int GameDatabase::MoneyValue() { return Amount(DATA_MONEYFACTOR_VALUE); }
+int GameDatabase::MoneyFactorLevel() {
+  return Level(DATA_MONEYFACTORLEVEL_VALUE, 0, 0, &GameManager::MoneyValueDatas);
+}
 int GameDatabase::MONEYVALUE_TOTAL() {
   auto* row = RowAt(Table(&GameManager::MoneyValueDatas), MoneyFactorLevel());
   return row ? row->MaxValue : 0;
@@ -210,9 +241,15 @@ void GameDatabase::IncreaseMoneyFactorLevel() {
 
 // ---- casino star ----
 
-int GameDatabase::CasinoStarValue() { return Get(DATA_CASINOSTAR_VALUE, 1); }
-int GameDatabase::CasinoStarLevel() { return Get(DATA_CASINOSTARLEVEL_VALUE, 1); }
-int GameDatabase::CasinoStarLevelINT() { return Get(DATA_CASINOSTARLEVELINT_VALUE, 1); }
+int GameDatabase::CasinoStarValue() { return Amount(DATA_CASINOSTAR_VALUE, 1); }
+// The level runs 1 to 5, past 5 only with a longer table; the count 1 to the table's length.
+int GameDatabase::CasinoStarLevel() {
+  int n = TableSize(&GameManager::CasinoStarDatas);
+  return StoredIn(Store(), DATA_CASINOSTARLEVEL_VALUE, 1, 1, n > 0 ? std::max(5, n) : kLevelCap);
+}
+int GameDatabase::CasinoStarLevelINT() {
+  return Level(DATA_CASINOSTARLEVELINT_VALUE, 1, 1, &GameManager::CasinoStarDatas);
+}
 int GameDatabase::CASINOSTARVALUE_TOTAL() {
   auto* row = RowAt(Table(&GameManager::CasinoStarDatas), CasinoStarLevel() - 1);
   return row ? row->MaxValue : 0;

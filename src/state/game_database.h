@@ -2,8 +2,14 @@
 // The single gateway to the game-wide saved state. Nothing is kept in memory: every getter reads
 // the store, every setter writes it at once. Also owns the rules of the four character upgrades,
 // whose level tables live on GameManager.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <string_view>
+
+namespace engine {
+class KvStore;
+}
 
 class GameDatabase {
  public:
@@ -107,6 +113,17 @@ class GameDatabase {
   static void AddCasinoStarValue(int value);
   static void ResetCasinoStarValue();
   static void IncreaseCasinoStarLevel();
+
+  // A stored integer clamped to [lo, hi]. A save can be edited or damaged and hold any 32-bit
+  // value: levels, paid values and counters are read through this so a value outside its
+  // meaningful range never reaches the arithmetic (INT_MIN paid in would make a price overflow).
+  static int StoredIn(const engine::KvStore& store, std::string_view key, int def, int lo, int hi);
+  // The same for amounts that only make sense from 0 up (money paid, counters).
+  static int StoredAmount(const engine::KvStore& store, std::string_view key, int def = 0) {
+    return StoredIn(store, key, def, 0, INT_MAX);
+  }
+  // A level with no table to bound it (the tables are not loaded) stays far below any overflow.
+  static constexpr int kLevelCap = 10000;
 
   // a + b clamped to the 32-bit range: balances and counters saturate instead of wrapping.
   static int SaturatingAdd(int a, int64_t b) {

@@ -134,7 +134,9 @@ void InputNameHandler::Start() {
   engine::InputField* f = TMP_InputName.get();
   if (!f) return;
   engine::KvStore& store = world().store();
-  std::string stored = store.GetString(ID_USER_NAME, "Hello");
+  // A name is a few characters: a damaged save's megabytes there are not read whole (and the cut
+  // name is stored again below, as it shows).
+  std::string stored = store.GetStringPrefix(ID_USER_NAME, kMaxNameLength * 4 + 64, "Hello");
   std::string clean = CleanName(stored);
   // Showing the stored name is not a change of it; a stored name with bytes that cannot show is
   // stored again as it shows.

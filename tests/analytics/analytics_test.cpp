@@ -70,7 +70,7 @@ TEST_F(AnalyticsTest, RoundCountsUnlocksAndLevels) {
   GA::Send_GameUnlock(MiniGameType::HorseGame);
   GA::Send_GameUnlock(MiniGameType::None);
   store().SetInt("DATA_LUCKFACTORLEVEL_VALUE", 1);
-  store().SetInt("DATA_CLOTHINGLEVEL_VALUE", 4);
+  store().SetInt("DATA_CLOTHINGLEVEL_VALUE", 3);  // the fixture's top row
   store().SetInt("DATA_CASINOSTARLEVEL_VALUE", 3);
   GA::Send_LuckLevel();
   GA::Send_ClothLevel();
@@ -80,7 +80,7 @@ TEST_F(AnalyticsTest, RoundCountsUnlocksAndLevels) {
                                "Complete Lobby_Unlocked", "named GameUnlock GameUnlock=LobbyUnlocked",
                                "named GameUnlock GameUnlock=HorseGame_Unlocked", "Complete HorseGame_Unlocked",
                                "named GameUnlock GameUnlock=None_Unlocked", "Complete None_Unlocked",
-                               "Complete LuckFactorLevel_2", "Complete ClothLevel_5", "Complete CasinoStarLevel_3"}));
+                               "Complete LuckFactorLevel_2", "Complete ClothLevel_4", "Complete CasinoStarLevel_3"}));
   EXPECT_EQ(store().GetInt("Minigame_DiceGame_Count"), 3);
   EXPECT_FALSE(store().HasKey("Minigame_None_Count"));
 

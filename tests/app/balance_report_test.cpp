@@ -160,4 +160,29 @@ TEST_F(BalanceReport, AFolderThatCannotBeWrittenIsRefusedByName) {
   EXPECT_TRUE(fs::is_directory(dir / "a" / "b"));
 }
 
+// The report folder may be shared: links planted under the report's names (and the old probe's)
+// are replaced or left alone, and what they point at is never written.
+TEST_F(BalanceReport, PlantedLinksInTheFolderAreNeverWrittenThrough) {
+  fs::create_directories(dir);
+  fs::path victim = dir / "victim.txt";
+  std::ofstream(victim) << "precious";
+  const char* names[] = {"summary.txt", "balance.csv", "balance.png", "balance.svg", ".balance-report-probe"};
+  for (const char* n : names) fs::create_symlink(victim, dir / n);
+  app::GameContext game;
+  app::BalanceRecorder rec(*game.world);
+  game.RunFrames(2);
+  std::string error;
+  ASSERT_TRUE(app::PrepareReportDir(dir.string(), &error)) << error;
+  ASSERT_TRUE(rec.Write(dir.string(), "test", &error)) << error;
+  EXPECT_EQ(ReadAll(victim), "precious");
+  for (const char* n : {"summary.txt", "balance.csv", "balance.png", "balance.svg"}) {
+    EXPECT_FALSE(fs::is_symlink(dir / n)) << n;
+    EXPECT_GT(fs::file_size(dir / n), 0u) << n;
+  }
+  EXPECT_TRUE(fs::is_symlink(dir / ".balance-report-probe")) << "the probe opens no existing name";
+  // Nothing half-written is left beside them.
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+}
+
 }  // namespace

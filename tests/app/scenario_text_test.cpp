@@ -1,9 +1,13 @@
 // The scenario's keyboard commands (type, key), its window-only screenshot, and the window's kept
 // size and fullscreen choice.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 
 #include "app/scenario.h"
@@ -92,7 +96,9 @@ TEST(WindowSettings, KeptBesideTheSaveAndDefaultsWithAWarningWhenBad) {
   const std::pair<const char*, const char*> bad[] = {
       {"{\"width\": 800", "not a JSON object"},
       {"[1, 2]", "not a JSON object"},
-      {"{\"width\": 20}", "\"width\" is 20, not a whole number of pixels from 64 to 16384"},
+      {"{\"width\": 20}", "\"width\" is 20, not a whole number of pixels from 64 to 8192"},
+      {"{\"width\": 16384, \"height\": 16384}",
+       "\"width\" is 16384, not a whole number of pixels from 64 to 8192"},
       {"{\"height\": 700.5}", "\"height\" is 700.5"},
       {"{\"fullscreen\": \"yes\"}", "\"fullscreen\" is \"yes\", not true or false"},
   };
@@ -105,6 +111,42 @@ TEST(WindowSettings, KeptBesideTheSaveAndDefaultsWithAWarningWhenBad) {
     EXPECT_EQ(warning.rfind(path + ": ", 0), 0u) << warning;
     EXPECT_NE(warning.find(why), std::string::npos) << warning;
   }
+
+  // A hostile folder: a file far too big, a FIFO (opening it must not wait for a writer) and a
+  // link to an endless device are refused the same way, without reading them.
+  std::ofstream(path, std::ios::trunc) << "{\"width\": 800" << std::string(200 * 1024, ' ') << "}";
+  const std::pair<std::function<void()>, const char*> hostile[] = {
+      {[] {}, "more than the 64 KB"},
+      {[&] {
+         fs::remove(path);
+         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+       },
+       "is not a regular file"},
+      {[&] {
+         fs::remove(path);
+         fs::create_symlink("/dev/zero", path);
+       },
+       "is not a regular file"},
+  };
+  for (const auto& [plant, why] : hostile) {
+    plant();
+    warning.clear();
+    s = app::LoadWindowSettings(path, &warning);
+    EXPECT_EQ(s.width, 540) << why;
+    EXPECT_EQ(warning.rfind(path + ": ", 0), 0u) << warning;
+    EXPECT_NE(warning.find(why), std::string::npos) << warning;
+  }
+
+  // Saving over a link planted at the name replaces the link; what it pointed at is untouched.
+  fs::remove(path);
+  std::string victim = (dir / "victim.txt").string();
+  std::ofstream(victim) << "keep me";
+  fs::create_symlink(victim, path);
+  ASSERT_TRUE(app::SaveWindowSettings(path, {800, 600, false}, &warning)) << warning;
+  EXPECT_FALSE(fs::is_symlink(path));
+  EXPECT_EQ(app::LoadWindowSettings(path, &warning).width, 800);
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
   fs::remove_all(dir);
 }
 #endif

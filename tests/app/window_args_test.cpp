@@ -41,7 +41,8 @@ TEST(WindowArgs, BadValuesSayWhichFlagAndWhatWasWrong) {
   const std::pair<std::vector<std::string>, const char*> cases[] = {
       {{"--window"}, "--window needs"},
       {{"--window", "big"}, "\"big\" is not a size"},
-      {{"--window", "10x10"}, "64 to 16384"},
+      {{"--window", "10x10"}, "64 to 8192"},
+      {{"--window", "16384x16384"}, "64 to 8192"},
       {{"--window", "540x"}, "not a size"},
       {{"--frames", "-3"}, "--frames: \"-3\" is not a positive"},
       {{"--frames", "12abc"}, "not a positive whole number"},

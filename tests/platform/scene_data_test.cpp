@@ -1,9 +1,12 @@
 #include "platform/scene_data.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/world.h"
 
@@ -424,6 +427,90 @@ TEST_F(AssetsFixture, LevelTemplatesLoadByResourcePathInsideTheAssetsOnly) {
   EXPECT_TRUE(world.log().Contains("Broken.json: /objects/0/components/0/type"));
   EXPECT_EQ(world.LoadLevelTemplate("Levels/Missing", &holder), nullptr);
   EXPECT_TRUE(world.log().Contains("cannot be opened"));
+}
+
+// A hostile or broken asset folder is refused with the file and the JSON path, like any other
+// fault, instead of exhausting the stack or the memory or hanging the start; nothing it built stays.
+TEST_F(AssetsFixture, HostileFoldersAreRefusedPastTheLoadLimits) {
+  auto nested = [](int levels) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < levels; ++i) text += R"({"name": "N", "children": [)";
+    for (int i = 0; i < levels; ++i) text += "]}";
+    return text + "]}";
+  };
+  // Seven templates each placing the one before ten times: ten million objects from 1 KB.
+  std::string fanOut = R"({"templates": {"T0": {"name": "Leaf"})";
+  for (int t = 1; t <= 7; ++t) {
+    fanOut += ", \"T" + std::to_string(t) + "\": {\"name\": \"N\", \"children\": [";
+    for (int k = 0; k < 10; ++k)
+      fanOut += (k ? ", " : "") + std::string("{\"template\": \"T") + std::to_string(t - 1) + "\"}";
+    fanOut += "]}";
+  }
+  fanOut += R"(}, "objects": [{"template": "T7"}]})";
+  // Eight files each including the next ten times (no cycle): ten million includes.
+  for (int f = 0; f < 8; ++f) {
+    std::string inc;
+    for (int k = 0; f < 7 && k < 10; ++k)
+      inc += (k ? ", " : "") + std::string("\"fan") + std::to_string(f + 1) + ".json\"";
+    Write("fan" + std::to_string(f) + ".json", "{\"include\": [" + inc + "]}");
+  }
+  ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "zero.json");
+  // Sparse: its size alone refuses it, nothing is read.
+  Write("huge.json", "{}");
+  std::filesystem::resize_file(dir / "huge.json", SceneLimits::kMaxFileBytes + 1);
+
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* file;  // the file named by the error ("" for the loaded one)
+    const char* path;
+    const char* expected;
+    const char* found;
+  };
+  const Case cases[] = {
+      {"15,000 nested children", nested(15000), "", "/objects/0/children/0/children/0/children/0",
+       "nested at most 256 deep", ""},
+      {"objects 101 deep", nested(101), "", "/objects/0/children/0", "objects nested at most 100 deep", ""},
+      {"templates fanning out", fanOut, "", "/templates/T", "at most 200000 objects in one load", "multiply"},
+      {"includes fanning out", R"({"include": ["fan0.json"]})", "fan", "/include/", "at most 500 includes",
+       "multiply"},
+      {"a FIFO", R"({"include": ["fifo.json"]})", "", "/include/0", "a readable file",
+       "is not a regular file"},
+      {"a link to /dev/zero", R"({"include": ["zero.json"]})", "", "/include/0", "a readable file",
+       "is not a regular file"},
+      {"a file past the size limit", R"({"include": ["huge.json"]})", "", "/include/0", "a readable file",
+       "more than the 16 MB"},
+  };
+  for (const Case& c : cases) {
+    World world;
+    SceneLoader loader(world, TestRegistry(), dir.string());
+    try {
+      loader.LoadString(c.text, "hostile.json");
+      ADD_FAILURE() << c.what << ": accepted";
+    } catch (const SceneError& e) {
+      EXPECT_NE(e.file().find(*c.file ? c.file : "hostile.json"), std::string::npos)
+          << c.what << ": " << e.what();
+      EXPECT_EQ(e.jsonPath().rfind(c.path, 0), 0u) << c.what << ": " << e.what();
+      EXPECT_NE(e.expected().find(c.expected), std::string::npos) << c.what << ": " << e.what();
+      EXPECT_NE(e.found().find(c.found), std::string::npos) << c.what << ": " << e.what();
+    }
+    EXPECT_EQ(world.ObjectCount(), 0u) << c.what;
+  }
+  // The main file is read the same way.
+  World world;
+  SceneLoader loader(world, TestRegistry(), dir.string());
+  for (const char* f : {"fifo.json", "zero.json", "huge.json"}) {
+    try {
+      loader.LoadFile(f);
+      ADD_FAILURE() << f << ": accepted";
+    } catch (const SceneError& e) {
+      EXPECT_NE(e.found().find(f[0] == 'h' ? "more than" : "is not a regular file"), std::string::npos)
+          << e.what();
+    }
+  }
+  // Just inside the limits still loads.
+  EXPECT_EQ(loader.LoadString(nested(100), "deep.json").size(), 1u);
 }
 
 }  // namespace

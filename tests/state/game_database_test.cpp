@@ -1,6 +1,8 @@
+#include "state/game_database.h"
+
+#include <algorithm>
 #include <climits>
 
-#include "state/game_database.h"
 #include "state/state_test_support.h"
 
 using GD = GameDatabase;
@@ -70,6 +72,68 @@ TEST_F(GameDatabaseTest, SwitchesStoreTextsAndReadAnyLetterCase) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(),
                        "GameDatabase: \"ID_AUDIO_STATUS\" holds \"maybe\", neither True nor False; reading it as True"),
             1);
+}
+
+// A save edited by hand or damaged may hold any 32-bit value: balances, paid values and counters
+// read from 0 up, levels within their table, so nothing downstream overflows.
+TEST_F(GameDatabaseTest, ExtremeStoredValuesReadWithinTheirRanges) {
+  MakeGameManager();
+  struct Case {
+    const char* key;
+    int (*read)();
+    int atMin, atMinusOne, atMax;
+  };
+  const Case cases[] = {
+      {"ID_CURRENCY_CURRENT", GD::CurrentBalance, 0, 0, INT_MAX},
+      {"ID_CURRENCY_LAST", GD::LastBalance, 0, 0, INT_MAX},
+      {"ID_CURRENCY_CHIPS_CURRENT", GD::CurrentChips, 0, 0, INT_MAX},
+      {"ID_CURRENCY_CHIPS_LAST", GD::LastChips, 0, 0, INT_MAX},
+      {"ID_LEVEL_CURRENT", GD::CurrentLevel, 1, 1, GD::kLevelCap},
+      {"DATA_LUCKFACTOR_VALUE", GD::LuckFactor, 0, 0, INT_MAX},
+      {"DATA_LUCKFACTORLEVEL_VALUE", GD::LuckFactorLevel, 0, 0, 2},
+      {"DATA_CLOTHING_VALUE", GD::ClothingValue, 0, 0, INT_MAX},
+      {"DATA_CLOTHINGLEVEL_VALUE", GD::ClothingLevel, 0, 0, 3},
+      {"DATA_MONEYFACTOR_VALUE", GD::MoneyValue, 0, 0, INT_MAX},
+      {"DATA_MONEYFACTORLEVEL_VALUE", GD::MoneyFactorLevel, 0, 0, 2},
+      {"DATA_CASINOSTAR_VALUE", GD::CasinoStarValue, 0, 0, INT_MAX},
+      {"DATA_CASINOSTARLEVEL_VALUE", GD::CasinoStarLevel, 1, 1, 5},
+      {"DATA_CASINOSTARLEVELINT_VALUE", GD::CasinoStarLevelINT, 1, 1, 5},
+  };
+  for (const Case& c : cases) {
+    store().SetInt(c.key, INT_MIN);
+    EXPECT_EQ(c.read(), c.atMin) << c.key;
+    store().SetInt(c.key, -1);
+    EXPECT_EQ(c.read(), c.atMinusOne) << c.key;
+    store().SetInt(c.key, INT_MAX);
+    EXPECT_EQ(c.read(), c.atMax) << c.key;
+  }
+  // What reads the extremes stays in range: the totals of the last rows, and a full pay-in is
+  // taken only up to what the level needs.
+  EXPECT_EQ(GD::LUCKFACTOR_TOTAL(), 4000);
+  EXPECT_EQ(GD::CASINOSTARVALUE_TOTAL(), 15000);
+  EXPECT_TRUE(GD::IsCasinoStarMaxed());
+  store().SetInt("DATA_LUCKFACTORLEVEL_VALUE", 0);
+  store().SetInt("DATA_LUCKFACTOR_VALUE", INT_MIN);
+  store().SetInt("ID_CURRENCY_CURRENT", 5000);
+  GD::AddLuckFactor(300);
+  EXPECT_EQ(store().GetInt("DATA_LUCKFACTOR_VALUE"), 300);
+  EXPECT_EQ(GD::CurrentBalance(), 4700);
+}
+
+// A switch is "True" or "False": megabytes stored there (a damaged save) are not looked through
+// at every read, and the note about them shows only their start.
+TEST_F(GameDatabaseTest, AHugeSwitchTextReadsAsOnAndIsNamedBriefly) {
+  store().SetString("ID_HAPTIC_STATUS", std::string(10 << 20, 'x'));
+  for (int i = 0; i < 100; ++i) EXPECT_TRUE(GD::isHaptic());
+  const auto& lines = engine::World::Get().log().Lines();
+  auto it = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find("ID_HAPTIC_STATUS") != std::string::npos;
+  });
+  ASSERT_NE(it, lines.end());
+  EXPECT_LT(it->size(), 200u) << it->substr(0, 200);
+  EXPECT_NE(it->find("xxx...\", neither True nor False"), std::string::npos) << it->substr(0, 200);
+  store().SetString("ID_HAPTIC_STATUS", "  FALSE\t");
+  EXPECT_FALSE(GD::isHaptic());
 }
 
 TEST_F(GameDatabaseTest, TotalsAndFactorsReadTheirRows) {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/report/balance_report.h"
+#include "platform/files.h"
 
 namespace app {
 
@@ -571,15 +572,20 @@ bool WriteBalanceChart(const BalanceRecorder& rec, const std::string& caption, c
   RasterCanvas raster(font, kChartWidth, kChartHeight);
   Draw(raster, rec, caption, kChartWidth, kChartHeight);
   const std::vector<unsigned char>& rgb = raster.Rgb();
-  if (!stbi_write_png(pngPath.c_str(), kChartWidth, kChartHeight, 3, rgb.data(), kChartWidth * 3) &&
+  // Both pictures are encoded in memory and renamed into place (see engine::WriteFileReplacing).
+  std::string png, why;
+  auto append = [](void* to, void* data, int size) {
+    static_cast<std::string*>(to)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+  };
+  if ((!stbi_write_png_to_func(append, &png, kChartWidth, kChartHeight, 3, rgb.data(), kChartWidth * 3) ||
+       !engine::WriteFileReplacing(pngPath, png, why)) &&
       problem.empty())
-    problem = "report: cannot write " + pngPath;
+    problem = "report: cannot write " + pngPath + (why.empty() ? "" : ": it " + why);
   SvgCanvas svg(font, kChartWidth, kChartHeight);
   Draw(svg, rec, caption, kChartWidth, kChartHeight);
-  std::ofstream out(svgPath, std::ios::binary | std::ios::trunc);
-  out << svg.Finish();
-  out.close();
-  if (!out && problem.empty()) problem = "report: cannot write " + svgPath;
+  why.clear();
+  if (!engine::WriteFileReplacing(svgPath, svg.Finish(), why) && problem.empty())
+    problem = "report: cannot write " + svgPath + ": it " + why;
   if (!problem.empty() && error) *error = problem;
   return problem.empty();
 }

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "app/report/balance_chart.h"
 #include "machines/machine_base.h"
+#include "platform/files.h"
 #include "platform/format.h"
 #include "platform/world.h"
 #include "progression/area_unlocks.h"
@@ -80,12 +80,12 @@ std::string Trimmed(double v, int decimals) {
   return s;
 }
 
+// A new file renamed into place: the folder may be shared, and a link planted at the name is
+// replaced, never written through.
 bool WriteFile(const fs::path& path, const std::string& text, std::string* error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (out) return true;
-  if (error) *error = "report: cannot write " + path.string();
+  std::string why;
+  if (engine::WriteFileReplacing(path.string(), text, why)) return true;
+  if (error) *error = "report: cannot write " + path.string() + ": it " + why;
   return false;
 }
 
@@ -138,17 +138,9 @@ bool PrepareReportDir(const std::string& dir, std::string* error) {
     if (!fs::create_directories(p, ec) && ec) return fail("cannot make \"" + dir + "\": " + ec.message());
   }
   // A folder we cannot write in fails now, not after an hour of play.
-  fs::path probe = p / ".balance-report-probe";
-  {
-    std::ofstream out(probe, std::ios::binary | std::ios::trunc);
-    out << "x";
-    out.close();
-    if (!out) {
-      fs::remove(probe, ec);
-      return fail("cannot write in \"" + dir + "\"");
-    }
-  }
-  fs::remove(probe, ec);
+  // The probe is a fresh file under a new name, so nothing already in the folder is opened.
+  std::string why;
+  if (!engine::CanWriteInDir(dir, why)) return fail("cannot write in \"" + dir + "\" (" + why + ")");
   return true;
 }
 
@@ -192,12 +184,12 @@ double BalanceRecorder::seconds() const {
 ReportState BalanceRecorder::Read() const {
   const engine::KvStore& s = world_.store();
   ReportState r;
-  r.money = s.GetInt(GD::ID_CURRENCY_CURRENT);
-  r.chips = s.GetInt(GD::ID_CURRENCY_CHIPS_CURRENT);
-  r.luck = s.GetInt(GD::DATA_LUCKFACTORLEVEL_VALUE);
-  r.clothing = s.GetInt(GD::DATA_CLOTHINGLEVEL_VALUE);
-  r.moneyValue = s.GetInt(GD::DATA_MONEYFACTORLEVEL_VALUE);
-  r.stars = s.GetInt(GD::DATA_CASINOSTARLEVELINT_VALUE, 1);
+  r.money = GD::StoredAmount(s, GD::ID_CURRENCY_CURRENT);
+  r.chips = GD::StoredAmount(s, GD::ID_CURRENCY_CHIPS_CURRENT);
+  r.luck = GD::StoredIn(s, GD::DATA_LUCKFACTORLEVEL_VALUE, 0, 0, GD::kLevelCap);
+  r.clothing = GD::StoredIn(s, GD::DATA_CLOTHINGLEVEL_VALUE, 0, 0, GD::kLevelCap);
+  r.moneyValue = GD::StoredIn(s, GD::DATA_MONEYFACTORLEVEL_VALUE, 0, 0, GD::kLevelCap);
+  r.stars = GD::StoredIn(s, GD::DATA_CASINOSTARLEVELINT_VALUE, 1, 1, GD::kLevelCap);
   r.areas[0] = s.GetInt(GD::MINIGAME_LOBBY_UNLOCKED) == 1;
   r.areas[1] = s.GetInt(GD::MINIGAME_DICE_UNLOCKED) == 1;
   r.areas[2] = s.GetInt(GD::MINIGAME_CARD_UNLOCKED) == 1;
@@ -224,8 +216,9 @@ ReportState BalanceRecorder::Read() const {
 void BalanceRecorder::Checkpoint() {
   if (finished_) return;
   const engine::KvStore& s = world_.store();
-  int money = s.GetInt(GD::ID_CURRENCY_CURRENT);
-  int chips = s.GetInt(GD::ID_CURRENCY_CHIPS_CURRENT);
+  // Read as the game reads them: a damaged save's negative balance is 0 here too.
+  int money = GD::StoredAmount(s, GD::ID_CURRENCY_CURRENT);
+  int chips = GD::StoredAmount(s, GD::ID_CURRENCY_CHIPS_CURRENT);
   if (money > seenMoney_) lifetimeMoney_ += money - seenMoney_;
   if (chips > seenChips_) lifetimeChips_ += chips - seenChips_;
   seenMoney_ = money;

@@ -251,8 +251,8 @@ WindowSettings Host::Settings() const {
   // Asked now: a resize in the same moment as the quit never reached a frame.
   glm::ivec2 size = s.fullscreen ? windowed_ : WindowSize(window_);
   if (size.x <= 0 || size.y <= 0) size = glm::ivec2(o_.width, o_.height);
-  s.width = std::clamp(size.x, 64, 16384);
-  s.height = std::clamp(size.y, 64, 16384);
+  s.width = std::clamp(size.x, kMinWindowSide, kMaxWindowSide);
+  s.height = std::clamp(size.y, kMinWindowSide, kMaxWindowSide);
   return s;
 }
 
@@ -598,8 +598,9 @@ bool ParseWindowArgs(std::vector<std::string>& args, WindowOptions& o, std::stri
     if (flag == "--window") {
       if (!f.Value("a size like 540x960", &value, error)) return false;
       int w = 0, h = 0;
-      if (!ParseSize(value, &w, &h) || w < 64 || h < 64 || w > 16384 || h > 16384)
-        return fail("--window: \"" + value + "\" is not a size like 540x960 (64 to 16384 each side)");
+      if (!ParseSize(value, &w, &h) || w < kMinWindowSide || h < kMinWindowSide || w > kMaxWindowSide ||
+          h > kMaxWindowSide)
+        return fail("--window: \"" + value + "\" is not a size like 540x960 (64 to 8192 each side)");
       o.width = w;
       o.height = h;
       o.sizeGiven = true;

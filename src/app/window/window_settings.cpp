@@ -1,17 +1,19 @@
 #include "app/window/window_settings.h"
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "platform/files.h"
 
 namespace app {
 
 namespace fs = std::filesystem;
 
 namespace {
-constexpr int kMinSide = 64;
-constexpr int kMaxSide = 16384;
+constexpr int kMinSide = kMinWindowSide;
+constexpr int kMaxSide = kMaxWindowSide;
+// The file holds three small values; anything much larger is not ours.
+constexpr size_t kMaxFileBytes = 64 * 1024;
 }  // namespace
 
 std::string WindowSettingsPath(const std::string& savePath) {
@@ -28,12 +30,9 @@ WindowSettings LoadWindowSettings(const std::string& path, std::string* warning)
     if (warning) *warning = path + ": " + why + "; using the default window (540x960, windowed)";
     return defaults;
   };
-  if (!fs::is_regular_file(path, ec)) return refuse("not a file");
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  if (!in) return refuse("cannot be read");
-  nlohmann::json doc = nlohmann::json::parse(ss.str(), nullptr, false);
+  std::string text, why;
+  if (!engine::ReadRegularFile(path, kMaxFileBytes, text, why)) return refuse(why);
+  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object())
     return refuse("not a JSON object like {\"width\": 540, \"height\": 960, \"fullscreen\": false}");
   WindowSettings s;
@@ -42,7 +41,7 @@ WindowSettings LoadWindowSettings(const std::string& path, std::string* warning)
     if (it == doc.end()) continue;
     if (!it->is_number_integer() || it->get<int64_t>() < kMinSide || it->get<int64_t>() > kMaxSide)
       return refuse(std::string("\"") + side + "\" is " + it->dump() +
-                    ", not a whole number of pixels from 64 to 16384");
+                    ", not a whole number of pixels from 64 to 8192");
     (side[0] == 'w' ? s.width : s.height) = it->get<int>();
   }
   if (auto it = doc.find("fullscreen"); it != doc.end()) {
@@ -55,26 +54,10 @@ WindowSettings LoadWindowSettings(const std::string& path, std::string* warning)
 bool SaveWindowSettings(const std::string& path, const WindowSettings& s, std::string* error) {
   if (path.empty()) return true;
   nlohmann::json doc = {{"width", s.width}, {"height", s.height}, {"fullscreen", s.fullscreen}};
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << doc.dump(2) << "\n";
-    out.close();
-    if (!out) {
-      if (error) *error = "cannot write " + tmp;
-      std::error_code ec;
-      fs::remove(tmp, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(tmp, path, ec);
-  if (ec) {
-    if (error) *error = "cannot replace " + path + " (" + ec.message() + ")";
-    fs::remove(tmp, ec);
-    return false;
-  }
-  return true;
+  std::string why;
+  if (engine::WriteFileReplacing(path, doc.dump(2) + "\n", why)) return true;
+  if (error) *error = "cannot write " + path + ": it " + why;
+  return false;
 }
 
 }  // namespace app
