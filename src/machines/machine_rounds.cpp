@@ -21,6 +21,7 @@
 #include "state/game_database.h"
 #include "state/game_manager.h"
 #include "state/luck_system.h"
+#include "ui/audio_controller.h"
 
 namespace {
 
@@ -39,6 +40,10 @@ const T& Pick(const std::vector<T>& v) {
 }  // namespace
 
 // ---- shared by every family ----
+
+void MachineBase::PlayRoundSound() {
+  if (AudioController* audio = AudioController::Instance) audio->PlayRoundSound(family());
+}
 
 bool MachineBase::LuckRoll() {
   return LuckSystem::GetLuckChance(GameDatabase::LuckFactorPercent());
@@ -100,6 +105,7 @@ void MachineBase::ShowResult() {
     for (int i = 0; i < std::min(amount, carried); ++i) stack->RemoveChips(chipSpwnPoint.get(), false);
   }
   if (MiniGameUI::Instance) MiniGameUI::Instance->OpenWinLosePanel(isRolleteGameWin, amount);
+  if (AudioController* audio = AudioController::Instance) audio->PlayRoundResult(isRolleteGameWin);
 }
 
 engine::Routine MachineBase::PlayParticles() {
@@ -126,6 +132,7 @@ void MachineBase::HideParticles() {
 // ---- roulette ----
 
 void RolleteMachine::StartMiniGame() {
+  PlayRoundSound();
   if (engine::Object* w = CasinoRounder.get()) w->SetLocalRotation(engine::Quat(1, 0, 0, 0));
   if (engine::Object* c = RoundCenterTrans.get()) c->SetLocalRotation(engine::Quat(1, 0, 0, 0));
   SetShown(PriceUI, false);
@@ -253,6 +260,7 @@ void CardMachine::RecordHome() {
 }
 
 void CardMachine::StartMiniGame() {
+  PlayRoundSound();
   RecordHome();
   SetShown(PriceUI, false);
   StartCoroutine("TrackGame", TrackGame());
@@ -318,6 +326,7 @@ void CardMachine::StopMachine() {
 // ---- dice ----
 
 void DiceMachine::StartMiniGame() {
+  PlayRoundSound();
   SetShown(PriceUI, false);
   StartCoroutine("TrackGame", TrackGame());
 }
@@ -373,6 +382,7 @@ void DiceMachine::StopMachine() {
 // ---- horse race ----
 
 void HorseMachine::StartMiniGame() {
+  PlayRoundSound();
   StartCoroutine("TrackGame", TrackGame());
 }
 
@@ -463,6 +473,7 @@ void HorseMachine::StopMachine() {
 // ---- car race ----
 
 void RaceMachine::StartMiniGame() {
+  PlayRoundSound();
   StartCoroutine("TrackGame", TrackGame());
 }
 

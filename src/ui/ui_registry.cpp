@@ -130,6 +130,13 @@ void RegisterPresentationComponents(engine::SceneRegistry& r) {
     f.Read("ButtonClickClip", c.ButtonClickClip);
     f.Read("CasinoUpgradeClip", c.CasinoUpgradeClip);
     f.Read("YayClip", c.YayClip);
+    f.Read("RoundWinClip", c.RoundWinClip);
+    f.Read("RoundLossClip", c.RoundLossClip);
+    f.Read("WheelClip", c.WheelClip);
+    f.Read("DiceClip", c.DiceClip);
+    f.Read("CardClip", c.CardClip);
+    f.Read("HorseRaceClip", c.HorseRaceClip);
+    f.Read("CarRaceClip", c.CarRaceClip);
   });
   static const std::pair<const char*, void (AudioController::*)()> kSoundOps[] = {
       {"PlayMainTheme", &AudioController::PlayMainTheme},
