@@ -38,6 +38,7 @@ void RegisterUiComponents(SceneRegistry& r) {
     f.Read("referenceResolution", c.referenceResolution);
     f.Read("matchWidthOrHeight", c.matchWidthOrHeight);
     f.Read("scaleWithScreenSize", c.scaleWithScreenSize);
+    f.Read("faceCamera", c.faceCamera);
   });
   r.Component<Image>("Image", [](Image& c, FieldReader& f) {
     ReadGraphic(c, f);
