@@ -7,6 +7,7 @@
 #include "ui/level_handler.h"
 #include "ui/screens.h"
 #include "ui/setting_handler.h"
+#include "ui/toast.h"
 
 using engine::EventArg;
 using engine::FieldReader;
@@ -118,6 +119,11 @@ void RegisterScreenComponents(engine::SceneRegistry& r) {
 
 void RegisterPresentationComponents(engine::SceneRegistry& r) {
   RegisterScreenComponents(r);
+  r.Component<Toast>("Toast", [](Toast& c, FieldReader& f) {
+    f.Ref("Label", c.Label);
+    f.Ref("Group", c.Group);
+    f.Read("Seconds", c.Seconds);
+  });
   r.Component<AudioController>("AudioController", [](AudioController& c, FieldReader& f) {
     f.Read("PlayTheme", c.PlayTheme);
     f.Ref("MainTheme_AudioSource", c.MainTheme_AudioSource);
