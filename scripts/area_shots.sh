@@ -21,6 +21,7 @@ run() { if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1280
 # Where the player stands for each area's picture (the camera looks along +x from behind).
 declare -A spot=(
   [hall]="13, 0, -1"
+  [exchanger]="6.5, 0, -7"
   [lobby]="35, 0, 1"
   [dice_room]="52, 0, 9"
   [card_room]="52, 0, -9"
@@ -30,7 +31,7 @@ declare -A spot=(
   [bar]="9, 0, 21"
 )
 areas=("$@")
-[ ${#areas[@]} -gt 0 ] || areas=(hall lobby dice_room card_room horse_room car_room restaurant bar)
+[ ${#areas[@]} -gt 0 ] || areas=(hall exchanger lobby dice_room card_room horse_room car_room restaurant bar)
 
 CASINO_ASSETS="$PWD/assets" "$bin" --headless --save "$tmp/open.db" --scenario tests/e2e/data/areas_prep.txt \
   >/dev/null 2>"$tmp/prep.err" || { cat "$tmp/prep.err"; exit 1; }
