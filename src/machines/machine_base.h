@@ -114,6 +114,8 @@ class MachineBase : public engine::Component {
   void HideParticles();
   void StartParticles();
   static bool LuckRoll();
+  // The family's round sound (wheel, dice, card, hooves, engines) as the table starts showing it.
+  void PlayRoundSound();
 
   void StartProduction();
   void LayProducedChip(float scale);

@@ -25,6 +25,7 @@
 #include "state/game_database.h"
 #include "state/game_manager.h"
 #include "state/luck_system.h"
+#include "ui/audio_controller.h"
 
 namespace {
 
@@ -43,6 +44,10 @@ const T& Pick(const std::vector<T>& v) {
 }  // namespace
 
 // ---- shared by every family ----
+
+void MachineBase::PlayRoundSound() {
+  if (AudioController* audio = AudioController::Instance) audio->PlayRoundSound(family());
+}
 
 bool MachineBase::LuckRoll() {
   return LuckSystem::GetLuckChance(GameDatabase::LuckFactorPercent());
@@ -134,6 +139,7 @@ void MachineBase::ShowResult() {
     for (int i = 0; i < std::min(amount, carried); ++i) stack->RemoveChips(chipSpwnPoint.get(), false);
   }
   if (MiniGameUI::Instance) MiniGameUI::Instance->OpenWinLosePanel(isRolleteGameWin, amount);
+  if (AudioController* audio = AudioController::Instance) audio->PlayRoundResult(isRolleteGameWin);
 }
 
 engine::Routine MachineBase::PlayParticles() {
@@ -160,6 +166,7 @@ void MachineBase::HideParticles() {
 // ---- roulette ----
 
 void RolleteMachine::StartMiniGame() {
+  PlayRoundSound();
   if (engine::Object* w = CasinoRounder.get()) w->SetLocalRotation(engine::Quat(1, 0, 0, 0));
   if (engine::Object* c = RoundCenterTrans.get()) c->SetLocalRotation(engine::Quat(1, 0, 0, 0));
   SetShown(PriceUI, false);
@@ -287,6 +294,7 @@ void CardMachine::RecordHome() {
 }
 
 void CardMachine::StartMiniGame() {
+  PlayRoundSound();
   RecordHome();
   SetShown(PriceUI, false);
   StartCoroutine("TrackGame", TrackGame());
@@ -352,6 +360,7 @@ void CardMachine::StopMachine() {
 // ---- dice ----
 
 void DiceMachine::StartMiniGame() {
+  PlayRoundSound();
   SetShown(PriceUI, false);
   StartCoroutine("TrackGame", TrackGame());
 }
@@ -407,6 +416,7 @@ void DiceMachine::StopMachine() {
 // ---- horse race ----
 
 void HorseMachine::StartMiniGame() {
+  PlayRoundSound();
   StartCoroutine("TrackGame", TrackGame());
 }
 
@@ -497,6 +507,7 @@ void HorseMachine::StopMachine() {
 // ---- car race ----
 
 void RaceMachine::StartMiniGame() {
+  PlayRoundSound();
   StartCoroutine("TrackGame", TrackGame());
 }
 

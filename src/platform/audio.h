@@ -25,6 +25,14 @@ inline constexpr std::string_view Yay = "yay";
 inline constexpr std::string_view AudienceCheering = "audience_cheering";
 inline constexpr std::string_view LevelVictory = "level_victory";
 inline constexpr std::string_view LevelFail = "level_fail";
+// A table round: its result, and what plays while the table shows it.
+inline constexpr std::string_view RoundWin = "round_win";
+inline constexpr std::string_view RoundLoss = "round_loss";
+inline constexpr std::string_view WheelSpin = "wheel_spin";
+inline constexpr std::string_view DiceRoll = "dice_roll";
+inline constexpr std::string_view CardDeal = "card_deal";
+inline constexpr std::string_view HorseRace = "horse_race_hooves";
+inline constexpr std::string_view CarRace = "car_race_engine";
 }  // namespace clips
 
 struct SoundEvent {

@@ -170,6 +170,22 @@ std::array<Vec3, 4> RectTransform::WorldCorners() const {
   return out;
 }
 
+std::array<Vec3, 4> RectTransform::WorldCorners(Quat camera) const {
+  Canvas* c = canvas();
+  if (!c || !c->worldSpace() || !c->faceCamera) return WorldCorners();
+  Affine2 m = ToCanvasSpace();
+  Rect r = rect();
+  std::array<Vec2, 4> local = {r.min, Vec2(r.min.x, r.max.y), r.max, Vec2(r.max.x, r.min.y)};
+  const Object& o = c->gameObject();
+  Vec3 scale = o.lossyScale();
+  std::array<Vec3, 4> out;
+  for (size_t i = 0; i < 4; ++i) {
+    Vec2 p = m.Apply(local[i]);
+    out[i] = o.position() + camera * Vec3(p.x * scale.x, p.y * scale.y, 0.0f);
+  }
+  return out;
+}
+
 Vec2 RectTransform::screenPosition() const {
   return ToCanvasSpace().offset;
 }

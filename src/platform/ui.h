@@ -67,6 +67,9 @@ class RectTransform : public Component {
   // The rect's corners in the world (world-space canvases): bottom-left, top-left, top-right,
   // bottom-right. For a screen-space canvas they are screen pixels with z 0.
   std::array<Vec3, 4> WorldCorners() const;
+  // The same as drawn by a camera turned by `camera`: a canvas that faces the camera stands in
+  // the camera's own plane at its object's place and scale; any other as WorldCorners().
+  std::array<Vec3, 4> WorldCorners(Quat camera) const;
   // The pivot in screen pixels; setting it moves anchoredPosition so the pivot lands there.
   Vec2 screenPosition() const;
   void SetScreenPosition(Vec2 px);
@@ -97,6 +100,9 @@ class Canvas : public Component {
   // screen's safe area (clear of its insets), and its scale shrinks below the reference scaling
   // until this size fits there, so a panel laid out for portrait shows whole in landscape.
   Vec2 fitSize{0.0f};
+  // World space only: drawn turned as the camera that draws it (the player's or a table's), so a
+  // price or a fill bar never shows edge-on; its object's own rotation is then not used.
+  bool faceCamera = false;
 
   bool worldSpace() const { return renderMode == RenderMode::WorldSpace; }
   // Screen pixels per canvas unit (1 for world-space canvases).

@@ -11,6 +11,7 @@
 #include "player/player_joystick_controller.h"
 #include "state/game_manager.h"
 #include "state/value_utilities.h"
+#include "ui/toast.h"
 
 using engine::Object;
 using engine::ObjectRef;
@@ -120,6 +121,7 @@ void NavMeshPlayer::JoinBeside(const Object& player) {
   if (self.activeSelf()) return;
   self.SetActive(true);
   self.SetPosition(JoinPoint(player.position()));
+  if (Toast* toast = Toast::Instance) toast->Show(Toast::kHelperJoined);
 }
 
 void NavMeshPlayer::AddMoneyOBJ(Object* moneyBundle) {

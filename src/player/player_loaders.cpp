@@ -3,6 +3,8 @@
 #include "platform/scene_data.h"
 #include "player/custom_joystick.h"
 #include "player/nav_mesh_player.h"
+#include "player/pay_tag.h"
+#include "player/stack_count.h"
 #include "player/player_animation.h"
 #include "player/unreferenced/player_controller.h"
 #include "player/unreferenced/player_controls.h"
@@ -21,6 +23,26 @@ void RegisterPlayerComponents(engine::SceneRegistry& r) {
     f.Ref("handle", c.handle);
   });
   r.Component<PlayerAnimation>("PlayerAnimation");
+  r.Component<PayTag>("PayTag", [](PayTag& c, engine::FieldReader& f) {
+    f.Ref("Tag", c.Tag);
+    f.Ref("Amount", c.Amount);
+    f.Ref("AmountRow", c.AmountRow);
+    f.Ref("Hint", c.Hint);
+    f.Ref("HintRow", c.HintRow);
+  });
+  r.Component<StackCount>("StackCount", [](StackCount& c, engine::FieldReader& f) {
+    f.Ref("Anchor", c.Anchor);
+    f.Ref("Tag", c.Tag);
+    f.Ref("Count", c.Count);
+    f.Read("Drawn", c.Drawn);
+    f.Read("Column", c.Column);
+    f.Read("Step", c.Step);
+    f.Read("Above", c.Above);
+  });
+  r.Component<PadReadout>("PadReadout", [](PadReadout& c, engine::FieldReader& f) {
+    f.Ref("Value", c.Value);
+    f.Ref("Hint", c.Hint);
+  });
   r.Component<PlayerJoyStickController>("PlayerJoyStickController",
                                         [](PlayerJoyStickController& c, engine::FieldReader& f) {
                                           f.Ref("ChipsPoint", c.ChipsPoint);

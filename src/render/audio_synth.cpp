@@ -243,6 +243,116 @@ Clip Music(int rate) {
   return {"music", rate, std::move(b.s)};
 }
 
+
+// A short bright jingle for a won round: a quick rising arpeggio ending on a bell chord.
+Clip RoundWin(int rate) {
+  Buffer b(rate, 1.0);
+  const int notes[] = {76, 79, 84, 88};
+  for (int i = 0; i < 4; ++i)
+    Tone(b, 0.07 * i, NoteHz(notes[i]), 0.3, 0.32f, 9, {{1, 1.0f}, {2, 0.3f}, {3, 0.1f}}, 0.002);
+  for (int n : {84, 88, 91})
+    Tone(b, 0.3, NoteHz(n), 0.7, 0.2f, 4.5, {{1, 1.0f}, {2.76, 0.2f}, {5.4, 0.06f}}, 0.002);
+  Normalise(b.s, 0.8f);
+  return {"round_win", rate, std::move(b.s)};
+}
+
+// A lost round: two falling muted notes, a soft "wah-wah", shorter than the level's fail.
+Clip RoundLoss(int rate) {
+  Buffer b(rate, 0.9);
+  Buzz(b, 0.0, NoteHz(62), NoteHz(61), 0.28, 0.3f, 700, 0.02, 0.08);
+  Buzz(b, 0.3, NoteHz(58), NoteHz(55), 0.55, 0.3f, 600, 0.02, 0.3, 0.015);
+  Normalise(b.s, 0.7f);
+  return {"round_loss", rate, std::move(b.s)};
+}
+
+// A short, dry knock: a noise tick with a pitched body.
+void Knock(Buffer& b, Noise& noise, double at, double hz, float amp, double len = 0.03) {
+  long i0 = static_cast<long>(at * b.rate);
+  long n = static_cast<long>(len * b.rate);
+  for (long k = 0; k < n; ++k) {
+    double t = static_cast<double>(k) / b.rate;
+    double env = std::exp(-t / (len * 0.25));
+    b.Add(i0 + k, static_cast<float>(amp * env * (0.6 * noise.Next() + std::sin(kTau * hz * t))));
+  }
+}
+
+// The roulette wheel: the ball ticking over the frets, quick at first and slowing to a stop.
+Clip Wheel(int rate) {
+  const double len = 3.6;
+  Buffer b(rate, len);
+  Noise noise;
+  double t = 0.0, gap = 0.045;
+  while (t < len - 0.1) {
+    Knock(b, noise, t, 2600 + 400 * noise.Next(), 0.35f, 0.018);
+    t += gap;
+    gap *= 1.045;
+  }
+  // The wheel's low rumble under the ticks, fading out.
+  Resonator rumble(180, 120, rate);
+  for (long k = 0; k < static_cast<long>(b.s.size()); ++k) {
+    double u = static_cast<double>(k) / b.s.size();
+    b.Add(k, static_cast<float>(0.5 * (1.0 - u) * std::min(1.0, u * 20) * rumble.Step(noise.Next())));
+  }
+  Normalise(b.s, 0.6f);
+  return {"wheel", rate, std::move(b.s)};
+}
+
+// Two dice shaken in a cup, thrown, and knocking to rest on the felt.
+Clip Dice(int rate) {
+  Buffer b(rate, 1.4);
+  Noise noise;
+  for (int i = 0; i < 14; ++i) Knock(b, noise, 0.03 * i + 0.01 * noise.Next(), 1400 + 300 * noise.Next(), 0.25f, 0.02);
+  const double landings[] = {0.62, 0.7, 0.84, 0.9, 1.0, 1.05, 1.12};
+  for (int i = 0; i < 7; ++i) Knock(b, noise, landings[i], 900 + 200 * noise.Next(), 0.5f * (1.0f - 0.1f * i), 0.04);
+  Normalise(b.s, 0.7f);
+  return {"dice", rate, std::move(b.s)};
+}
+
+// Horses galloping: a three-beat hoof pattern, two horses slightly apart, swelling and fading.
+Clip Hooves(int rate) {
+  const double len = 3.0;
+  Buffer b(rate, len);
+  Noise noise;
+  const double stride = 0.36;
+  for (int horse = 0; horse < 2; ++horse)
+    for (double t0 = 0.02 + 0.11 * horse; t0 < len - 0.2; t0 += stride)
+      for (double off : {0.0, 0.07, 0.13}) {
+        double u = (t0 + off) / len;
+        float amp = static_cast<float>(0.45 * std::min(1.0, u * 5) * std::min(1.0, (1.0 - u) * 4));
+        Knock(b, noise, t0 + off, 320 + 60 * horse, amp, 0.05);
+      }
+  Normalise(b.s, 0.7f);
+  return {"hooves", rate, std::move(b.s)};
+}
+
+// Two little race cars: engine buzzes rising through a gear change each, slightly detuned.
+Clip Engine(int rate) {
+  const double len = 3.0;
+  Buffer b(rate, len);
+  for (int car = 0; car < 2; ++car) {
+    double base = 70 + 9 * car;
+    Buzz(b, 0.0, base, base * 2.4, 1.5, 0.22f, 900, 0.15, 0.05);
+    Buzz(b, 1.5, base * 1.6, base * 2.8, len - 1.5, 0.22f, 1000, 0.03, 0.5);
+  }
+  Normalise(b.s, 0.6f);
+  return {"engine", rate, std::move(b.s)};
+}
+
+// A card dealt: a quick papery swish and a light snap as it turns.
+Clip Cards(int rate) {
+  Buffer b(rate, 0.5);
+  Noise noise;
+  Resonator swish(3200, 1800, rate);
+  long n = static_cast<long>(0.16 * rate);
+  for (long k = 0; k < n; ++k) {
+    double u = static_cast<double>(k) / n;
+    b.Add(k, static_cast<float>(0.9 * std::sin(u * kTau / 2) * swish.Step(noise.Next())));
+  }
+  Knock(b, noise, 0.2, 1900, 0.4f, 0.025);
+  Normalise(b.s, 0.6f);
+  return {"cards", rate, std::move(b.s)};
+}
+
 }  // namespace
 
 std::string_view SoundName(Sound s) {
@@ -255,6 +365,13 @@ std::string_view SoundName(Sound s) {
     case Sound::Victory: return "victory";
     case Sound::Fail: return "fail";
     case Sound::Music: return "music";
+    case Sound::RoundWin: return "round_win";
+    case Sound::RoundLoss: return "round_loss";
+    case Sound::Wheel: return "wheel";
+    case Sound::Dice: return "dice";
+    case Sound::Hooves: return "hooves";
+    case Sound::Engine: return "engine";
+    case Sound::Cards: return "cards";
   }
   return "";
 }
@@ -269,6 +386,13 @@ Clip Synthesize(Sound s, int rate) {
     case Sound::Victory: return Victory(rate);
     case Sound::Fail: return Fail(rate);
     case Sound::Music: return Music(rate);
+    case Sound::RoundWin: return RoundWin(rate);
+    case Sound::RoundLoss: return RoundLoss(rate);
+    case Sound::Wheel: return Wheel(rate);
+    case Sound::Dice: return Dice(rate);
+    case Sound::Hooves: return Hooves(rate);
+    case Sound::Engine: return Engine(rate);
+    case Sound::Cards: return Cards(rate);
   }
   return {};
 }
@@ -281,7 +405,11 @@ bool SoundForClipName(std::string_view clipName, Sound* out) {
     Sound sound;
   };
   // Longer, more specific words first ("casinoupgrade" before "upgrade" is the same sound anyway).
-  static const Key kKeys[] = {{"cheer", Sound::Cheer}, {"audience", Sound::Cheer}, {"victory", Sound::Victory},
+  static const Key kKeys[] = {{"round_win", Sound::RoundWin}, {"roundwin", Sound::RoundWin},
+                              {"round_loss", Sound::RoundLoss}, {"roundloss", Sound::RoundLoss},
+                              {"wheel", Sound::Wheel}, {"dice", Sound::Dice}, {"hooves", Sound::Hooves},
+                              {"engine", Sound::Engine}, {"card", Sound::Cards},
+                              {"cheer", Sound::Cheer}, {"audience", Sound::Cheer}, {"victory", Sound::Victory},
                               {"win", Sound::Victory}, {"fail", Sound::Fail},       {"lose", Sound::Fail},
                               {"coin", Sound::Coin},   {"click", Sound::Click},     {"button", Sound::Click},
                               {"upgrade", Sound::Upgrade}, {"chime", Sound::Upgrade}, {"yay", Sound::Yay},

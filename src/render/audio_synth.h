@@ -14,7 +14,12 @@ struct Clip {
   double seconds() const { return static_cast<double>(samples.size()) / rate; }
 };
 
-enum class Sound { Coin, Click, Upgrade, Yay, Cheer, Victory, Fail, Music };
+enum class Sound {
+  Coin, Click, Upgrade, Yay, Cheer, Victory, Fail, Music,
+  // A table round: the result and what plays while it runs.
+  RoundWin, RoundLoss, Wheel, Dice, Hooves, Engine, Cards,
+};
+inline constexpr int kSoundCount = 15;
 
 std::string_view SoundName(Sound s);
 Clip Synthesize(Sound s, int rate = 44100);

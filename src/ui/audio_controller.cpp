@@ -47,6 +47,25 @@ void AudioController::PlayAudienceCheering() { AudioPlayer(AudienceCheeringClip)
 void AudioController::PlayLevelVictorySound() { AudioPlayer(LevelVictoryClip); }
 void AudioController::PlayLevelFailSound() { AudioPlayer(LevelFailClip); }
 
+void AudioController::PlayRoundResult(bool win) { AudioPlayer(win ? RoundWinClip : RoundLossClip); }
+
+void AudioController::PlayRoundSound(MiniGameType family) {
+  switch (family) {
+    case MiniGameType::RolleteGame:
+      return AudioPlayer(WheelClip);
+    case MiniGameType::DiceGame:
+      return AudioPlayer(DiceClip);
+    case MiniGameType::CardGame:
+      return AudioPlayer(CardClip);
+    case MiniGameType::HorseGame:
+      return AudioPlayer(HorseRaceClip);
+    case MiniGameType::RaceGame:
+      return AudioPlayer(CarRaceClip);
+    case MiniGameType::None:
+      break;
+  }
+}
+
 void AudioController::LightHaptic() {
   if (GameDatabase::isHaptic()) engine::GetHaptics().LightImpact();
 }

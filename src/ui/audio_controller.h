@@ -2,6 +2,7 @@
 // The game's sound and vibration player: one per scene, reached through Instance.
 #include "platform/audio.h"
 #include "platform/scene.h"
+#include "state/shared_types.h"
 
 class AudioController : public engine::Component {
  public:
@@ -18,6 +19,14 @@ class AudioController : public engine::Component {
   engine::AudioClip ButtonClickClip;
   engine::AudioClip CasinoUpgradeClip;
   engine::AudioClip YayClip;
+  // Table rounds; scene data may name others.
+  engine::AudioClip RoundWinClip{engine::clips::RoundWin};
+  engine::AudioClip RoundLossClip{engine::clips::RoundLoss};
+  engine::AudioClip WheelClip{engine::clips::WheelSpin};
+  engine::AudioClip DiceClip{engine::clips::DiceRoll};
+  engine::AudioClip CardClip{engine::clips::CardDeal};
+  engine::AudioClip HorseRaceClip{engine::clips::HorseRace};
+  engine::AudioClip CarRaceClip{engine::clips::CarRace};
 
   void PlayMainTheme();
   void StopMainTheme();
@@ -28,6 +37,9 @@ class AudioController : public engine::Component {
   void PlayAudienceCheering();
   void PlayLevelVictorySound();
   void PlayLevelFailSound();
+  // A round's result (win jingle or loss sound) and the sound of a family's round as it plays.
+  void PlayRoundResult(bool win);
+  void PlayRoundSound(MiniGameType family);
   void LightHaptic();
   void MediumHaptic();
   void AudioPlayer(const engine::AudioClip& audioClip);

@@ -11,6 +11,7 @@
 #include "ui/orientation_layout.h"
 #include "ui/screens.h"
 #include "ui/setting_handler.h"
+#include "ui/toast.h"
 
 using engine::EventArg;
 using engine::FieldReader;
@@ -134,6 +135,11 @@ void RegisterScreenComponents(engine::SceneRegistry& r) {
 
 void RegisterPresentationComponents(engine::SceneRegistry& r) {
   RegisterScreenComponents(r);
+  r.Component<Toast>("Toast", [](Toast& c, FieldReader& f) {
+    f.Ref("Label", c.Label);
+    f.Ref("Group", c.Group);
+    f.Read("Seconds", c.Seconds);
+  });
   r.Component<AudioController>("AudioController", [](AudioController& c, FieldReader& f) {
     f.Read("PlayTheme", c.PlayTheme);
     f.Ref("MainTheme_AudioSource", c.MainTheme_AudioSource);
@@ -146,6 +152,13 @@ void RegisterPresentationComponents(engine::SceneRegistry& r) {
     f.Read("ButtonClickClip", c.ButtonClickClip);
     f.Read("CasinoUpgradeClip", c.CasinoUpgradeClip);
     f.Read("YayClip", c.YayClip);
+    f.Read("RoundWinClip", c.RoundWinClip);
+    f.Read("RoundLossClip", c.RoundLossClip);
+    f.Read("WheelClip", c.WheelClip);
+    f.Read("DiceClip", c.DiceClip);
+    f.Read("CardClip", c.CardClip);
+    f.Read("HorseRaceClip", c.HorseRaceClip);
+    f.Read("CarRaceClip", c.CarRaceClip);
   });
   static const std::pair<const char*, void (AudioController::*)()> kSoundOps[] = {
       {"PlayMainTheme", &AudioController::PlayMainTheme},

@@ -323,4 +323,34 @@ TEST(Canvas, WorldSpaceLabelStandsInTheSceneAndTakesNoPresses) {
   ASSERT_EQ(CanvasesInDrawOrder(w).size(), 1u);
 }
 
+TEST(Canvas, ACameraFacingLabelStandsSquareToWhicheverCameraDraws) {
+  World w;
+  Canvas& c = MakeCanvas(w, "Stake");
+  c.renderMode = Canvas::RenderMode::WorldSpace;
+  c.gameObject().SetPosition(Vec3(10, 2, 0));
+  c.gameObject().SetLocalEulerAngles(Vec3(50, 90, 0));  // turned for the player's camera only
+  c.gameObject().SetLocalScale(0.01f);
+  c.gameObject().GetComponent<RectTransform>()->sizeDelta = Vec2(200, 100);
+  RectTransform& bar = MakeRect(c.gameObject(), "Bar", Vec2(0, 0), Vec2(200, 100));
+  const auto flat = bar.WorldCorners();
+  // The player's camera, a table camera looking along +z, one from the side and straight down.
+  const Vec3 cameras[] = {Vec3(50, 90, 0), Vec3(20, 0, 0), Vec3(35, -90, 0), Vec3(89, 0, 0)};
+  for (const Vec3& euler : cameras) {
+    Quat cam = EulerToQuat(euler);
+    c.faceCamera = true;
+    auto k = bar.WorldCorners(cam);
+    Vec3 right = k[2] - k[1], down = k[0] - k[1];  // top-left to top-right, top-left to bottom-left
+    Vec3 centre = 0.25f * (k[0] + k[1] + k[2] + k[3]);
+    EXPECT_NEAR(glm::length(centre - Vec3(10, 2, 0)), 0.0f, 1e-4f) << euler.x << " " << euler.y;
+    // Full size (2 m by 1 m), the camera's right to the right and its up as up: never edge-on.
+    EXPECT_NEAR(glm::dot(right, cam * Vec3(1, 0, 0)), 2.0f, 1e-4f) << euler.y;
+    EXPECT_NEAR(glm::dot(-down, cam * Vec3(0, 1, 0)), 1.0f, 1e-4f) << euler.y;
+    EXPECT_NEAR(glm::dot(right, cam * Vec3(0, 0, 1)), 0.0f, 1e-4f) << euler.y;
+    // A label that does not face the camera keeps its own turn whatever the camera.
+    c.faceCamera = false;
+    auto same = bar.WorldCorners(cam);
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(glm::length(same[i] - flat[i]), 0.0f, 1e-5f);
+  }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "render/audio_mixer.h"
 #include "render/audio_synth.h"
@@ -9,8 +10,9 @@
 namespace render {
 namespace {
 
-const Sound kAll[] = {Sound::Coin, Sound::Click, Sound::Upgrade, Sound::Yay,
-                      Sound::Cheer, Sound::Victory, Sound::Fail, Sound::Music};
+const Sound kAll[] = {Sound::Coin,     Sound::Click,     Sound::Upgrade, Sound::Yay,  Sound::Cheer,
+                      Sound::Victory,  Sound::Fail,      Sound::Music,   Sound::RoundWin, Sound::RoundLoss,
+                      Sound::Wheel,    Sound::Dice,      Sound::Hooves,  Sound::Engine,   Sound::Cards};
 
 // Rough pitch: zero crossings per second over a window.
 double Crossings(const Clip& c, double from, double to) {
@@ -36,6 +38,12 @@ TEST(Synth, EveryClipIsAudibleAndInRange) {
   EXPECT_LT(Synthesize(Sound::Coin, 22050).seconds(), 0.5);
   EXPECT_LT(Synthesize(Sound::Click, 22050).seconds(), 0.2);
   EXPECT_GT(Synthesize(Sound::Music, 22050).seconds(), 8.0);
+  // A result sound is over before the next round's countdown; a round's sound lasts about as
+  // long as the table shows it.
+  EXPECT_LT(Synthesize(Sound::RoundWin, 22050).seconds(), 1.5);
+  EXPECT_LT(Synthesize(Sound::RoundLoss, 22050).seconds(), 1.5);
+  EXPECT_GT(Synthesize(Sound::Wheel, 22050).seconds(), 2.5);
+  for (Sound s : kAll) EXPECT_EQ(std::string(SoundName(s)), Synthesize(s, 8000).name);
 }
 
 TEST(Synth, UpgradeChimeRisesAndTheMusicLoopHasNoSeam) {
@@ -54,6 +62,10 @@ TEST(Synth, SceneClipNamesMapToSounds) {
       {"main_theme", Sound::Music}, {"coin", Sound::Coin}, {"button_click", Sound::Click},
       {"casino_upgrade", Sound::Upgrade}, {"yay", Sound::Yay}, {"audience_cheering", Sound::Cheer},
       {"level_victory", Sound::Victory}, {"level_fail", Sound::Fail},
+      // The rounds' clips: "round_win" is not the level's victory, "car_race_engine" no card.
+      {"round_win", Sound::RoundWin}, {"round_loss", Sound::RoundLoss}, {"wheel_spin", Sound::Wheel},
+      {"dice_roll", Sound::Dice}, {"card_deal", Sound::Cards}, {"horse_race_hooves", Sound::Hooves},
+      {"car_race_engine", Sound::Engine},
   };
   for (const auto& [name, sound] : cases) {
     Sound got;

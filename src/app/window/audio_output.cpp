@@ -62,7 +62,10 @@ void AudioOutput::SynthesiseAll() {
   // The music first (it starts with the casino), then the effects in the order play needs them.
   const render::Sound order[] = {render::Sound::Music,   render::Sound::Coin,    render::Sound::Click,
                                  render::Sound::Upgrade, render::Sound::Yay,     render::Sound::Cheer,
-                                 render::Sound::Victory, render::Sound::Fail};
+                                 render::Sound::Victory, render::Sound::Fail,
+                                 render::Sound::RoundWin, render::Sound::RoundLoss, render::Sound::Wheel,
+                                 render::Sound::Dice,    render::Sound::Hooves,  render::Sound::Engine,
+                                 render::Sound::Cards};
   for (render::Sound s : order) {
     if (stopSynth_) return;
     auto i = static_cast<size_t>(s);

@@ -50,7 +50,7 @@ class AudioOutput {
   render::Mixer mixer_;
   // Lock order: clipsMutex_, then the audio device's lock.
   std::mutex clipsMutex_;
-  std::array<std::shared_ptr<const render::Clip>, 8> clips_;
+  std::array<std::shared_ptr<const render::Clip>, render::kSoundCount> clips_;
   bool musicWaiting_ = false;  // music asked for before its clip was ready
   render::Sound waitingMusic_ = render::Sound::Music;
   float waitingVolume_ = 1.0f;

@@ -243,7 +243,8 @@ void SceneDrawer::DrawCanvas(engine::Canvas& canvas, render::Renderer& r, render
     if (worldSpace) {
       // The widget's plane through the camera: local draw space (x right, y down over the rect)
       // to screen pixels as one projective transform.
-      auto corners = rt->WorldCorners();  // bottom-left, top-left, top-right, bottom-right
+      // bottom-left, top-left, top-right, bottom-right
+      auto corners = rt->WorldCorners(camera_.rotation);
       glm::vec2 size = rt->rect().size();
       if (size.x <= 0 || size.y <= 0) return;
       glm::vec4 tl = viewProj_ * glm::vec4(corners[1], 1), tr = viewProj_ * glm::vec4(corners[2], 1);
