@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs the whole test suite (unit, play, scenario and window
-# tests): under the address and undefined-behaviour sanitizers, in the release build (which adds
-# the long harnesses of tests/long, each on a fixed time budget) and, on a machine with 8 cores or
+# tests) under the address and undefined-behaviour sanitizers and, on a machine with 8 cores or
 # more, in the debug build as well (on a smaller one it would only repeat what the sanitizer build
-# checks, at the price of a third build).
+# checks, at the price of a third build); then the long harnesses of tests/long, each on a fixed
+# time budget, in the release build.
 # CASINO_TEST_PRESETS="debug" runs one build only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,5 +13,6 @@ fi
 for preset in $CASINO_TEST_PRESETS; do
   echo "== tests: $preset"
   bash scripts/build.sh "$preset"
-  ctest --preset "$preset"
+  # The release pass runs the long harnesses: the rest of the suite ran in the other builds.
+  if [ "$preset" = release ]; then ctest --preset long; else ctest --preset "$preset"; fi
 done

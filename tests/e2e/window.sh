@@ -133,24 +133,24 @@ grep -q -- "--window" "$tmp/bad.out" || { cat "$tmp/bad.out"; fail "the error do
 
 # 7. Screenshots never write through a link planted at their name, and one that cannot be written
 #    (/dev/full) is a failure that says so, from the flag and from a scenario line.
-echo "precious" >"$TMP/victim.txt"
-ln -s "$TMP/victim.txt" "$TMP/planted.png"
-run --render-demo --window 320x480 --frames 2 --screenshot "$TMP/planted.png" --no-audio >"$TMP/planted.out" 2>&1 || {
-  cat "$TMP/planted.out"; fail "the screenshot over a planted link failed"; }
-[ "$(cat "$TMP/victim.txt")" = precious ] || fail "the screenshot wrote through the planted link"
-[ ! -L "$TMP/planted.png" ] && [ "$(png_size "$TMP/planted.png")" = "320x480" ] || fail "the planted link was not replaced by the picture"
+echo "precious" >"$tmp/victim.txt"
+ln -s "$tmp/victim.txt" "$tmp/planted.png"
+run --render-demo --window 320x480 --frames 2 --screenshot "$tmp/planted.png" --no-audio >"$tmp/planted.out" 2>&1 || {
+  cat "$tmp/planted.out"; fail "the screenshot over a planted link failed"; }
+[ "$(cat "$tmp/victim.txt")" = precious ] || fail "the screenshot wrote through the planted link"
+[ ! -L "$tmp/planted.png" ] && [ "$(png_size "$tmp/planted.png")" = "320x480" ] || fail "the planted link was not replaced by the picture"
 set +e
-run --render-demo --window 320x480 --frames 2 --screenshot /dev/full --no-audio >"$TMP/full.out" 2>&1
+run --render-demo --window 320x480 --frames 2 --screenshot /dev/full --no-audio >"$tmp/full.out" 2>&1
 rc=$?
-ln -s "$TMP/victim.txt" "$TMP/planted2.png"
-printf 'frames 2\nscreenshot /dev/full\nscreenshot %s\n' "$TMP/planted2.png" >"$TMP/full.txt"
-run --window 320x480 --no-audio --scenario "$TMP/full.txt" >"$TMP/full_scenario.out" 2>&1
+ln -s "$tmp/victim.txt" "$tmp/planted2.png"
+printf 'frames 2\nscreenshot /dev/full\nscreenshot %s\n' "$tmp/planted2.png" >"$tmp/full.txt"
+run --window 320x480 --no-audio --scenario "$tmp/full.txt" >"$tmp/full_scenario.out" 2>&1
 src=$?
 set -e
-[ "$rc" -ne 0 ] && grep -q "cannot write /dev/full: it is not a regular file" "$TMP/full.out" || {
-  cat "$TMP/full.out"; fail "--screenshot /dev/full was reported as written (exit $rc)"; }
-[ "$src" = 1 ] && grep -q "full.txt:2: expect failed: expected a screenshot written to /dev/full" "$TMP/full_scenario.out" || {
-  cat "$TMP/full_scenario.out"; fail "screenshot /dev/full in a scenario was reported as written (exit $src)"; }
-[ "$(cat "$TMP/victim.txt")" = precious ] && [ ! -L "$TMP/planted2.png" ] || fail "the scenario's screenshot wrote through the planted link"
+[ "$rc" -ne 0 ] && grep -q "cannot write /dev/full: it is not a regular file" "$tmp/full.out" || {
+  cat "$tmp/full.out"; fail "--screenshot /dev/full was reported as written (exit $rc)"; }
+[ "$src" = 1 ] && grep -q "full.txt:2: expect failed: expected a screenshot written to /dev/full" "$tmp/full_scenario.out" || {
+  cat "$tmp/full_scenario.out"; fail "screenshot /dev/full in a scenario was reported as written (exit $src)"; }
+[ "$(cat "$tmp/victim.txt")" = precious ] && [ ! -L "$tmp/planted2.png" ] || fail "the scenario's screenshot wrote through the planted link"
 
 echo "window test: ok (demo $n colours, scene $s colours, player dragged to x $px, audio peak $peak, msaa $msaa)"
