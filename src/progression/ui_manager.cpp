@@ -1,5 +1,7 @@
 #include "progression/ui_manager.h"
 
+#include "minigames/game_handlers.h"
+#include "minigames/mini_game_manager.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -132,6 +134,27 @@ void UIManager::OpenMiniGameUIPanel(MiniGameType miniGameType) {
     default:
       break;
   }
+}
+
+// The mini-game panels' close buttons: each stops its family's round.
+void UIManager::CloseMiniGame(MiniGameType miniGameType) {
+  if (MiniGameManager* m = MiniGameManager::Instance)
+    if (FamilyHandler* h = m->Handler(miniGameType)) h->StopGame();
+}
+void UIManager::CloseRolletGame() {
+  CloseMiniGame(MiniGameType::RolleteGame);
+}
+void UIManager::CloseCardGame() {
+  CloseMiniGame(MiniGameType::CardGame);
+}
+void UIManager::CloseDiceGame() {
+  CloseMiniGame(MiniGameType::DiceGame);
+}
+void UIManager::CloseHorseGame() {
+  CloseMiniGame(MiniGameType::HorseGame);
+}
+void UIManager::CloseRaceGame() {
+  CloseMiniGame(MiniGameType::RaceGame);
 }
 
 void UIManager::OpenRolleteGamePanel() {

@@ -22,8 +22,8 @@ class UIManager : public engine::Component {
   static constexpr float kCoinTargetX = 266.0f;
   static constexpr float kCoinTargetY = 794.0f;
 
-  // The mini-game panels' close buttons: each stops its family's round through the handler
-  // (src/minigames/mini_game_panels.cpp).
+  // The mini-game panels' close buttons: each stops its family's round through its handler.
+  void CloseMiniGame(MiniGameType miniGameType);
   void CloseRolletGame();
   void CloseCardGame();
   void CloseDiceGame();

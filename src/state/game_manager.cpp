@@ -82,25 +82,7 @@ engine::Object* GameManager::SpwnRandomChip(engine::Object* target, MiniGameType
   // The family's handler lays it on its table's bet-chip stack; None hands it to no one.
   MiniGameManager* mgm = MiniGameManager::Instance;
   if (!mgm) return &chip;
-  switch (miniGameType) {
-    case MiniGameType::RolleteGame:
-      if (auto* h = mgm->m_RolleteGame.get()) h->AddChip(&chip);
-      break;
-    case MiniGameType::DiceGame:
-      if (auto* h = mgm->m_DiceGame.get()) h->AddChip(&chip);
-      break;
-    case MiniGameType::CardGame:
-      if (auto* h = mgm->m_CardGame.get()) h->AddChip(&chip);
-      break;
-    case MiniGameType::HorseGame:
-      if (auto* h = mgm->m_HorseGame.get()) h->AddChip(&chip);
-      break;
-    case MiniGameType::RaceGame:
-      if (auto* h = mgm->m_RaceGame.get()) h->AddChip(&chip);
-      break;
-    case MiniGameType::None:
-      break;
-  }
+  if (FamilyHandler* h = mgm->Handler(miniGameType)) h->AddChip(&chip);
   return &chip;
 }
 
