@@ -109,6 +109,34 @@ void UIManager::SetCoinAnimation() {
   }
 }
 
+namespace {
+const char kStateListener = 0;  // the owner of the subscriptions below
+
+void UpgradePaid(GameDatabase::Upgrade upgrade) {
+  UIManager* ui = UIManager::Instance;
+  if (!ui) return;
+  switch (upgrade) {
+    case GameDatabase::Upgrade::LuckFactor: ui->RefreshLuckFactorTMP(); break;
+    case GameDatabase::Upgrade::Clothing: ui->RefreshClothingTMP(); break;
+    case GameDatabase::Upgrade::MoneyValue: ui->RefreshMoneyValueTMP(); break;
+    case GameDatabase::Upgrade::CasinoStar: ui->RefreshCasinoStarTMP(); break;
+  }
+}
+
+void LevelRaised(GameDatabase::Upgrade upgrade) {
+  if (upgrade != GameDatabase::Upgrade::CasinoStar) return;
+  if (UIManager* ui = UIManager::Instance)
+    if (CasinoStar* star = ui->CasinoStarS.get()) star->SetStar();
+}
+}  // namespace
+
+void UIManager::ListenToState() {
+  GameDatabase::OnUpgradePaid.Unsubscribe(&kStateListener, "ui");
+  GameDatabase::OnUpgradePaid.Subscribe(&kStateListener, "ui", UpgradePaid);
+  GameDatabase::OnLevelRaised.Unsubscribe(&kStateListener, "ui");
+  GameDatabase::OnLevelRaised.Subscribe(&kStateListener, "ui", LevelRaised);
+}
+
 void UIManager::OpenPanel(const engine::ObjectRef& panel) {
   if (engine::Object* p = panel.get()) p->SetActive(true);
   CurrentOpenPanel = panel;

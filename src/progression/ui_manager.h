@@ -30,6 +30,10 @@ class UIManager : public engine::Component {
   void CloseHorseGame();
   void CloseRaceGame();
 
+  // Subscribes the scene's UIManager (the newest, as Instance) to the upgrades' events: a pay-in
+  // step restyles its label, a raised star level shows the new stars. Once per process.
+  static void ListenToState();
+
   void Awake() override { Instance = this; }
   // A stored star payment that already reaches its total levels up at start.
   void Start() override { RefreshCasinoStarTMP(); }
