@@ -19,8 +19,6 @@ import sys
 # file (relative to src/) -> included header: upward includes from state/ still to be removed.
 STATE_ALLOWED = {
     ("state/game_manager.cpp", "minigames/mini_game_trigger.h"),
-    ("state/game_manager.cpp", "minigames/game_handlers.h"),
-    ("state/game_manager.cpp", "minigames/mini_game_manager.h"),
     ("state/game_manager.cpp", "player/nav_mesh_player.h"),
     ("state/game_manager.cpp", "player/player_joystick_controller.h"),
     ("state/game_manager.cpp", "progression/tutorial.h"),

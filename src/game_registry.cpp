@@ -70,6 +70,7 @@ void ConnectStateListeners() {
   GameAnalyticsManager::ListenToState();
   UIManager::ListenToState();
   PlayerInteraction::ListenToState();
+  MiniGameManager::ListenToState();
 }
 
 namespace {

@@ -13,5 +13,5 @@ void RegisterAllComponents(engine::SceneRegistry& registry);
 void ResetGameHubs();
 
 // Subscribes analytics, the UI manager and the player's interaction to the events the saved state
-// raises (money and chips added, upgrades paid, levels raised); part of ResetGameHubs.
+// raises (money and chips added, upgrades paid, levels raised, bet chips spawned); part of ResetGameHubs.
 void ConnectStateListeners();

@@ -2,6 +2,7 @@
 
 #include "analytics/game_analytics_manager.h"
 #include "minigames/game_handlers.h"
+#include "state/game_manager.h"
 
 FamilyHandler* MiniGameManager::Handler(MiniGameType miniGameType) const {
   switch (miniGameType) {
@@ -23,6 +24,18 @@ MachineBase* MiniGameManager::NearestTable(MiniGameType miniGameType, const engi
 bool MiniGameManager::HandlerUnlocked(MiniGameType miniGameType) const {
   FamilyHandler* h = Handler(miniGameType);
   return h && h->HasUnlocked;
+}
+
+namespace {
+const char kStateListener = 0;  // the owner of the subscription below
+}  // namespace
+
+void MiniGameManager::ListenToState() {
+  GameManager::OnBetChipSpawned.Unsubscribe(&kStateListener, "handlers");
+  GameManager::OnBetChipSpawned.Subscribe(&kStateListener, "handlers", [](MiniGameType type, engine::Object* chip) {
+    if (MiniGameManager* mgm = Instance)
+      if (FamilyHandler* h = mgm->Handler(type)) h->AddChip(chip);
+  });
 }
 
 void MiniGameManager::SetUpGame(MiniGameType miniGameType) {

@@ -46,6 +46,10 @@ class MiniGameManager : public engine::Component {
   // One Red or Black press of the betting panel, taken by the family's handler.
   void SelectCasinoButton(MiniGameType miniGameType, SelectButton selectButton);
 
+  // Subscribes the family handlers (through the scene's manager, as Instance) to the bet chips
+  // the game manager spawns. Once per process.
+  static void ListenToState();
+
   void Awake() override { Instance = this; }
   void OnDestroy() override {
     if (Instance == this) Instance = nullptr;
