@@ -18,11 +18,11 @@
 #include "platform/world.h"
 #include "player/player_interaction.h"
 #include "progression/area_unlocks.h"
+#include "progression/spend_guard.h"
 #include "state/currency.h"
 #include "state/event_manager.h"
 #include "state/game_database.h"
 #include "state/game_manager.h"
-#include "progression/spend_guard.h"
 #include "ui/camera_handler.h"
 
 using engine::Object;
@@ -382,9 +382,14 @@ template <class M>
 void FamilyCore<M>::StopGame() {
   if (!MayStop(*this, round)) return;
   switch (traits_.stop) {
-    case FamilyTraits::Stop::Routine: StopCoroutine(PlayWheelIE); break;
-    case FamilyTraits::Stop::AllRoutines: StopAllCoroutines(); break;
-    case FamilyTraits::Stop::Nothing: break;
+    case FamilyTraits::Stop::Routine:
+      StopCoroutine(PlayWheelIE);
+      break;
+    case FamilyTraits::Stop::AllRoutines:
+      StopAllCoroutines();
+      break;
+    case FamilyTraits::Stop::Nothing:
+      break;
   }
   EndRound(round, SelectedMachine.get());
 }
@@ -439,14 +444,26 @@ void FamilyCore<M>::ShowPopUPCondition() {
 
 namespace {
 
-void AimRollete(CameraHandler& c, Vec3 at, Object*) { c.SetUp_RolleteGameCamera(at); }
-void AimDice(CameraHandler& c, Vec3 at, Object*) { c.SetUp_DiceGameCamera(at); }
-void AimCard(CameraHandler& c, Vec3 at, Object*) { c.SetUp_CardGameCamera(at); }
+void AimRollete(CameraHandler& c, Vec3 at, Object*) {
+  c.SetUp_RolleteGameCamera(at);
+}
+void AimDice(CameraHandler& c, Vec3 at, Object*) {
+  c.SetUp_DiceGameCamera(at);
+}
+void AimCard(CameraHandler& c, Vec3 at, Object*) {
+  c.SetUp_CardGameCamera(at);
+}
 // The race cameras are framed in the scene: they are only switched to.
-void AimHorse(CameraHandler& c, Vec3, Object* table) { c.SetUp_HorseGameCamera(table); }
-void AimRace(CameraHandler& c, Vec3, Object* table) { c.SetUp_RaceGameCamera(table); }
+void AimHorse(CameraHandler& c, Vec3, Object* table) {
+  c.SetUp_HorseGameCamera(table);
+}
+void AimRace(CameraHandler& c, Vec3, Object* table) {
+  c.SetUp_RaceGameCamera(table);
+}
 // The race camera follows the track's point, not the table.
-Object* HorseTrackOf(MachineBase& m) { return static_cast<HorseMachine&>(m).HorseTrack.get(); }
+Object* HorseTrackOf(MachineBase& m) {
+  return static_cast<HorseMachine&>(m).HorseTrack.get();
+}
 
 }  // namespace
 

@@ -74,8 +74,8 @@ struct FamilyTraits {
   enum class Pick { Nearest, First };
   enum class Stop { Routine, AllRoutines, Nothing };
   MiniGameType type = MiniGameType::None;
-  const char* key = nullptr;         // stored money paid toward the room; none: no room
-  bool (*unlocked)() = nullptr;      // the family's unlock flag
+  const char* key = nullptr;     // stored money paid toward the room; none: no room
+  bool (*unlocked)() = nullptr;  // the family's unlock flag
   void (*setUnlocked)(bool) = nullptr;
   // Points the camera: at a position, or at an object (the race cameras are framed in the scene).
   void (*camera)(CameraHandler&, engine::Vec3 at, engine::Object* table) = nullptr;
@@ -85,15 +85,15 @@ struct FamilyTraits {
   bool startAtOnce = false;  // no event, no camera step, no lead-in: panel, table, countdown
   bool logOutOfMoney = true;
   Stop stop = Stop::Routine;
-  bool reportFirst = true;         // unlock: report before the flag, or after the door
-  bool produceOnUnlock = false;    // unlock: the first table starts producing
-  double popUpSeconds = 0.0;       // the condition pop-up's time; 0: none
-  Pick roundTable = Pick::Nearest; // PlayMachine, GetTarget
-  Pick nearTable = Pick::Nearest;  // GetNearMachine(target)
+  bool reportFirst = true;          // unlock: report before the flag, or after the door
+  bool produceOnUnlock = false;     // unlock: the first table starts producing
+  double popUpSeconds = 0.0;        // the condition pop-up's time; 0: none
+  Pick roundTable = Pick::Nearest;  // PlayMachine, GetTarget
+  Pick nearTable = Pick::Nearest;   // GetNearMachine(target)
   enum class OnCreation { Nothing, ReadFlag, ReadFlagShowCustomers };
   OnCreation onCreation = OnCreation::ReadFlag;
-  bool customers = false;          // the room's characters show and hide with its door
-  bool clothingNeeded = false;     // a locked room's pad names the clothing level it needs
+  bool customers = false;       // the room's characters show and hide with its door
+  bool clothingNeeded = false;  // a locked room's pad names the clothing level it needs
 };
 
 template <class M>
@@ -208,7 +208,9 @@ class HorseGame : public FamilyCore<HorseMachine> {
   static constexpr const char* PREF_HORSE_VALUE = "PREF_HORSE_VALUE";
 
  protected:
-  const std::vector<engine::CompRef<HorseMachine>>& Tables() const override { return HorseMachinesCollection; }
+  const std::vector<engine::CompRef<HorseMachine>>& Tables() const override {
+    return HorseMachinesCollection;
+  }
   int Price() const override { return MAXSCORE_HORSERACEGAME; }
   const std::vector<engine::ObjectRef>* Customers() const override { return &NPCCollect; }
 };

@@ -6,12 +6,18 @@
 
 FamilyHandler* MiniGameManager::Handler(MiniGameType miniGameType) const {
   switch (miniGameType) {
-    case MiniGameType::RolleteGame: return m_RolleteGame.get();
-    case MiniGameType::DiceGame: return m_DiceGame.get();
-    case MiniGameType::CardGame: return m_CardGame.get();
-    case MiniGameType::HorseGame: return m_HorseGame.get();
-    case MiniGameType::RaceGame: return m_RaceGame.get();
-    case MiniGameType::None: break;
+    case MiniGameType::RolleteGame:
+      return m_RolleteGame.get();
+    case MiniGameType::DiceGame:
+      return m_DiceGame.get();
+    case MiniGameType::CardGame:
+      return m_CardGame.get();
+    case MiniGameType::HorseGame:
+      return m_HorseGame.get();
+    case MiniGameType::RaceGame:
+      return m_RaceGame.get();
+    case MiniGameType::None:
+      break;
   }
   return nullptr;
 }
@@ -32,10 +38,11 @@ const char kStateListener = 0;  // the owner of the subscription below
 
 void MiniGameManager::ListenToState() {
   GameManager::OnBetChipSpawned.Unsubscribe(&kStateListener, "handlers");
-  GameManager::OnBetChipSpawned.Subscribe(&kStateListener, "handlers", [](MiniGameType type, engine::Object* chip) {
-    if (MiniGameManager* mgm = Instance)
-      if (FamilyHandler* h = mgm->Handler(type)) h->AddChip(chip);
-  });
+  GameManager::OnBetChipSpawned.Subscribe(&kStateListener, "handlers",
+                                          [](MiniGameType type, engine::Object* chip) {
+                                            if (MiniGameManager* mgm = Instance)
+                                              if (FamilyHandler* h = mgm->Handler(type)) h->AddChip(chip);
+                                          });
 }
 
 void MiniGameManager::SetUpGame(MiniGameType miniGameType) {

@@ -116,10 +116,18 @@ void UpgradePaid(GameDatabase::Upgrade upgrade) {
   UIManager* ui = UIManager::Instance;
   if (!ui) return;
   switch (upgrade) {
-    case GameDatabase::Upgrade::LuckFactor: ui->RefreshLuckFactorTMP(); break;
-    case GameDatabase::Upgrade::Clothing: ui->RefreshClothingTMP(); break;
-    case GameDatabase::Upgrade::MoneyValue: ui->RefreshMoneyValueTMP(); break;
-    case GameDatabase::Upgrade::CasinoStar: ui->RefreshCasinoStarTMP(); break;
+    case GameDatabase::Upgrade::LuckFactor:
+      ui->RefreshLuckFactorTMP();
+      break;
+    case GameDatabase::Upgrade::Clothing:
+      ui->RefreshClothingTMP();
+      break;
+    case GameDatabase::Upgrade::MoneyValue:
+      ui->RefreshMoneyValueTMP();
+      break;
+    case GameDatabase::Upgrade::CasinoStar:
+      ui->RefreshCasinoStarTMP();
+      break;
   }
 }
 
