@@ -18,21 +18,10 @@ import sys
 
 # file (relative to src/) -> included header: upward includes from state/ still to be removed.
 STATE_ALLOWED = {
-    ("state/currency.cpp", "analytics/game_analytics_manager.h"),
-    ("state/game_database.cpp", "analytics/game_analytics_manager.h"),
-    ("state/game_database.cpp", "player/player_interaction.h"),
-    ("state/game_database.cpp", "progression/casino_star.h"),
-    ("state/game_database.cpp", "progression/ui_manager.h"),
     ("state/game_manager.cpp", "minigames/mini_game_trigger.h"),
-    ("state/game_manager.cpp", "minigames/game_handlers.h"),
-    ("state/game_manager.cpp", "minigames/mini_game_manager.h"),
     ("state/game_manager.cpp", "player/nav_mesh_player.h"),
     ("state/game_manager.cpp", "player/player_joystick_controller.h"),
     ("state/game_manager.cpp", "progression/tutorial.h"),
-    ("state/spend_guard.cpp", "machines/rollete_machine.h"),
-    ("state/spend_guard.cpp", "minigames/game_handlers.h"),
-    ("state/spend_guard.cpp", "minigames/mini_game_manager.h"),
-    ("state/spend_guard.cpp", "progression/area_unlocks.h"),
     ("state/state_loaders.cpp", "player/nav_mesh_player.h"),
     ("state/state_loaders.cpp", "player/player_interaction.h"),
     ("state/state_loaders.cpp", "player/player_joystick_controller.h"),

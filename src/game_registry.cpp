@@ -3,9 +3,11 @@
 #include "game_registry.h"
 
 #include "analytics/firebase_handler.h"
+#include "analytics/game_analytics_manager.h"
 #include "minigames/mini_game_manager.h"
 #include "minigames/mini_game_ui.h"
 #include "platform/world.h"
+#include "player/player_interaction.h"
 #include "progression/ui_manager.h"
 #include "state/game_manager.h"
 #include "state/luck_system.h"
@@ -59,6 +61,16 @@ void ResetGameHubs() {
   ScreenManager::Instance = nullptr;
   AudioController::Instance = nullptr;
   CameraHandler::Instance = nullptr;
+  ConnectStateListeners();
+}
+
+// The saved state signals up; the layers above listen, in this order. The subscriptions are the
+// process's own (no component owns them) and making them again replaces them.
+void ConnectStateListeners() {
+  GameAnalyticsManager::ListenToState();
+  UIManager::ListenToState();
+  PlayerInteraction::ListenToState();
+  MiniGameManager::ListenToState();
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "platform/format.h"
 #include "platform/version.h"
 #include "platform/world.h"
+#include "state/currency.h"
 #include "state/game_database.h"
 
 
@@ -107,6 +108,17 @@ void GameAnalyticsManager::Send_GameUnlock(MiniGameType type) {
   std::string u = GameName(type) + "_Unlocked";
   Named("GameUnlock", "GameUnlock", u);
   Progression(ProgressionStatus::Complete, u);
+}
+
+namespace {
+const char kStateListener = 0;  // the owner of the subscriptions below
+}  // namespace
+
+void GameAnalyticsManager::ListenToState() {
+  Currency::OnMoneyAdded.Unsubscribe(&kStateListener, "analytics");
+  Currency::OnMoneyAdded.Subscribe(&kStateListener, "analytics", [](int v) { Send_MoneyEvent(v); });
+  GameDatabase::OnChipsAdded.Unsubscribe(&kStateListener, "analytics");
+  GameDatabase::OnChipsAdded.Subscribe(&kStateListener, "analytics", [](int v) { Send_ChipsEvent(v); });
 }
 
 void GameAnalyticsManager::Send_MoneyEvent(int moneyValue) {

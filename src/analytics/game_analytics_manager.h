@@ -20,6 +20,10 @@ class GameAnalyticsManager : public engine::Component {
   void Awake() override;
   void Start() override { StartGASession(); }
 
+  // Subscribes the money and chip milestones to the saved state's events (once per process; a
+  // second call changes nothing).
+  static void ListenToState();
+
   static void StartGASession();
   static void Send_LuckLevel();
   static void Send_ClothLevel();

@@ -4,7 +4,6 @@
 #include "machines/horse_machine.h"
 #include "machines/race_machine.h"
 #include "machines/rollete_machine.h"
-#include "minigames/game_handlers.h"
 #include "minigames/mini_game_manager.h"
 #include "platform/physics.h"
 #include "platform/world.h"
@@ -130,8 +129,7 @@ void HorseMachine::Start() {
 
 void HorseMachine::InitUnlocked() {
   MiniGameManager* mgm = MiniGameManager::Instance;
-  HorseGame* handler = mgm ? mgm->m_HorseGame.get() : nullptr;
-  if (handler && handler->HasUnlocked) GenerateChips();
+  if (mgm && mgm->HandlerUnlocked(MiniGameType::HorseGame)) GenerateChips();
 }
 
 // ---- car race ----

@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-#include "machines/card_machine.h"
-#include "machines/dice_machine.h"
-#include "machines/rollete_machine.h"
-#include "minigames/game_handlers.h"
+#include "machines/payable_machine.h"
 #include "minigames/mini_game_manager.h"
 #include "platform/format.h"
 #include "platform/ui.h"
@@ -14,12 +11,6 @@
 #include "progression/spend_guard.h"
 
 namespace {
-
-template <class H>
-PayableMachine* NearPad(const engine::CompRef<H>& handler, const engine::Object* pad) {
-  H* h = handler.get();
-  return h ? h->GetNearMachine(pad) : nullptr;
-}
 
 void SetLabel(const engine::CompRef<engine::Text>& label, int value) {
   if (engine::Text* t = label.get()) t->SetText(engine::Format("{0}", value));
@@ -30,13 +21,12 @@ void SetLabel(const engine::CompRef<engine::Text>& label, int value) {
 PayableMachine* MachineUnlock::Machine() const {
   MiniGameManager* mgm = MiniGameManager::Instance;
   if (!mgm) return nullptr;
+  // Only the bought families have unlock pads; the race tables are not bought one by one.
   switch (MiniGameTypeEnum) {
     case MiniGameType::RolleteGame:
-      return NearPad(mgm->m_RolleteGame, &gameObject());
     case MiniGameType::DiceGame:
-      return NearPad(mgm->m_DiceGame, &gameObject());
     case MiniGameType::CardGame:
-      return NearPad(mgm->m_CardGame, &gameObject());
+      return static_cast<PayableMachine*>(mgm->NearestTable(MiniGameTypeEnum, &gameObject()));
     default:
       return nullptr;
   }

@@ -1,11 +1,6 @@
 #include "machines/machine_upgrade_ui.h"
 
-#include "machines/card_machine.h"
-#include "machines/dice_machine.h"
-#include "machines/horse_machine.h"
-#include "machines/race_machine.h"
-#include "machines/rollete_machine.h"
-#include "minigames/game_handlers.h"
+#include "machines/payable_machine.h"
 #include "minigames/mini_game_manager.h"
 #include "platform/format.h"
 #include "platform/scene_data.h"
@@ -106,21 +101,7 @@ void MachineUpgradeUI::EventManager_OnMachineUpgradeTrigger(MiniGameType miniGam
 
 MachineBase* MachineUpgradeUI::NearMachine(MiniGameType family) {
   MiniGameManager* mgm = MiniGameManager::Instance;
-  if (!mgm) return nullptr;
-  switch (family) {
-    case MiniGameType::RolleteGame:
-      return mgm->m_RolleteGame ? mgm->m_RolleteGame->GetNearMachine() : nullptr;
-    case MiniGameType::DiceGame:
-      return mgm->m_DiceGame ? mgm->m_DiceGame->GetNearMachine() : nullptr;
-    case MiniGameType::CardGame:
-      return mgm->m_CardGame ? mgm->m_CardGame->GetNearMachine() : nullptr;
-    case MiniGameType::HorseGame:
-      return mgm->m_HorseGame ? mgm->m_HorseGame->GetNearMachine() : nullptr;
-    case MiniGameType::RaceGame:
-      return mgm->m_RaceGame ? mgm->m_RaceGame->GetNearMachine() : nullptr;
-    default:
-      return nullptr;
-  }
+  return mgm ? mgm->NearestTable(family) : nullptr;
 }
 
 void MachineUpgradeUI::Init() {

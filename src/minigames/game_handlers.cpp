@@ -18,11 +18,11 @@
 #include "platform/world.h"
 #include "player/player_interaction.h"
 #include "progression/area_unlocks.h"
+#include "progression/spend_guard.h"
 #include "state/currency.h"
 #include "state/event_manager.h"
 #include "state/game_database.h"
 #include "state/game_manager.h"
-#include "progression/spend_guard.h"
 #include "ui/camera_handler.h"
 
 using engine::Object;
@@ -277,21 +277,251 @@ void PopUp(engine::Component& handler, const engine::ObjectRef& popUpRef, double
 
 }  // namespace
 
-// ---- roulette ----
+// ---- the core ----
 
-RolleteMachine* RolleteGameHandler::GetNearMachine(const engine::Object* target) const {
-  return NearestMachine(RolleteMachines, target);
+template <class M>
+M* FamilyCore<M>::GetNearMachine(const engine::Object* target) const {
+  if (traits_.nearTable == FamilyTraits::Pick::First) return FirstMachine(Tables());
+  return NearestMachine(Tables(), target);
 }
-engine::Vec3 RolleteGameHandler::GetTarget() const {
-  return PositionOf(GetNearMachine());
+template <class M>
+MachineBase* FamilyCore<M>::NearestTable(const engine::Object* target) const {
+  return GetNearMachine(target);
+}
+template <class M>
+M* FamilyCore<M>::RoundTable() const {
+  if (traits_.roundTable == FamilyTraits::Pick::First) return FirstMachine(Tables());
+  return NearestMachine(Tables(), nullptr);
+}
+template <class M>
+engine::Vec3 FamilyCore<M>::GetTarget() const {
+  return PositionOf(RoundTable());
+}
+template <class M>
+MachineBase* FamilyCore<M>::SelectedTable() const {
+  return SelectedMachine.get();
+}
+template <class M>
+void FamilyCore<M>::PointCamera(CameraHandler& cam) const {
+  if (!traits_.camera) return;
+  M* near = GetNearMachine();
+  traits_.camera(cam, GetTarget(), near ? near->object() : nullptr);
 }
 
-void RolleteGameHandler::OnEnable() {
-  EventManager::OnMiniGameComplete.Subscribe(this, &RolleteGameHandler::OnMiniGameComplete);
+template <class M>
+void FamilyCore<M>::Awake() {
+  if (traits_.onCreation == FamilyTraits::OnCreation::Nothing || !traits_.unlocked) return;
+  HasUnlocked = traits_.unlocked();
+  if (traits_.onCreation == FamilyTraits::OnCreation::ReadFlagShowCustomers) ShowCustomers(HasUnlocked);
 }
-void RolleteGameHandler::OnDisable() {
-  EventManager::OnMiniGameComplete.Unsubscribe(this, &RolleteGameHandler::OnMiniGameComplete);
+template <class M>
+void FamilyCore<M>::OnEnable() {
+  EventManager::OnMiniGameComplete.Subscribe(this, &FamilyCore<M>::OnMiniGameComplete);
 }
+template <class M>
+void FamilyCore<M>::OnDisable() {
+  EventManager::OnMiniGameComplete.Unsubscribe(this, &FamilyCore<M>::OnMiniGameComplete);
+}
+template <class M>
+void FamilyCore<M>::Start() {
+  if (!traits_.key) return;
+  DoorUnlockCheck();
+  RefreshDataValue(GameDatabase::StoredAmount(world().store(), traits_.key));
+}
+template <class M>
+void FamilyCore<M>::Update() {
+  if (!traits_.key || !traits_.unlocked) return;
+  ShowRoomHint(traits_.unlocked(), TMP_Hint, MiniGameUnlockStep, traits_.clothingNeeded);
+}
+
+template <class M>
+void FamilyCore<M>::PlayMachine() {
+  if (traits_.startAtOnce) {
+    SelectedMachine = RoundTable();
+    M* m = SelectedMachine.get();
+    if (!BeginRound(round, m)) return;
+    if (MiniGameUI* ui = MiniGameUI::Instance) ui->EnableMiniGameUI();
+    m->StartMiniGame();
+    if (MiniGameUI* ui = MiniGameUI::Instance) ui->StartTimer(traits_.countdown);
+    return;
+  }
+  EventManager::Event_OnMiniGameTrigger();
+  SelectedMachine = RoundTable();
+  M* m = SelectedMachine.get();
+  if (!BeginRound(round, m)) return;
+  PlayWheelIE = StartCoroutine("IEPlayRoundWheel", IEPlayRoundWheel(PositionOf(m)));
+}
+
+template <class M>
+engine::Routine FamilyCore<M>::IEPlayRoundWheel(engine::Vec3 target) {
+  co_await engine::EndOfFrame{};
+  co_await engine::WaitSeconds{kCameraLead};
+  if (CameraHandler* cam = CameraHandler::Instance; cam && traits_.camera) {
+    M* m = SelectedMachine.get();
+    engine::Object* table = nullptr;
+    if (m) table = traits_.roundCameraObject ? traits_.roundCameraObject(*m) : &m->gameObject();
+    traits_.camera(*cam, target, table);
+  }
+  co_await engine::WaitSeconds{kTableLead};
+  if (M* m = SelectedMachine.get()) m->StartMiniGame();
+  co_await engine::EndOfFrame{};
+  if (MiniGameUI* ui = MiniGameUI::Instance) ui->StartTimer(traits_.countdown);
+}
+
+template <class M>
+void FamilyCore<M>::AddAmount(SelectButton selectButton) {
+  TakeStake(*this, round, SelectedMachine.get(), selectButton, traits_.type, traits_.logOutOfMoney);
+}
+
+template <class M>
+void FamilyCore<M>::AddChip(engine::Object* chipOBJ) {
+  PassChip(SelectedMachine, chipOBJ);
+}
+
+template <class M>
+void FamilyCore<M>::StopGame() {
+  if (!MayStop(*this, round)) return;
+  switch (traits_.stop) {
+    case FamilyTraits::Stop::Routine:
+      StopCoroutine(PlayWheelIE);
+      break;
+    case FamilyTraits::Stop::AllRoutines:
+      StopAllCoroutines();
+      break;
+    case FamilyTraits::Stop::Nothing:
+      break;
+  }
+  EndRound(round, SelectedMachine.get());
+}
+
+// ---- the core: locks, prices and pads ----
+
+template <class M>
+void FamilyCore<M>::ShowCustomers(bool shown) {
+  if (const std::vector<engine::ObjectRef>* c = Customers()) ShowAll(*c, shown);
+}
+
+template <class M>
+void FamilyCore<M>::DoorUnlockCheck() {
+  if (!traits_.unlocked) return;
+  bool open = traits_.unlocked();
+  ShowRoom(*this, open, EntryDoorHandler, LockOBJ, Cash_Sprite, TMP_Value, TMP_Hint);
+  if (traits_.customers) ShowCustomers(open);
+}
+
+template <class M>
+void FamilyCore<M>::RefreshDataValue(int balance) {
+  ShowPrice(TMP_Value, Price(), balance);
+}
+
+template <class M>
+void FamilyCore<M>::CheckToUnlock(int value) {
+  if (!traits_.key || !traits_.unlocked) return;
+  if (traits_.unlocked()) return EndPlayerPayIn();
+  int total = PayRoomStep(*this, traits_.key, value, Price(), TMP_Hint);
+  if (total >= Price()) {
+    if (traits_.reportFirst) GameAnalyticsManager::Send_GameUnlock(traits_.type);
+    traits_.setUnlocked(true);
+    HasUnlocked = true;
+    DoorUnlockCheck();
+    if (!traits_.reportFirst) GameAnalyticsManager::Send_GameUnlock(traits_.type);
+    SpawnAreaPowerUp(world());
+    if (traits_.produceOnUnlock)
+      if (M* first = FirstMachine(Tables())) first->GenerateChips();
+  }
+  RefreshDataValue(total);
+}
+
+template <class M>
+void FamilyCore<M>::ShowPopUPCondition() {
+  const engine::ObjectRef* popUp = PopUpObject();
+  if (!popUp || traits_.popUpSeconds <= 0.0) return;
+  if (GameDatabase::ClothingLevel() > 1) return;
+  PopUp(*this, *popUp, traits_.popUpSeconds);
+}
+
+// ---- the five families ----
+
+namespace {
+
+void AimRollete(CameraHandler& c, Vec3 at, Object*) {
+  c.SetUp_RolleteGameCamera(at);
+}
+void AimDice(CameraHandler& c, Vec3 at, Object*) {
+  c.SetUp_DiceGameCamera(at);
+}
+void AimCard(CameraHandler& c, Vec3 at, Object*) {
+  c.SetUp_CardGameCamera(at);
+}
+// The race cameras are framed in the scene: they are only switched to.
+void AimHorse(CameraHandler& c, Vec3, Object* table) {
+  c.SetUp_HorseGameCamera(table);
+}
+void AimRace(CameraHandler& c, Vec3, Object* table) {
+  c.SetUp_RaceGameCamera(table);
+}
+// The race camera follows the track's point, not the table.
+Object* HorseTrackOf(MachineBase& m) {
+  return static_cast<HorseMachine&>(m).HorseTrack.get();
+}
+
+}  // namespace
+
+RolleteGameHandler::RolleteGameHandler()
+    : FamilyCore({.type = MiniGameType::RolleteGame,
+                  .camera = AimRollete,
+                  .countdown = kRouletteCountdown,
+                  .startAtOnce = true,
+                  .stop = FamilyTraits::Stop::Nothing,
+                  .onCreation = FamilyTraits::OnCreation::Nothing}) {}
+
+DiceGame::DiceGame()
+    : FamilyCore({.type = MiniGameType::DiceGame,
+                  .key = PREF_DICE_VALUE,
+                  .unlocked = GameDatabase::DiceGameUnlocked,
+                  .setUnlocked = GameDatabase::SetDiceGameUnlock,
+                  .camera = AimDice,
+                  .popUpSeconds = 4.0}) {}
+
+CardGame::CardGame()
+    : FamilyCore({.type = MiniGameType::CardGame,
+                  .key = PREF_CARD_VALUE,
+                  .unlocked = GameDatabase::CardGameUnlocked,
+                  .setUnlocked = GameDatabase::SetCardGameUnlock,
+                  .camera = AimCard,
+                  .stop = FamilyTraits::Stop::AllRoutines,
+                  .onCreation = FamilyTraits::OnCreation::Nothing}) {}
+
+HorseGame::HorseGame()
+    : FamilyCore({.type = MiniGameType::HorseGame,
+                  .key = PREF_HORSE_VALUE,
+                  .unlocked = GameDatabase::HorseGameUnlocked,
+                  .setUnlocked = GameDatabase::SetHorseGameUnlock,
+                  .camera = AimHorse,
+                  .roundCameraObject = HorseTrackOf,
+                  .reportFirst = false,
+                  .produceOnUnlock = true,
+                  .nearTable = FamilyTraits::Pick::First,
+                  .onCreation = FamilyTraits::OnCreation::ReadFlagShowCustomers,
+                  .customers = true}) {}
+
+RaceGame::RaceGame()
+    : FamilyCore({.type = MiniGameType::RaceGame,
+                  .key = PREF_CAR_VALUE,
+                  .unlocked = GameDatabase::CarGameUnlocked,
+                  .setUnlocked = GameDatabase::SetCarGameUnlock,
+                  .camera = AimRace,
+                  // The car race writes no log line for a press without enough chips.
+                  .logOutOfMoney = false,
+                  .reportFirst = false,
+                  .produceOnUnlock = true,
+                  .popUpSeconds = 2.0,
+                  .roundTable = FamilyTraits::Pick::First,
+                  .nearTable = FamilyTraits::Pick::First,
+                  .customers = true,
+                  .clothingNeeded = true}) {}
+
+// ---- roulette: the exchanger and the further tables' pads ----
 
 void RolleteGameHandler::Start() {
   // The same answer at once as well: the exchanger's pad would otherwise show for the first
@@ -313,340 +543,11 @@ void RolleteGameHandler::EnableAllTable() {
   SetShown(DiceOBJ, shown);
 }
 
-void RolleteGameHandler::PlayMachine() {
-  SelectedMachine = GetNearMachine();
-  RolleteMachine* m = SelectedMachine.get();
-  if (!BeginRound(round, m)) return;
-  if (MiniGameUI* ui = MiniGameUI::Instance) ui->EnableMiniGameUI();
-  m->StartMiniGame();
-  if (MiniGameUI* ui = MiniGameUI::Instance) ui->StartTimer(kRouletteCountdown);
-}
-
-void RolleteGameHandler::AddAmount(SelectButton selectButton) {
-  TakeStake(*this, round, SelectedMachine.get(), selectButton, MiniGameType::RolleteGame, true);
-}
-
-void RolleteGameHandler::AddChip(engine::Object* chipOBJ) {
-  PassChip(SelectedMachine, chipOBJ);
-}
-
-void RolleteGameHandler::StopGame() {
-  if (!MayStop(*this, round)) return;
-  EndRound(round, SelectedMachine.get());
-}
-
-// ---- the four rooms: rounds ----
-
-DiceMachine* DiceGame::GetNearMachine(const engine::Object* target) const {
-  return NearestMachine(DiceMachinesCollection, target);
-}
-engine::Vec3 DiceGame::GetTarget() const {
-  return PositionOf(GetNearMachine());
-}
-
-void DiceGame::PlayMachine() {
-  EventManager::Event_OnMiniGameTrigger();
-  SelectedMachine = GetNearMachine();
-  DiceMachine* m = SelectedMachine.get();
-  if (!BeginRound(round, m)) return;
-  PlayWheelIE = StartCoroutine("IEPlayRoundWheel", IEPlayRoundWheel(PositionOf(m)));
-}
-
-engine::Routine DiceGame::IEPlayRoundWheel(engine::Vec3 target) {
-  co_await engine::EndOfFrame{};
-  co_await engine::WaitSeconds{kCameraLead};
-  if (CameraHandler* cam = CameraHandler::Instance) cam->SetUp_DiceGameCamera(target);
-  co_await engine::WaitSeconds{kTableLead};
-  if (DiceMachine* m = SelectedMachine.get()) m->StartMiniGame();
-  co_await engine::EndOfFrame{};
-  if (MiniGameUI* ui = MiniGameUI::Instance) ui->StartTimer(kRoomCountdown);
-}
-
-void DiceGame::AddAmount(SelectButton selectButton) {
-  TakeStake(*this, round, SelectedMachine.get(), selectButton, MiniGameType::DiceGame, true);
-}
-
-void DiceGame::AddChip(engine::Object* chipOBJ) {
-  PassChip(SelectedMachine, chipOBJ);
-}
-
-void DiceGame::StopGame() {
-  if (!MayStop(*this, round)) return;
-  StopCoroutine(PlayWheelIE);
-  EndRound(round, SelectedMachine.get());
-}
-
-CardMachine* CardGame::GetNearMachine(const engine::Object* target) const {
-  return NearestMachine(CardMachines, target);
-}
-engine::Vec3 CardGame::GetTarget() const {
-  return PositionOf(GetNearMachine());
-}
-
-void CardGame::PlayMachine() {
-  EventManager::Event_OnMiniGameTrigger();
-  SelectedMachine = GetNearMachine();
-  CardMachine* m = SelectedMachine.get();
-  if (!BeginRound(round, m)) return;
-  PlayWheelIE = StartCoroutine("IEPlayRoundWheel", IEPlayRoundWheel(PositionOf(m)));
-}
-
-engine::Routine CardGame::IEPlayRoundWheel(engine::Vec3 target) {
-  co_await engine::EndOfFrame{};
-  co_await engine::WaitSeconds{kCameraLead};
-  if (CameraHandler* cam = CameraHandler::Instance) cam->SetUp_CardGameCamera(target);
-  co_await engine::WaitSeconds{kTableLead};
-  if (CardMachine* m = SelectedMachine.get()) m->StartMiniGame();
-  co_await engine::EndOfFrame{};
-  if (MiniGameUI* ui = MiniGameUI::Instance) ui->StartTimer(kRoomCountdown);
-}
-
-void CardGame::AddAmount(SelectButton selectButton) {
-  TakeStake(*this, round, SelectedMachine.get(), selectButton, MiniGameType::CardGame, true);
-}
-
-void CardGame::AddChip(engine::Object* chipOBJ) {
-  PassChip(SelectedMachine, chipOBJ);
-}
-
-void CardGame::StopGame() {
-  if (!MayStop(*this, round)) return;
-  StopAllCoroutines();
-  EndRound(round, SelectedMachine.get());
-}
-
-HorseMachine* HorseGame::GetNearMachine(const engine::Object*) const {
-  return FirstMachine(HorseMachinesCollection);
-}
-engine::Vec3 HorseGame::GetTarget() const {
-  return PositionOf(NearestMachine(HorseMachinesCollection, nullptr));
-}
-
-void HorseGame::PlayMachine() {
-  EventManager::Event_OnMiniGameTrigger();
-  SelectedMachine = NearestMachine(HorseMachinesCollection, nullptr);
-  HorseMachine* m = SelectedMachine.get();
-  if (!BeginRound(round, m)) return;
-  PlayWheelIE = StartCoroutine("IEPlayRoundWheel", IEPlayRoundWheel(PositionOf(m)));
-}
-
-engine::Routine HorseGame::IEPlayRoundWheel(engine::Vec3 /*target*/) {
-  co_await engine::EndOfFrame{};
-  co_await engine::WaitSeconds{kCameraLead};
-  // The race camera follows the track's point, not the table.
-  if (CameraHandler* cam = CameraHandler::Instance) {
-    HorseMachine* m = SelectedMachine.get();
-    cam->SetUp_HorseGameCamera(m ? m->HorseTrack.get() : nullptr);
-  }
-  co_await engine::WaitSeconds{kTableLead};
-  if (HorseMachine* m = SelectedMachine.get()) m->StartMiniGame();
-  co_await engine::EndOfFrame{};
-  if (MiniGameUI* ui = MiniGameUI::Instance) ui->StartTimer(kRoomCountdown);
-}
-
-void HorseGame::AddAmount(SelectButton selectButton) {
-  TakeStake(*this, round, SelectedMachine.get(), selectButton, MiniGameType::HorseGame, true);
-}
-
-void HorseGame::AddChip(engine::Object* chipOBJ) {
-  PassChip(SelectedMachine, chipOBJ);
-}
-
-void HorseGame::StopGame() {
-  if (!MayStop(*this, round)) return;
-  StopCoroutine(PlayWheelIE);
-  EndRound(round, SelectedMachine.get());
-}
-
-RaceMachine* RaceGame::GetNearMachine(const engine::Object*) const {
-  return FirstMachine(RaceMachinesCollection);
-}
-engine::Vec3 RaceGame::GetTarget() const {
-  return PositionOf(FirstMachine(RaceMachinesCollection));
-}
-
-void RaceGame::PlayMachine() {
-  EventManager::Event_OnMiniGameTrigger();
-  SelectedMachine = FirstMachine(RaceMachinesCollection);
-  RaceMachine* m = SelectedMachine.get();
-  if (!BeginRound(round, m)) return;
-  PlayWheelIE = StartCoroutine("IEPlayRoundWheel", IEPlayRoundWheel(PositionOf(m)));
-}
-
-engine::Routine RaceGame::IEPlayRoundWheel(engine::Vec3 /*target*/) {
-  co_await engine::EndOfFrame{};
-  co_await engine::WaitSeconds{kCameraLead};
-  if (CameraHandler* cam = CameraHandler::Instance) {
-    RaceMachine* m = SelectedMachine.get();
-    cam->SetUp_RaceGameCamera(m ? &m->gameObject() : nullptr);
-  }
-  co_await engine::WaitSeconds{kTableLead};
-  if (RaceMachine* m = SelectedMachine.get()) m->StartMiniGame();
-  co_await engine::EndOfFrame{};
-  if (MiniGameUI* ui = MiniGameUI::Instance) ui->StartTimer(kRoomCountdown);
-}
-
-void RaceGame::AddAmount(SelectButton selectButton) {
-  // The car race writes no log line for a press without enough chips.
-  TakeStake(*this, round, SelectedMachine.get(), selectButton, MiniGameType::RaceGame, false);
-}
-
-void RaceGame::AddChip(engine::Object* chipOBJ) {
-  PassChip(SelectedMachine, chipOBJ);
-}
-
-void RaceGame::StopGame() {
-  if (!MayStop(*this, round)) return;
-  StopCoroutine(PlayWheelIE);
-  EndRound(round, SelectedMachine.get());
-}
-
-// ---- the four rooms: locks, prices and pads ----
-
-#define ROOM_ROUND_EVENTS(H)                                                    \
-  void H::OnEnable() {                                                          \
-    EventManager::OnMiniGameComplete.Subscribe(this, &H::OnMiniGameComplete);   \
-  }                                                                             \
-  void H::OnDisable() {                                                         \
-    EventManager::OnMiniGameComplete.Unsubscribe(this, &H::OnMiniGameComplete); \
-  }
-ROOM_ROUND_EVENTS(DiceGame)
-ROOM_ROUND_EVENTS(CardGame)
-ROOM_ROUND_EVENTS(HorseGame)
-ROOM_ROUND_EVENTS(RaceGame)
-#undef ROOM_ROUND_EVENTS
-
-void DiceGame::Awake() {
-  HasUnlocked = GameDatabase::DiceGameUnlocked();
-}
-void DiceGame::Start() {
-  DoorUnlockCheck();
-  RefreshDataValue(GameDatabase::StoredAmount(world().store(), PREF_DICE_VALUE));
-}
-void DiceGame::Update() {
-  ShowRoomHint(GameDatabase::DiceGameUnlocked(), TMP_Hint, MiniGameUnlockStep, false);
-}
-void DiceGame::DoorUnlockCheck() {
-  ShowRoom(*this, GameDatabase::DiceGameUnlocked(), EntryDoorHandler, LockOBJ, Cash_Sprite, TMP_Value,
-           TMP_Hint);
-}
-void DiceGame::RefreshDataValue(int balance) {
-  ShowPrice(TMP_Value, MAXSCORE_DICEGAME, balance);
-}
-void DiceGame::CheckToUnlock(int value) {
-  if (GameDatabase::DiceGameUnlocked()) return EndPlayerPayIn();
-  int total = PayRoomStep(*this, PREF_DICE_VALUE, value, MAXSCORE_DICEGAME, TMP_Hint);
-  if (total >= MAXSCORE_DICEGAME) {
-    GameAnalyticsManager::Send_GameUnlock(MiniGameType::DiceGame);
-    GameDatabase::SetDiceGameUnlock(true);
-    HasUnlocked = true;
-    DoorUnlockCheck();
-    SpawnAreaPowerUp(world());
-  }
-  RefreshDataValue(total);
-}
-void DiceGame::ShowPopUPCondition() {
-  if (GameDatabase::ClothingLevel() > 1) return;
-  PopUp(*this, ShowPopUp, 4.0);
-}
-
-void CardGame::Start() {
-  if (DoorHandler* d = EntryDoorHandler.get()) d->HasUnlocked = GameDatabase::CardGameUnlocked();
-  DoorUnlockCheck();
-  RefreshDataValue(GameDatabase::StoredAmount(world().store(), PREF_CARD_VALUE));
-}
-void CardGame::Update() {
-  ShowRoomHint(GameDatabase::CardGameUnlocked(), TMP_Hint, MiniGameUnlockStep, false);
-}
-void CardGame::DoorUnlockCheck() {
-  ShowRoom(*this, GameDatabase::CardGameUnlocked(), EntryDoorHandler, LockOBJ, Cash_Sprite, TMP_Value,
-           TMP_Hint);
-}
-void CardGame::RefreshDataValue(int balance) {
-  ShowPrice(TMP_Value, MAXSCORE_CARDGAME, balance);
-}
-void CardGame::CheckToUnlock(int value) {
-  if (GameDatabase::CardGameUnlocked()) return EndPlayerPayIn();
-  int total = PayRoomStep(*this, PREF_CARD_VALUE, value, MAXSCORE_CARDGAME, TMP_Hint);
-  if (total >= MAXSCORE_CARDGAME) {
-    GameAnalyticsManager::Send_GameUnlock(MiniGameType::CardGame);
-    GameDatabase::SetCardGameUnlock(true);
-    HasUnlocked = true;
-    DoorUnlockCheck();
-    SpawnAreaPowerUp(world());
-  }
-  RefreshDataValue(total);
-}
-
-void HorseGame::Awake() {
-  HasUnlocked = GameDatabase::HorseGameUnlocked();
-  ShowAll(NPCCollect, HasUnlocked);
-}
-void HorseGame::Start() {
-  DoorUnlockCheck();
-  RefreshDataValue(GameDatabase::StoredAmount(world().store(), PREF_HORSE_VALUE));
-}
-void HorseGame::Update() {
-  ShowRoomHint(GameDatabase::HorseGameUnlocked(), TMP_Hint, MiniGameUnlockStep, false);
-}
-void HorseGame::DoorUnlockCheck() {
-  bool open = GameDatabase::HorseGameUnlocked();
-  ShowRoom(*this, open, EntryDoorHandler, LockOBJ, Cash_Sprite, TMP_Value, TMP_Hint);
-  ShowAll(NPCCollect, open);
-}
-void HorseGame::RefreshDataValue(int balance) {
-  ShowPrice(TMP_Value, MAXSCORE_HORSERACEGAME, balance);
-}
-void HorseGame::CheckToUnlock(int value) {
-  if (GameDatabase::HorseGameUnlocked()) return EndPlayerPayIn();
-  int total = PayRoomStep(*this, PREF_HORSE_VALUE, value, MAXSCORE_HORSERACEGAME, TMP_Hint);
-  if (total >= MAXSCORE_HORSERACEGAME) {
-    GameDatabase::SetHorseGameUnlock(true);
-    HasUnlocked = true;
-    DoorUnlockCheck();
-    GameAnalyticsManager::Send_GameUnlock(MiniGameType::HorseGame);
-    SpawnAreaPowerUp(world());
-    if (HorseMachine* first = FirstMachine(HorseMachinesCollection)) first->GenerateChips();
-  }
-  RefreshDataValue(total);
-}
-
-void RaceGame::Awake() {
-  HasUnlocked = GameDatabase::CarGameUnlocked();
-}
-void RaceGame::Start() {
-  DoorUnlockCheck();
-  RefreshDataValue(GameDatabase::StoredAmount(world().store(), PREF_CAR_VALUE));
-}
-void RaceGame::Update() {
-  ShowRoomHint(GameDatabase::CarGameUnlocked(), TMP_Hint, MiniGameUnlockStep, true);
-}
-void RaceGame::DoorUnlockCheck() {
-  bool open = GameDatabase::CarGameUnlocked();
-  ShowRoom(*this, open, EntryDoorHandler, LockOBJ, Cash_Sprite, TMP_Value, TMP_Hint);
-  ShowAll(NPCCollect, open);
-}
-void RaceGame::RefreshDataValue(int balance) {
-  ShowPrice(TMP_Value, MAXSCORE_CARRACEGAME, balance);
-}
-void RaceGame::CheckToUnlock(int value) {
-  if (GameDatabase::CarGameUnlocked()) return EndPlayerPayIn();
-  int total = PayRoomStep(*this, PREF_CAR_VALUE, value, MAXSCORE_CARRACEGAME, TMP_Hint);
-  if (total >= MAXSCORE_CARRACEGAME) {
-    GameDatabase::SetCarGameUnlock(true);
-    HasUnlocked = true;
-    DoorUnlockCheck();
-    GameAnalyticsManager::Send_GameUnlock(MiniGameType::RaceGame);
-    SpawnAreaPowerUp(world());
-    if (RaceMachine* first = FirstMachine(RaceMachinesCollection)) first->GenerateChips();
-  }
-  RefreshDataValue(total);
-}
-void RaceGame::ShowPopUPCondition() {
-  if (GameDatabase::ClothingLevel() > 1) return;
-  PopUp(*this, ShowPopUp, 2.0);
-}
-
+template class FamilyCore<RolleteMachine>;
+template class FamilyCore<DiceMachine>;
+template class FamilyCore<CardMachine>;
+template class FamilyCore<HorseMachine>;
+template class FamilyCore<RaceMachine>;
 template RolleteMachine* NearestMachine(const std::vector<engine::CompRef<RolleteMachine>>&,
                                         const engine::Object*);
 template DiceMachine* NearestMachine(const std::vector<engine::CompRef<DiceMachine>>&, const engine::Object*);

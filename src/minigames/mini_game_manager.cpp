@@ -2,48 +2,54 @@
 
 #include "analytics/game_analytics_manager.h"
 #include "minigames/game_handlers.h"
+#include "state/game_manager.h"
 
-void MiniGameManager::SetUpGame(MiniGameType miniGameType) {
+FamilyHandler* MiniGameManager::Handler(MiniGameType miniGameType) const {
   switch (miniGameType) {
     case MiniGameType::RolleteGame:
-      if (auto* h = m_RolleteGame.get()) h->PlayMachine();
-      break;
+      return m_RolleteGame.get();
     case MiniGameType::DiceGame:
-      if (auto* h = m_DiceGame.get()) h->PlayMachine();
-      break;
+      return m_DiceGame.get();
     case MiniGameType::CardGame:
-      if (auto* h = m_CardGame.get()) h->PlayMachine();
-      break;
+      return m_CardGame.get();
     case MiniGameType::HorseGame:
-      if (auto* h = m_HorseGame.get()) h->PlayMachine();
-      break;
+      return m_HorseGame.get();
     case MiniGameType::RaceGame:
-      if (auto* h = m_RaceGame.get()) h->PlayMachine();
-      break;
-    default:
+      return m_RaceGame.get();
+    case MiniGameType::None:
       break;
   }
+  return nullptr;
+}
+
+MachineBase* MiniGameManager::NearestTable(MiniGameType miniGameType, const engine::Object* target) const {
+  FamilyHandler* h = Handler(miniGameType);
+  return h ? h->NearestTable(target) : nullptr;
+}
+
+bool MiniGameManager::HandlerUnlocked(MiniGameType miniGameType) const {
+  FamilyHandler* h = Handler(miniGameType);
+  return h && h->HasUnlocked;
+}
+
+namespace {
+const char kStateListener = 0;  // the owner of the subscription below
+}  // namespace
+
+void MiniGameManager::ListenToState() {
+  GameManager::OnBetChipSpawned.Unsubscribe(&kStateListener, "handlers");
+  GameManager::OnBetChipSpawned.Subscribe(&kStateListener, "handlers",
+                                          [](MiniGameType type, engine::Object* chip) {
+                                            if (MiniGameManager* mgm = Instance)
+                                              if (FamilyHandler* h = mgm->Handler(type)) h->AddChip(chip);
+                                          });
+}
+
+void MiniGameManager::SetUpGame(MiniGameType miniGameType) {
+  if (FamilyHandler* h = Handler(miniGameType)) h->PlayMachine();
   GameAnalyticsManager::Send_IncreaseMiniGameCount(miniGameType);
 }
 
 void MiniGameManager::SelectCasinoButton(MiniGameType miniGameType, SelectButton selectButton) {
-  switch (miniGameType) {
-    case MiniGameType::RolleteGame:
-      if (auto* h = m_RolleteGame.get()) h->AddAmount(selectButton);
-      break;
-    case MiniGameType::DiceGame:
-      if (auto* h = m_DiceGame.get()) h->AddAmount(selectButton);
-      break;
-    case MiniGameType::CardGame:
-      if (auto* h = m_CardGame.get()) h->AddAmount(selectButton);
-      break;
-    case MiniGameType::HorseGame:
-      if (auto* h = m_HorseGame.get()) h->AddAmount(selectButton);
-      break;
-    case MiniGameType::RaceGame:
-      if (auto* h = m_RaceGame.get()) h->AddAmount(selectButton);
-      break;
-    default:
-      break;
-  }
+  if (FamilyHandler* h = Handler(miniGameType)) h->AddAmount(selectButton);
 }

@@ -5,6 +5,11 @@
 #include "platform/scene.h"
 #include "state/shared_types.h"
 
+namespace engine {
+class Object;
+}
+class FamilyHandler;
+class MachineBase;
 class MachineUpgradeUI;
 class RolleteGameHandler;
 class DiceGame;
@@ -27,11 +32,23 @@ class MiniGameManager : public engine::Component {
   engine::CompRef<RaceGame> m_RaceGame;
   engine::CompRef<ShopHandler> Shop;  // the scene's shop panel
 
+  // The family's handler; none for None, an unknown value or a handler the scene left out.
+  FamilyHandler* Handler(MiniGameType miniGameType) const;
+  // The family's table nearest to target (the player when none), as its handler counts nearest:
+  // what the single-table pads and panels use to find their table.
+  MachineBase* NearestTable(MiniGameType miniGameType, const engine::Object* target = nullptr) const;
+  // The family's unlock flag as its handler read it on creation.
+  bool HandlerUnlocked(MiniGameType miniGameType) const;
+
   // Starts a round of the family through its handler (None and unknown values start nothing) and
   // reports the play to analytics in every case.
   void SetUpGame(MiniGameType miniGameType);
   // One Red or Black press of the betting panel, taken by the family's handler.
   void SelectCasinoButton(MiniGameType miniGameType, SelectButton selectButton);
+
+  // Subscribes the family handlers (through the scene's manager, as Instance) to the bet chips
+  // the game manager spawns. Once per process.
+  static void ListenToState();
 
   void Awake() override { Instance = this; }
   void OnDestroy() override {

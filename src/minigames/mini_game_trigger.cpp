@@ -1,7 +1,5 @@
 #include "minigames/mini_game_trigger.h"
 
-#include "machines/horse_machine.h"
-#include "machines/race_machine.h"
 #include "minigames/game_handlers.h"
 #include "minigames/mini_game_manager.h"
 #include "state/event_manager.h"
@@ -38,32 +36,7 @@ void MiniGameTrigger::PointCamera() {
   CameraHandler* cam = CameraHandler::Instance;
   MiniGameManager* m = MiniGameManager::Instance;
   if (!cam || !m) return;
-  switch (MiniGameTypeEnum) {
-    case MiniGameType::RolleteGame:
-      if (auto* h = m->m_RolleteGame.get()) cam->SetUp_RolleteGameCamera(h->GetTarget());
-      break;
-    case MiniGameType::DiceGame:
-      if (auto* h = m->m_DiceGame.get()) cam->SetUp_DiceGameCamera(h->GetTarget());
-      break;
-    case MiniGameType::CardGame:
-      if (auto* h = m->m_CardGame.get()) cam->SetUp_CardGameCamera(h->GetTarget());
-      break;
-    // The race cameras are framed in the scene: they are only switched to.
-    case MiniGameType::HorseGame:
-      if (auto* h = m->m_HorseGame.get()) {
-        HorseMachine* t = h->GetNearMachine();
-        cam->SetUp_HorseGameCamera(t ? t->object() : nullptr);
-      }
-      break;
-    case MiniGameType::RaceGame:
-      if (auto* h = m->m_RaceGame.get()) {
-        RaceMachine* t = h->GetNearMachine();
-        cam->SetUp_RaceGameCamera(t ? t->object() : nullptr);
-      }
-      break;
-    default:
-      break;
-  }
+  if (FamilyHandler* h = m->Handler(MiniGameTypeEnum)) h->PointCamera(*cam);
 }
 
 engine::Routine MiniGameTrigger::Late() {

@@ -31,14 +31,6 @@ void SetInteractable(const engine::CompRef<engine::Button>& button, bool on) {
   if (engine::Button* b = button.get()) b->interactable = on;
 }
 
-template <class Handler>
-float BatChargeOf(const engine::CompRef<Handler>& handler) {
-  Handler* h = handler.get();
-  if (!h) return 0.0f;
-  auto* m = h->SelectedMachine.get();
-  return m ? static_cast<float>(m->BatCharge) : 0.0f;
-}
-
 }  // namespace
 
 void MiniGameUI::Awake() {
@@ -133,27 +125,8 @@ void MiniGameUI::AddCloseButtonEvent(MiniGameType gameType) {
       return;
   }
   close->onClick.Subscribe(this, "StopGame", [this, gameType] {
-    if (MiniGameManager* m = MiniGameManager::Instance) {
-      switch (gameType) {
-        case MiniGameType::RolleteGame:
-          if (auto* h = m->m_RolleteGame.get()) h->StopGame();
-          break;
-        case MiniGameType::DiceGame:
-          if (auto* h = m->m_DiceGame.get()) h->StopGame();
-          break;
-        case MiniGameType::CardGame:
-          if (auto* h = m->m_CardGame.get()) h->StopGame();
-          break;
-        case MiniGameType::HorseGame:
-          if (auto* h = m->m_HorseGame.get()) h->StopGame();
-          break;
-        case MiniGameType::RaceGame:
-          if (auto* h = m->m_RaceGame.get()) h->StopGame();
-          break;
-        default:
-          break;
-      }
-    }
+    if (MiniGameManager* m = MiniGameManager::Instance)
+      if (FamilyHandler* h = m->Handler(gameType)) h->StopGame();
     if (startTimerIE) StopCoroutine(startTimerIE);
     startTimerIE = {};
     // A stop that found no round to end (no table chosen, a locked table) raises no completion:
@@ -215,27 +188,12 @@ void MiniGameUI::DisableButtons() {
   SetShown(TimerPanel, false);
 }
 
-namespace {
-template <class Handler>
-const MachineBase* SelectedOf(const engine::CompRef<Handler>& handler) {
-  Handler* h = handler.get();
-  return h ? h->SelectedMachine.get() : nullptr;
-}
-}  // namespace
-
 void MiniGameUI::StakesRead(const MachineBase& m) {
   MiniGameManager* mgm = MiniGameManager::Instance;
   engine::Object* panel = MiniGamePanel.get();
   if (!mgm || !panel || !panel->activeInHierarchy()) return;
-  const MachineBase* selected = nullptr;
-  switch (gameType_) {
-    case MiniGameType::RolleteGame: selected = SelectedOf(mgm->m_RolleteGame); break;
-    case MiniGameType::DiceGame: selected = SelectedOf(mgm->m_DiceGame); break;
-    case MiniGameType::CardGame: selected = SelectedOf(mgm->m_CardGame); break;
-    case MiniGameType::HorseGame: selected = SelectedOf(mgm->m_HorseGame); break;
-    case MiniGameType::RaceGame: selected = SelectedOf(mgm->m_RaceGame); break;
-    default: break;
-  }
+  FamilyHandler* h = mgm->Handler(gameType_);
+  const MachineBase* selected = h ? h->SelectedTable() : nullptr;
   if (selected != &m) return;
   SetInteractable(Casino_RedButton, false);
   SetInteractable(Casino_BlackButton, false);
@@ -347,19 +305,7 @@ MiniGameUIData MiniGameUI::GetMiniGameUIData(MiniGameType gameType) const {
 
 float MiniGameUI::GetBatChargeValue(MiniGameType gameType) const {
   MiniGameManager* m = MiniGameManager::Instance;
-  if (!m) return 0.0f;
-  switch (gameType) {
-    case MiniGameType::RolleteGame:
-      return BatChargeOf(m->m_RolleteGame);
-    case MiniGameType::DiceGame:
-      return BatChargeOf(m->m_DiceGame);
-    case MiniGameType::CardGame:
-      return BatChargeOf(m->m_CardGame);
-    case MiniGameType::HorseGame:
-      return BatChargeOf(m->m_HorseGame);
-    case MiniGameType::RaceGame:
-      return BatChargeOf(m->m_RaceGame);
-    default:
-      return 0.0f;
-  }
+  FamilyHandler* h = m ? m->Handler(gameType) : nullptr;
+  MachineBase* table = h ? h->SelectedTable() : nullptr;
+  return table ? static_cast<float>(table->BatCharge) : 0.0f;
 }

@@ -59,6 +59,18 @@ void PlayerInteraction::OnDestroy() {
     if (gm->mPlayerInteraction.get() == this) gm->mPlayerInteraction = {};
 }
 
+namespace {
+const char kStateListener = 0;  // the owner of the subscription below
+}  // namespace
+
+void PlayerInteraction::ListenToState() {
+  GameDatabase::OnLevelRising.Unsubscribe(&kStateListener, "player");
+  GameDatabase::OnLevelRising.Subscribe(&kStateListener, "player", [](GameDatabase::Upgrade) {
+    if (GameManager* gm = GameManager::Instance)
+      if (PlayerInteraction* pi = gm->mPlayerInteraction.get()) pi->CancelAll();
+  });
+}
+
 void PlayerInteraction::CancelAll() {
   isAddLuckFactor = false;
   isAddClothing = false;

@@ -44,6 +44,9 @@ class PlayerInteraction : public engine::Component {
   static constexpr float kReleased = 0.1f;
 
   void CancelAll();
+  // Subscribes the player's interaction (the game manager's) to the upgrades' level rises: a
+  // rise ends the running upgrade pay-in. Once per process.
+  static void ListenToState();
   void ResetMiniGameUnlock();
   void StopMiniGameCoroutine();
   void RefreshCloth();

@@ -1,5 +1,7 @@
 #include "progression/ui_manager.h"
 
+#include "minigames/game_handlers.h"
+#include "minigames/mini_game_manager.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -107,6 +109,42 @@ void UIManager::SetCoinAnimation() {
   }
 }
 
+namespace {
+const char kStateListener = 0;  // the owner of the subscriptions below
+
+void UpgradePaid(GameDatabase::Upgrade upgrade) {
+  UIManager* ui = UIManager::Instance;
+  if (!ui) return;
+  switch (upgrade) {
+    case GameDatabase::Upgrade::LuckFactor:
+      ui->RefreshLuckFactorTMP();
+      break;
+    case GameDatabase::Upgrade::Clothing:
+      ui->RefreshClothingTMP();
+      break;
+    case GameDatabase::Upgrade::MoneyValue:
+      ui->RefreshMoneyValueTMP();
+      break;
+    case GameDatabase::Upgrade::CasinoStar:
+      ui->RefreshCasinoStarTMP();
+      break;
+  }
+}
+
+void LevelRaised(GameDatabase::Upgrade upgrade) {
+  if (upgrade != GameDatabase::Upgrade::CasinoStar) return;
+  if (UIManager* ui = UIManager::Instance)
+    if (CasinoStar* star = ui->CasinoStarS.get()) star->SetStar();
+}
+}  // namespace
+
+void UIManager::ListenToState() {
+  GameDatabase::OnUpgradePaid.Unsubscribe(&kStateListener, "ui");
+  GameDatabase::OnUpgradePaid.Subscribe(&kStateListener, "ui", UpgradePaid);
+  GameDatabase::OnLevelRaised.Unsubscribe(&kStateListener, "ui");
+  GameDatabase::OnLevelRaised.Subscribe(&kStateListener, "ui", LevelRaised);
+}
+
 void UIManager::OpenPanel(const engine::ObjectRef& panel) {
   if (engine::Object* p = panel.get()) p->SetActive(true);
   CurrentOpenPanel = panel;
@@ -132,6 +170,27 @@ void UIManager::OpenMiniGameUIPanel(MiniGameType miniGameType) {
     default:
       break;
   }
+}
+
+// The mini-game panels' close buttons: each stops its family's round.
+void UIManager::CloseMiniGame(MiniGameType miniGameType) {
+  if (MiniGameManager* m = MiniGameManager::Instance)
+    if (FamilyHandler* h = m->Handler(miniGameType)) h->StopGame();
+}
+void UIManager::CloseRolletGame() {
+  CloseMiniGame(MiniGameType::RolleteGame);
+}
+void UIManager::CloseCardGame() {
+  CloseMiniGame(MiniGameType::CardGame);
+}
+void UIManager::CloseDiceGame() {
+  CloseMiniGame(MiniGameType::DiceGame);
+}
+void UIManager::CloseHorseGame() {
+  CloseMiniGame(MiniGameType::HorseGame);
+}
+void UIManager::CloseRaceGame() {
+  CloseMiniGame(MiniGameType::RaceGame);
 }
 
 void UIManager::OpenRolleteGamePanel() {

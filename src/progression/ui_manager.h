@@ -22,13 +22,17 @@ class UIManager : public engine::Component {
   static constexpr float kCoinTargetX = 266.0f;
   static constexpr float kCoinTargetY = 794.0f;
 
-  // The mini-game panels' close buttons: each stops its family's round through the handler
-  // (src/minigames/mini_game_panels.cpp).
+  // The mini-game panels' close buttons: each stops its family's round through its handler.
+  void CloseMiniGame(MiniGameType miniGameType);
   void CloseRolletGame();
   void CloseCardGame();
   void CloseDiceGame();
   void CloseHorseGame();
   void CloseRaceGame();
+
+  // Subscribes the scene's UIManager (the newest, as Instance) to the upgrades' events: a pay-in
+  // step restyles its label, a raised star level shows the new stars. Once per process.
+  static void ListenToState();
 
   void Awake() override { Instance = this; }
   // A stored star payment that already reaches its total levels up at start.

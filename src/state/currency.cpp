@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdint>
 
-#include "analytics/game_analytics_manager.h"
 #include "state/game_database.h"
 #include "state/game_manager.h"
 
@@ -17,7 +16,7 @@ void Currency::Add(int value) {
   int current = GameDatabase::CurrentBalance();
   GameDatabase::SetLastBalance(current);
   GameDatabase::SetCurrentBalance(ClampBalance(static_cast<int64_t>(current) + value));
-  GameAnalyticsManager::Send_MoneyEvent(value);
+  OnMoneyAdded.Raise(value);
   RefreshCurrencyEvent();
 }
 

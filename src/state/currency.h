@@ -12,6 +12,9 @@ class Currency : public engine::Component {
   static inline engine::Event<int, int> RefreshCurrency;
   static inline engine::Event<int, int> RefreshChips;
   static inline engine::Event<> OnCurrencyUpdate;
+  // Money credited, with the amount asked for (before the balance saturates): raised after the
+  // new balance is stored and before the labels are told.
+  static inline engine::Event<int> OnMoneyAdded;
 
   static void Add(int value);
   static void WithDraw(int value);

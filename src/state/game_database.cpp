@@ -6,11 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "analytics/game_analytics_manager.h"
 #include "platform/world.h"
-#include "player/player_interaction.h"
-#include "progression/casino_star.h"
-#include "progression/ui_manager.h"
 #include "state/currency.h"
 #include "state/game_manager.h"
 
@@ -99,14 +95,8 @@ void PayIn(const char* key, int paidIn, int value, int total, bool maxed) {
   Set(key, GameDatabase::SaturatingAdd(paidIn, paid));
 }
 
-// A level rise ends the running upgrade pay-in: the player steps off and on for the next level.
-void CancelPayIns() {
-  if (GameManager* gm = GameManager::Instance)
-    if (PlayerInteraction* pi = gm->mPlayerInteraction.get()) pi->CancelAll();
-}
-
-void RaiseLevel(const char* key, int level, int tableSize) {
-  CancelPayIns();
+void RaiseLevel(GameDatabase::Upgrade upgrade, const char* key, int level, int tableSize) {
+  GameDatabase::OnLevelRising.Raise(upgrade);
   if (tableSize <= 0) return;
   Set(key, level + 1 < tableSize ? level + 1 : tableSize - 1);
 }
@@ -130,7 +120,7 @@ void GameDatabase::AddChips(int value) {
   Set(ID_CURRENCY_CHIPS_LAST, current);
   Set(ID_CURRENCY_CHIPS_CURRENT, ClampAmount(static_cast<int64_t>(current) + value));
   Currency::RefreshChipsEvent();
-  GameAnalyticsManager::Send_ChipsEvent(value);
+  OnChipsAdded.Raise(value);
 }
 
 void GameDatabase::DeductChips(int value) {
@@ -183,11 +173,11 @@ float GameDatabase::NextLuckFactorPercent() {
 bool GameDatabase::IsLuckFactorMaxed() { return LuckFactorLevel() >= TableSize(&GameManager::LuckFactorDatas) - 1; }
 void GameDatabase::AddLuckFactor(int value) {
   PayIn(DATA_LUCKFACTOR_VALUE, LuckFactor(), value, LUCKFACTOR_TOTAL(), IsLuckFactorMaxed());
-  if (UIManager* ui = UIManager::Instance) ui->RefreshLuckFactorTMP();
+  OnUpgradePaid.Raise(Upgrade::LuckFactor);
 }
 void GameDatabase::ResetLuckFactor() { Set(DATA_LUCKFACTOR_VALUE, 0); }
 void GameDatabase::IncreaseLuckFactorLevel() {
-  RaiseLevel(DATA_LUCKFACTORLEVEL_VALUE, LuckFactorLevel(), TableSize(&GameManager::LuckFactorDatas));
+  RaiseLevel(Upgrade::LuckFactor, DATA_LUCKFACTORLEVEL_VALUE, LuckFactorLevel(), TableSize(&GameManager::LuckFactorDatas));
 }
 
 // ---- clothing ----
@@ -206,11 +196,11 @@ int GameDatabase::CLOTHING_TOTAL() {
 bool GameDatabase::IsClothingMaxed() { return ClothingLevel() >= TableSize(&GameManager::ClothingDatas) - 1; }
 void GameDatabase::AddClothingValue(int value) {
   PayIn(DATA_CLOTHING_VALUE, ClothingValue(), value, CLOTHING_TOTAL(), IsClothingMaxed());
-  if (UIManager* ui = UIManager::Instance) ui->RefreshClothingTMP();
+  OnUpgradePaid.Raise(Upgrade::Clothing);
 }
 void GameDatabase::ResetClothingValue() { Set(DATA_CLOTHING_VALUE, 0); }
 void GameDatabase::IncreaseClothingLevel() {
-  RaiseLevel(DATA_CLOTHINGLEVEL_VALUE, ClothingLevel(), TableSize(&GameManager::ClothingDatas));
+  RaiseLevel(Upgrade::Clothing, DATA_CLOTHINGLEVEL_VALUE, ClothingLevel(), TableSize(&GameManager::ClothingDatas));
 }
 
 // ---- money value ----
@@ -232,11 +222,11 @@ bool GameDatabase::IsMoneyFactorMaxed() {
 }
 void GameDatabase::AddMoneyFactor(int value) {
   PayIn(DATA_MONEYFACTOR_VALUE, MoneyValue(), value, MONEYVALUE_TOTAL(), IsMoneyFactorMaxed());
-  if (UIManager* ui = UIManager::Instance) ui->RefreshMoneyValueTMP();
+  OnUpgradePaid.Raise(Upgrade::MoneyValue);
 }
 void GameDatabase::ResetMoneyFactor() { Set(DATA_MONEYFACTOR_VALUE, 0); }
 void GameDatabase::IncreaseMoneyFactorLevel() {
-  RaiseLevel(DATA_MONEYFACTORLEVEL_VALUE, MoneyFactorLevel(), TableSize(&GameManager::MoneyValueDatas));
+  RaiseLevel(Upgrade::MoneyValue, DATA_MONEYFACTORLEVEL_VALUE, MoneyFactorLevel(), TableSize(&GameManager::MoneyValueDatas));
 }
 
 // ---- casino star ----
@@ -257,12 +247,12 @@ int GameDatabase::CASINOSTARVALUE_TOTAL() {
 bool GameDatabase::IsCasinoStarMaxed() { return CasinoStarLevelINT() >= TableSize(&GameManager::CasinoStarDatas); }
 void GameDatabase::AddCasinoStarValue(int value) {
   PayIn(DATA_CASINOSTAR_VALUE, CasinoStarValue(), value, CASINOSTARVALUE_TOTAL(), IsCasinoStarMaxed());
-  if (UIManager* ui = UIManager::Instance) ui->RefreshCasinoStarTMP();
+  OnUpgradePaid.Raise(Upgrade::CasinoStar);
 }
 void GameDatabase::ResetCasinoStarValue() { Set(DATA_CASINOSTAR_VALUE, 0); }
 void GameDatabase::IncreaseCasinoStarLevel() {
   int level = CasinoStarLevel();
-  CancelPayIns();
+  OnLevelRising.Raise(Upgrade::CasinoStar);
   int n = TableSize(&GameManager::CasinoStarDatas);
   if (n <= 0) return;
   int next = CasinoStarLevelINT() + 1;
@@ -273,6 +263,5 @@ void GameDatabase::IncreaseCasinoStarLevel() {
     Set(DATA_CASINOSTARLEVEL_VALUE, level + 1);
     Set(DATA_CASINOSTARLEVELINT_VALUE, next);
   }
-  if (UIManager* ui = UIManager::Instance)
-    if (CasinoStar* star = ui->CasinoStarS.get()) star->SetStar();
+  OnLevelRaised.Raise(Upgrade::CasinoStar);
 }

@@ -11,8 +11,25 @@ namespace engine {
 class KvStore;
 }
 
+#include "platform/events.h"
+
 class GameDatabase {
  public:
+  // The four character upgrades, as the events below name them.
+  enum class Upgrade { LuckFactor, Clothing, MoneyValue, CasinoStar };
+
+  // What the saved state tells the rest of the game; each is raised where the change is made,
+  // after it is stored, so listeners read the new values.
+  // Chips credited, with the amount asked for: after the chip labels are told.
+  static inline engine::Event<int> OnChipsAdded;
+  // One pay-in step into an upgrade was taken (it may have paid nothing).
+  static inline engine::Event<Upgrade> OnUpgradePaid;
+  // An upgrade's level is about to rise: raised first, before any check or store, so a running
+  // pay-in ends (the player steps off and on for the next level).
+  static inline engine::Event<Upgrade> OnLevelRising;
+  // The casino star's level was raised and stored.
+  static inline engine::Event<Upgrade> OnLevelRaised;
+
   // Money credited per chip at the exchanger.
   static inline int ChipConvertMoney = 25;
 

@@ -3,8 +3,6 @@
 #include <cmath>
 
 #include "minigames/mini_game_trigger.h"
-#include "minigames/game_handlers.h"
-#include "minigames/mini_game_manager.h"
 #include "platform/tween.h"
 #include "platform/world.h"
 #include "player/nav_mesh_player.h"
@@ -79,28 +77,7 @@ engine::Object* GameManager::SpwnRandomChip(engine::Object* target, MiniGameType
   if (!tpl) return nullptr;
   engine::Object& chip = world().Spawn(*tpl, target);
   chip.SetLocalPosition(engine::Vec3(0.0f));
-  // The family's handler lays it on its table's bet-chip stack; None hands it to no one.
-  MiniGameManager* mgm = MiniGameManager::Instance;
-  if (!mgm) return &chip;
-  switch (miniGameType) {
-    case MiniGameType::RolleteGame:
-      if (auto* h = mgm->m_RolleteGame.get()) h->AddChip(&chip);
-      break;
-    case MiniGameType::DiceGame:
-      if (auto* h = mgm->m_DiceGame.get()) h->AddChip(&chip);
-      break;
-    case MiniGameType::CardGame:
-      if (auto* h = mgm->m_CardGame.get()) h->AddChip(&chip);
-      break;
-    case MiniGameType::HorseGame:
-      if (auto* h = mgm->m_HorseGame.get()) h->AddChip(&chip);
-      break;
-    case MiniGameType::RaceGame:
-      if (auto* h = mgm->m_RaceGame.get()) h->AddChip(&chip);
-      break;
-    case MiniGameType::None:
-      break;
-  }
+  OnBetChipSpawned.Raise(miniGameType, &chip);
   return &chip;
 }
 

@@ -3,6 +3,7 @@
 // the four upgrade level tables, and the one place that spawns chips and money bundles.
 #include <vector>
 
+#include "platform/events.h"
 #include "platform/scene.h"
 #include "state/shared_types.h"
 
@@ -50,6 +51,8 @@ class GameManager : public engine::Component {
   engine::Object* GenerateMoneyBundle(engine::Object* moneyTarget);
   void RemoveMoneyBundle(engine::Object* target);
   engine::Object* SpwnRandomChip(engine::Object* target, MiniGameType miniGameType);
+  // A bet chip was spawned for a family (None: for no one): its handler lays it on its table.
+  static inline engine::Event<MiniGameType, engine::Object*> OnBetChipSpawned;
   void AddAgent();
   void PlayMiniGame();
   void SetPlayerTrans(engine::Object* playerTrans) { PlayerTrans = playerTrans; }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analytics/firebase_handler.h"
 #include "analytics/services.h"
 #include "app/game_context.h"
 #include "platform/scene_data.h"

@@ -287,3 +287,57 @@ TEST_F(GameDatabaseTest, ChipBalanceClampsAtBothEnds) {
   EXPECT_EQ(GD::CurrentChips(), 0);
   Currency::RefreshChips.Unsubscribe(this, "probe");
 }
+
+// The saved state tells the layers above what changed through its events, each raised once the
+// change is stored (a level rise: before it, so a running pay-in ends first), in the order the
+// labels and the analytics have always been told.
+TEST_F(GameDatabaseTest, StateEventsComeWithTheStoredValuesInTheirOrder) {
+  MakeGameManager();
+  using U = GD::Upgrade;
+  std::vector<std::string> seen;
+  auto name = [](U u) {
+    switch (u) {
+      case U::LuckFactor: return std::string("luck");
+      case U::Clothing: return std::string("clothing");
+      case U::MoneyValue: return std::string("money value");
+      case U::CasinoStar: return std::string("star");
+    }
+    return std::string("?");
+  };
+  auto at = [&](const std::string& what) {
+    seen.push_back(what + " balance=" + std::to_string(GD::CurrentBalance()) +
+                   " chips=" + std::to_string(GD::CurrentChips()) + " star=" + std::to_string(GD::CasinoStarLevel()) +
+                   " luck=" + std::to_string(GD::LuckFactor()));
+  };
+  Currency::OnMoneyAdded.Subscribe(this, "probe", [&](int v) { at("money added " + std::to_string(v)); });
+  Currency::RefreshCurrency.Subscribe(this, "probe", [&](int, int) { at("money label"); });
+  GD::OnChipsAdded.Subscribe(this, "probe", [&](int v) { at("chips added " + std::to_string(v)); });
+  Currency::RefreshChips.Subscribe(this, "probe", [&](int, int) { at("chips label"); });
+  GD::OnUpgradePaid.Subscribe(this, "probe", [&](U u) { at(name(u) + " paid"); });
+  GD::OnLevelRising.Subscribe(this, "probe", [&](U u) { at(name(u) + " rising"); });
+  GD::OnLevelRaised.Subscribe(this, "probe", [&](U u) { at(name(u) + " raised"); });
+
+  Currency::Add(300);
+  GD::AddChips(4);
+  GD::AddLuckFactor(100);
+  GD::IncreaseCasinoStarLevel();
+  GD::IncreaseClothingLevel();
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "money added 300 balance=300 chips=0 star=1 luck=0",
+                      "money label balance=300 chips=0 star=1 luck=0",
+                      "chips label balance=300 chips=4 star=1 luck=0",
+                      "chips added 4 balance=300 chips=4 star=1 luck=0",
+                      "money label balance=200 chips=4 star=1 luck=0",
+                      "luck paid balance=200 chips=4 star=1 luck=100",
+                      "star rising balance=200 chips=4 star=1 luck=100",
+                      "star raised balance=200 chips=4 star=2 luck=100",
+                      "clothing rising balance=200 chips=4 star=2 luck=100",
+                  }));
+  Currency::OnMoneyAdded.Unsubscribe(this, "probe");
+  Currency::RefreshCurrency.Unsubscribe(this, "probe");
+  GD::OnChipsAdded.Unsubscribe(this, "probe");
+  Currency::RefreshChips.Unsubscribe(this, "probe");
+  GD::OnUpgradePaid.Unsubscribe(this, "probe");
+  GD::OnLevelRising.Unsubscribe(this, "probe");
+  GD::OnLevelRaised.Unsubscribe(this, "probe");
+}
