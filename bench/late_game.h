@@ -32,7 +32,8 @@ inline void WriteLateGameSave(engine::KvStore& s) {
   s.SetInt("PREF_HORSE_VALUE", 20000);
   s.SetInt("PREF_CAR_VALUE", 25000);
   for (const char* family : {"ROLLETE", "DICE", "CARD", "HORSE", "RACE"})
-    for (int n = 1; n <= 4; ++n) s.SetInt(std::string("MINIGAME_MACHINE_") + family + "_UNLOCKED_" + std::to_string(n), 1);
+    for (int n = 1; n <= 4; ++n)
+      s.SetInt(std::string("MINIGAME_MACHINE_") + family + "_UNLOCKED_" + std::to_string(n), 1);
   s.SetInt("DATA_CLOTHINGLEVEL_VALUE", 2);
   s.SetInt("DATA_CASINOSTARLEVEL_VALUE", 5);
   s.SetInt("DATA_CASINOSTARLEVELINT_VALUE", 4);
@@ -95,9 +96,12 @@ struct LateGame {
   // False (and the benchmark skipped) when the save did not give the late game.
   bool Check(benchmark::State& state) const {
     std::string why;
-    if (!player || !point) why = "the player or roulette One's play point is missing";
-    else if (Bundles() != 400) why = "bundles shown: " + std::to_string(Bundles()) + ", wanted 400";
-    else if (NeedsNewRound()) why = "no round running at roulette One";
+    if (!player || !point)
+      why = "the player or roulette One's play point is missing";
+    else if (Bundles() != 400)
+      why = "bundles shown: " + std::to_string(Bundles()) + ", wanted 400";
+    else if (NeedsNewRound())
+      why = "no round running at roulette One";
     if (!why.empty()) state.SkipWithError(why.c_str());
     state.counters["tables"] = OpenTables();
     return why.empty();

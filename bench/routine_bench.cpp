@@ -34,9 +34,18 @@ void BM_Resume10kRoutinesPerFrame(benchmark::State& state) {
   }
   w.Step();
   for (auto _ : state) w.Step();
-  state.counters["resumes/frame"] = static_cast<double>(counter) / static_cast<double>(state.iterations() + 1);
+  state.counters["resumes/frame"] =
+      static_cast<double>(counter) / static_cast<double>(state.iterations() + 1);
 }
-BENCHMARK(BM_Resume10kRoutinesPerFrame<Forever>)->Name("Routines/Resume10kNextFrame")->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Resume10kRoutinesPerFrame<Timed>)->Name("Routines/Resume10kSeconds")->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Resume10kRoutinesPerFrame<Forever>)
+    ->Name("Routines/Resume10kNextFrame")
+    ->Arg(100)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Resume10kRoutinesPerFrame<Timed>)
+    ->Name("Routines/Resume10kSeconds")
+    ->Arg(100)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -26,7 +26,8 @@ struct Casino {
     Object& p = w.CreateObject("Player");
     player = &p.AddComponent<PlayerJoyStickController>();
     gm->mPlayerJoyStickController = player;
-    for (int i = 0; i < 3; ++i) gm->NavMeshPlayers.push_back(&w.CreateObject("Agent").AddComponent<NavMeshPlayer>());
+    for (int i = 0; i < 3; ++i)
+      gm->NavMeshPlayers.push_back(&w.CreateObject("Agent").AddComponent<NavMeshPlayer>());
     w.EndLoad(false);
     w.store().SetInt(GameDatabase::IS_FIRST_TIME, 1);
     // A full money stack on the player: 100 bundles, within what the balance allows.

@@ -31,8 +31,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string flag = argv[i];
     if (flag == "--window" && std::sscanf(argv[i + 1], "%dx%d", &w, &h) == 2) continue;
-    if (flag == "--samples") samples = std::atoi(argv[i + 1]);
-    else if (flag == "--frames") frames = std::max(1, std::atoi(argv[i + 1]));
+    if (flag == "--samples")
+      samples = std::atoi(argv[i + 1]);
+    else if (flag == "--frames")
+      frames = std::max(1, std::atoi(argv[i + 1]));
     else {
       std::fprintf(stderr, "bare_window: unknown flag %s\n", argv[i]);
       return 2;
@@ -49,8 +51,8 @@ int main(int argc, char** argv) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-  SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                        SDL_WINDOW_OPENGL);
+  SDL_Window* window =
+      SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_OPENGL);
   SDL_GLContext gl = window ? SDL_GL_CreateContext(window) : nullptr;
   if (!gl) {
     std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());

@@ -12,13 +12,13 @@
 #include "state/currency.h"
 #include "state/game_database.h"
 
-
 using analytics::ProgressionStatus;
 
 namespace {
 
-constexpr std::array<int, 9> kMoneyThresholds{1000, 2500, 5000, 10000, 25000, 50000, 100000, 500000, 100000000};
-constexpr std::array<int, 13> kChipThresholds{50,    100,   250,    500,    1000,   2500,     5000,
+constexpr std::array<int, 9> kMoneyThresholds{1000,  2500,   5000,   10000,    25000,
+                                              50000, 100000, 500000, 100000000};
+constexpr std::array<int, 13> kChipThresholds{50,    100,   250,   500,    1000,   2500,     5000,
                                               10000, 25000, 50000, 100000, 500000, 100000000};
 
 void Progression(ProgressionStatus status, const std::string& name1, const std::string& name2 = {}) {
@@ -31,7 +31,9 @@ void Named(const std::string& event, const std::string& parameter, const std::st
   if (auto& e = analytics::CurrentServices().events) e->LogEvent(event, {{parameter, value}});
 }
 
-engine::KvStore& Store() { return engine::World::Get().store(); }
+engine::KvStore& Store() {
+  return engine::World::Get().store();
+}
 
 template <size_t N>
 void Milestones(int added, const char* totalKey, const char* lastKey, const std::array<int, N>& thresholds,
@@ -54,16 +56,24 @@ void Milestones(int added, const char* totalKey, const char* lastKey, const std:
 
 std::string GameAnalyticsManager::GameName(MiniGameType type) {
   switch (type) {
-    case MiniGameType::RolleteGame: return "RolleteGame";
-    case MiniGameType::DiceGame: return "DiceGame";
-    case MiniGameType::CardGame: return "CardGame";
-    case MiniGameType::HorseGame: return "HorseGame";
-    case MiniGameType::RaceGame: return "RaceGame";
-    default: return "None";
+    case MiniGameType::RolleteGame:
+      return "RolleteGame";
+    case MiniGameType::DiceGame:
+      return "DiceGame";
+    case MiniGameType::CardGame:
+      return "CardGame";
+    case MiniGameType::HorseGame:
+      return "HorseGame";
+    case MiniGameType::RaceGame:
+      return "RaceGame";
+    default:
+      return "None";
   }
 }
 
-std::string GameAnalyticsManager::MiniGameCountKey(MiniGameType type) { return "Minigame_" + GameName(type) + "_Count"; }
+std::string GameAnalyticsManager::MiniGameCountKey(MiniGameType type) {
+  return "Minigame_" + GameName(type) + "_Count";
+}
 
 void GameAnalyticsManager::Awake() {
   if (auto& p = analytics::CurrentServices().progression) p->Initialize();
@@ -75,15 +85,18 @@ void GameAnalyticsManager::StartGASession() {
 }
 
 void GameAnalyticsManager::Send_LuckLevel() {
-  Progression(ProgressionStatus::Complete, engine::Format("LuckFactorLevel_{0}", GameDatabase::LuckFactorLevel() + 1));
+  Progression(ProgressionStatus::Complete,
+              engine::Format("LuckFactorLevel_{0}", GameDatabase::LuckFactorLevel() + 1));
 }
 
 void GameAnalyticsManager::Send_ClothLevel() {
-  Progression(ProgressionStatus::Complete, engine::Format("ClothLevel_{0}", GameDatabase::ClothingLevel() + 1));
+  Progression(ProgressionStatus::Complete,
+              engine::Format("ClothLevel_{0}", GameDatabase::ClothingLevel() + 1));
 }
 
 void GameAnalyticsManager::Send_Star() {
-  Progression(ProgressionStatus::Complete, engine::Format("CasinoStarLevel_{0}", GameDatabase::CasinoStarLevel()));
+  Progression(ProgressionStatus::Complete,
+              engine::Format("CasinoStarLevel_{0}", GameDatabase::CasinoStarLevel()));
 }
 
 void GameAnalyticsManager::Send_IncreaseMiniGameCount(MiniGameType type) {

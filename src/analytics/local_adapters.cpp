@@ -5,8 +5,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
@@ -28,7 +28,9 @@ std::string UtcNow() {
   return buf;
 }
 
-const char* StatusText(ProgressionStatus s) { return s == ProgressionStatus::Start ? "Start" : "Complete"; }
+const char* StatusText(ProgressionStatus s) {
+  return s == ProgressionStatus::Start ? "Start" : "Complete";
+}
 
 std::shared_ptr<LocalSink> g_sink;
 
@@ -37,7 +39,8 @@ class LocalProgression : public ProgressionService {
   explicit LocalProgression(std::shared_ptr<LocalSink> sink) : sink_(std::move(sink)) {}
   void Initialize() override {}
   void StartSession() override { sink_->Append("progression", "session_start", "", {}, {}); }
-  void AddProgressionEvent(ProgressionStatus status, const std::string& name1, const std::string& name2) override {
+  void AddProgressionEvent(ProgressionStatus status, const std::string& name1,
+                           const std::string& name2) override {
     std::vector<std::string> names{name1};
     if (!name2.empty()) names.push_back(name2);
     sink_->Append("progression", "progression", StatusText(status), names, {});
@@ -49,7 +52,8 @@ class LocalProgression : public ProgressionService {
 
 class LocalEvents : public EventService {
  public:
-  LocalEvents(std::shared_ptr<LocalSink> sink, bool available) : sink_(std::move(sink)), available_(available) {}
+  LocalEvents(std::shared_ptr<LocalSink> sink, bool available)
+      : sink_(std::move(sink)), available_(available) {}
   int CheckDependencies() override { return available_ ? 0 : kLocalUnavailableStatus; }
   void LogEvent(const std::string& name, const std::vector<Parameter>& parameters) override {
     sink_->Append("event", "named_event", "", {name}, parameters);
@@ -82,7 +86,9 @@ LocalSink::LocalSink(std::string dir) {
   if (dir.back() != '/') dir += '/';
   path_ = dir + "analytics.jsonl";
   fd_ = open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd_ < 0) std::fprintf(stderr, "analytics: cannot open %s for appending; keeping events in memory\n", path_.c_str());
+  if (fd_ < 0)
+    std::fprintf(stderr, "analytics: cannot open %s for appending; keeping events in memory\n",
+                 path_.c_str());
 }
 
 LocalSink::~LocalSink() {
@@ -132,7 +138,8 @@ bool LocalSink::WriteLine(const std::string& line) {
   }
   if (done == line.size()) return true;
   bool cut = done == 0 || (before >= 0 && ftruncate(fd_, before) == 0);
-  std::fprintf(stderr, "analytics: cannot write %s (%s)%s; this session's further events are kept in memory\n",
+  std::fprintf(stderr,
+               "analytics: cannot write %s (%s)%s; this session's further events are kept in memory\n",
                path_.c_str(), std::strerror(error), cut ? "" : ", and a part of the last line stays in it");
   close(fd_);
   fd_ = -1;
@@ -159,6 +166,8 @@ void UseLocalAdapters(std::string dir, bool eventServiceAvailable, int64_t ready
   SetServices(std::move(s));
 }
 
-LocalSink* CurrentLocalSink() { return g_sink.get(); }
+LocalSink* CurrentLocalSink() {
+  return g_sink.get();
+}
 
 }  // namespace analytics

@@ -9,7 +9,11 @@ Services& Slot() {
 }
 }  // namespace
 
-Services& CurrentServices() { return Slot(); }
-void SetServices(Services services) { Slot() = std::move(services); }
+Services& CurrentServices() {
+  return Slot();
+}
+void SetServices(Services services) {
+  Slot() = std::move(services);
+}
 
 }  // namespace analytics

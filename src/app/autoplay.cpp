@@ -114,7 +114,7 @@ std::string Clock(double seconds) {
 
 Autoplay::Autoplay(engine::World& world, uint64_t seed, AutoplayPolicy policy)
     : world_(world), rng_(seed), policy_(policy) {
-  milestones_ = {{"table One"}, {"exchanger"},  {"lobby"},    {"dice room"}, {"card room"},
+  milestones_ = {{"table One"},  {"exchanger"},  {"lobby"},    {"dice room"}, {"card room"},
                  {"restaurant"}, {"horse room"}, {"car room"}, {"bar"}};
   if (auto* p = world_.FindFirst<PlayerJoyStickController>(true)) player_ = p->gameObject();
   // What there is to walk to, found once: the casino's objects stay for the whole game.
@@ -236,7 +236,8 @@ void Autoplay::Decide() {
   static const bool trace = traceLevel && *traceLevel;
   std::string before = trace ? Doing() : std::string();
   if (policy_ == AutoplayPolicy::Random ? HandleRandomPanels() : HandlePanels()) {
-    if (trace) std::fprintf(stderr, "[%.1f] panel money=%d chips=%d %s\n", Now(), Money(), Chips(), Doing().c_str());
+    if (trace)
+      std::fprintf(stderr, "[%.1f] panel money=%d chips=%d %s\n", Now(), Money(), Chips(), Doing().c_str());
     return;
   }
   if (task_ == Task::None || !ContinueTask()) {
@@ -246,7 +247,8 @@ void Autoplay::Decide() {
       ChooseTask();
   }
   if (trace && (Doing() != before || traceLevel[0] == '2'))
-    std::fprintf(stderr, "[%.1f] money=%d chips=%d at %.1f,%.1f arrived=%d %s\n", Now(), Money(), Chips(), PlayerAt().x, PlayerAt().z, arrived_, Doing().c_str());
+    std::fprintf(stderr, "[%.1f] money=%d chips=%d at %.1f,%.1f arrived=%d %s\n", Now(), Money(), Chips(),
+                 PlayerAt().x, PlayerAt().z, arrived_, Doing().c_str());
 }
 
 // The home screen's Play button and the betting panel, for either policy: true while one of
@@ -441,15 +443,16 @@ bool Autoplay::Detour() {
     const auto& bounds = b->worldShape().bounds;
     if (bounds.max.y < 0.2f || bounds.min.y > 1.5f) continue;  // nothing a walker bumps into
     Box2 box{bounds.min.x, bounds.min.z, bounds.max.x, bounds.max.z};
-    if (box.Grown(0.7f).Contains(ahead) && (!hit || (box.x1 - box.x0) * (box.z1 - box.z0) < (found.x1 - found.x0) * (found.z1 - found.z0))) {
+    if (box.Grown(0.7f).Contains(ahead) &&
+        (!hit || (box.x1 - box.x0) * (box.z1 - box.z0) < (found.x1 - found.x0) * (found.z1 - found.z0))) {
       found = box;
       hit = &found;
     }
   }
   if (!hit) return false;
   const Box2 wide = found.Grown(0.9f), tight = found.Grown(0.4f);
-  const engine::Vec3 corners[4] = {{wide.x0, at.y, wide.z0}, {wide.x1, at.y, wide.z0},
-                                   {wide.x1, at.y, wide.z1}, {wide.x0, at.y, wide.z1}};
+  const engine::Vec3 corners[4] = {
+      {wide.x0, at.y, wide.z0}, {wide.x1, at.y, wide.z0}, {wide.x1, at.y, wide.z1}, {wide.x0, at.y, wide.z1}};
   float best = 1e30f;
   std::vector<engine::Vec3> route;
   for (int i = 0; i < 4; ++i) {
@@ -566,8 +569,7 @@ bool Autoplay::ContinueTask() {
       }
     }
     // A floor chip picked up on the way, a target that went away.
-    if (!target->activeInHierarchy() ||
-        (task_ == Task::FloorChip && !target->GetComponent<ChipsTrigger>())) {
+    if (!target->activeInHierarchy() || (task_ == Task::FloorChip && !target->GetComponent<ChipsTrigger>())) {
       EndTask();
       return false;
     }
@@ -664,7 +666,9 @@ void Autoplay::ChooseTask() {
   // 1. The tutorial's hint: what stands at its target is what the step asks for.
   if (engine::Object* t = TutorialTarget(); t && !Blocked(t)) {
     const engine::Vec3 hint = t->position();
-    auto near = [&](const engine::ObjectRef& o) { return Shown(o) && FloorDistance(o->position(), hint) < 0.6f; };
+    auto near = [&](const engine::ObjectRef& o) {
+      return Shown(o) && FloorDistance(o->position(), hint) < 0.6f;
+    };
     Candidate c{Task::Tutorial, t, 0, -1};
     for (size_t i = 0; i < machines_.size(); ++i) {
       auto* m = machines_[i] ? machines_[i]->GetComponent<MachineBase>() : nullptr;
@@ -687,7 +691,8 @@ void Autoplay::ChooseTask() {
   const bool tutorialLeads = tutorial && !tutorial->Finished();
   bool exchangerOpen = false, exchangerPad = false;
   for (const engine::ObjectRef& e : exchangers_) exchangerOpen = exchangerOpen || Shown(e);
-  for (const Pad& p : pads_) exchangerPad = exchangerPad || (Shown(p.object) && p.object->CompareTag("ExchangeUnlock"));
+  for (const Pad& p : pads_)
+    exchangerPad = exchangerPad || (Shown(p.object) && p.object->CompareTag("ExchangeUnlock"));
   const bool exchangerOnly = !exchangerOpen && exchangerPad;
   std::vector<Candidate>& pay = candidates_;  // kept between decisions: no allocation each time
   pay.clear();
@@ -745,7 +750,8 @@ void Autoplay::ChooseTask() {
   {
     engine::ObjectRef best;
     for (const engine::ObjectRef& c : floorChips_)
-      if (Shown(c) && c->GetComponent<ChipsTrigger>() && !Blocked(c) && (!best || distance(c) < distance(best)))
+      if (Shown(c) && c->GetComponent<ChipsTrigger>() && !Blocked(c) &&
+          (!best || distance(c) < distance(best)))
         best = c;
     if (best && StartTask({Task::FloorChip, best, 0, -1}, 0.25f)) return;
   }
@@ -757,9 +763,9 @@ void Autoplay::ChooseTask() {
       auto* m = machines_[i] ? machines_[i]->GetComponent<MachineBase>() : nullptr;
       if (!m || !m->hasUnlockedMachine || !Shown(m->PlayPoint) || Blocked(m->PlayPoint)) continue;
       if (chips < m->BatCharge * 4) continue;
-      if (best < 0 || distance(m->PlayPoint) < distance(machines_[static_cast<size_t>(best)]
-                                                             ->GetComponent<MachineBase>()
-                                                             ->PlayPoint))
+      if (best < 0 ||
+          distance(m->PlayPoint) <
+              distance(machines_[static_cast<size_t>(best)]->GetComponent<MachineBase>()->PlayPoint))
         best = static_cast<int>(i);
     }
     if (best >= 0) {
@@ -776,13 +782,15 @@ void Autoplay::ChooseTask() {
     int n = m->ChipCount();
     // Nearer piles win over slightly fuller ones far away.
     float score = static_cast<float>(n) - distance(m->ChipsCollect) * 0.2f;
-    float bestScore = fullest < 0 ? 0.0f
-                                  : static_cast<float>(fullestCount) -
-                                        distance(machines_[static_cast<size_t>(fullest)]
-                                                     ->GetComponent<MachineBase>()
-                                                     ->ChipsCollect) *
-                                            0.2f;
-    if (n >= kPileWorthWalking && (fullest < 0 || score > bestScore)) fullest = static_cast<int>(i), fullestCount = n;
+    float bestScore =
+        fullest < 0
+            ? 0.0f
+            : static_cast<float>(fullestCount) -
+                  distance(
+                      machines_[static_cast<size_t>(fullest)]->GetComponent<MachineBase>()->ChipsCollect) *
+                      0.2f;
+    if (n >= kPileWorthWalking && (fullest < 0 || score > bestScore))
+      fullest = static_cast<int>(i), fullestCount = n;
   }
   engine::ObjectRef exchanger;
   for (const engine::ObjectRef& e : exchangers_)
@@ -812,7 +820,10 @@ void Autoplay::ChooseTask() {
 // ---- running it ----
 
 AutoplayProgress::AutoplayProgress(std::ostream& err, double totalSeconds, bool terminal)
-    : err_(err), total_(totalSeconds), terminal_(terminal), wallStart_(WallSeconds()),
+    : err_(err),
+      total_(totalSeconds),
+      terminal_(terminal),
+      wallStart_(WallSeconds()),
       nextPrint_(terminal ? 10.0 : 300.0) {}
 
 void AutoplayProgress::Update(double gameSeconds) {
@@ -832,8 +843,8 @@ void AutoplayProgress::Print(double gameSeconds, bool last) {
   double speed = gameSeconds / wall;
   double left = speed > 0 ? std::max(0.0, total_ - gameSeconds) / speed : 0.0;
   char buf[160];
-  std::snprintf(buf, sizeof buf, "autoplay: %s of %s game time, %.0fx real time, %s left", Clock(gameSeconds).c_str(),
-                Clock(total_).c_str(), speed, Clock(left).c_str());
+  std::snprintf(buf, sizeof buf, "autoplay: %s of %s game time, %.0fx real time, %s left",
+                Clock(gameSeconds).c_str(), Clock(total_).c_str(), speed, Clock(left).c_str());
   if (terminal_)
     err_ << "\r" << buf << "\x1b[K" << (last ? "\n" : "") << std::flush;
   else
@@ -841,7 +852,10 @@ void AutoplayProgress::Print(double gameSeconds, bool last) {
 }
 
 AutoplayRun::AutoplayRun(GameContext& game, const CommandLine& cl, std::ostream& err)
-    : game_(game), err_(err), total_(cl.AutoplaySeconds()), start_(game.world->time().time),
+    : game_(game),
+      err_(err),
+      total_(cl.AutoplaySeconds()),
+      start_(game.world->time().time),
       terminal_(&err == &std::cerr && isatty(STDERR_FILENO)) {
   progress_ = std::make_unique<AutoplayProgress>(err, total_, terminal_);
   checkStuck_ = cl.policy == "random";

@@ -64,7 +64,19 @@ class Autoplay {
   int roundsPlayed() const { return roundsPlayed_; }
 
  private:
-  enum class Task { None, Tutorial, Pay, TableUpgrade, Collect, Exchange, Venue, FloorChip, Round, Idle, Shop };
+  enum class Task {
+    None,
+    Tutorial,
+    Pay,
+    TableUpgrade,
+    Collect,
+    Exchange,
+    Venue,
+    FloorChip,
+    Round,
+    Idle,
+    Shop
+  };
   struct Pad {
     engine::ObjectRef object;
     std::vector<engine::CompRef<engine::Text>> labels;  // the floor labels that may show its price

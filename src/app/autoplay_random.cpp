@@ -57,7 +57,8 @@ std::string StuckReason(engine::World& world) {
   const int need = SpendGuard::ExchangerMissing() + (tableOpen ? 0 : tableMissing);
   if (money >= need) return "";
   return engine::Format("no exchanger; {0} money where {1} {2}", money,
-                        tableOpen ? "the exchanger still needs" : "the exchanger and roulette One still need", need);
+                        tableOpen ? "the exchanger still needs" : "the exchanger and roulette One still need",
+                        need);
 }
 
 bool Autoplay::HandleRandomPanels() {
@@ -120,7 +121,8 @@ void Autoplay::HandleRandomBetting() {
       return;
     }
   }
-  if ((leaveRound_ || stakesWanted_ == 0) && Pressable(ui->GameCloseButton)) Press(&ui->GameCloseButton->gameObject());
+  if ((leaveRound_ || stakesWanted_ == 0) && Pressable(ui->GameCloseButton))
+    Press(&ui->GameCloseButton->gameObject());
 }
 
 void Autoplay::ChooseRandomTask() {
@@ -152,10 +154,12 @@ void Autoplay::ChooseRandomTask() {
     if (ShownObject(e) && !Blocked(e) && chips > 0) c.push_back({Task::Exchange, e, 0, -1});
   for (const engine::ObjectRef& v : venues_) {
     auto* venue = v ? v->GetComponent<IncomeVenue>() : nullptr;
-    if (venue && v->activeInHierarchy() && !Blocked(v) && venue->CollectCoins > 0) c.push_back({Task::Venue, v, 0, -1});
+    if (venue && v->activeInHierarchy() && !Blocked(v) && venue->CollectCoins > 0)
+      c.push_back({Task::Venue, v, 0, -1});
   }
   for (const engine::ObjectRef& f : floorChips_)
-    if (ShownObject(f) && f->GetComponent<ChipsTrigger>() && !Blocked(f)) c.push_back({Task::FloorChip, f, 0, -1});
+    if (ShownObject(f) && f->GetComponent<ChipsTrigger>() && !Blocked(f))
+      c.push_back({Task::FloorChip, f, 0, -1});
   // A few tries: a target may be out of reach.
   for (int tries = 0; tries < 4 && !c.empty(); ++tries) {
     size_t pick = rng_() % c.size();

@@ -162,8 +162,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
       cl.autoplay = true;
     } else if (flag == "--minutes") {
       if (!f.Value("a number of game minutes", &value, error)) return false;
-      if (!ParseWhole(value, &cl.minutes) || !std::isfinite(cl.minutes) || cl.minutes <= 0 || cl.minutes > 1e5)
-        return fail("--minutes: \"" + value + "\" is not a number of game minutes (more than 0, up to 100000)");
+      if (!ParseWhole(value, &cl.minutes) || !std::isfinite(cl.minutes) || cl.minutes <= 0 ||
+          cl.minutes > 1e5)
+        return fail("--minutes: \"" + value +
+                    "\" is not a number of game minutes (more than 0, up to 100000)");
     } else if (flag == "--policy") {
       if (!f.Value("sensible or random", &cl.policy, error)) return false;
       if (cl.policy != "sensible" && cl.policy != "random")
@@ -182,8 +184,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
     }
   }
   if (cl.frames >= 0 && cl.seconds >= 0) return fail("--frames and --seconds: give one or the other");
-  if (cl.minutes >= 0 && !cl.autoplay) return fail("--minutes is the length of an autoplay: give --autoplay too");
-  if (!cl.policy.empty() && !cl.autoplay) return fail("--policy is how the autoplay plays: give --autoplay too");
+  if (cl.minutes >= 0 && !cl.autoplay)
+    return fail("--minutes is the length of an autoplay: give --autoplay too");
+  if (!cl.policy.empty() && !cl.autoplay)
+    return fail("--policy is how the autoplay plays: give --autoplay too");
   if (cl.autoplay && (cl.frames >= 0 || cl.seconds >= 0 || !cl.scenario.empty()))
     return fail("--autoplay runs for --minutes of game time: not with --frames, --seconds or --scenario");
   *out = std::move(cl);
@@ -242,12 +246,14 @@ std::string UsageText(const std::string& windowHelp) {
                 "a bot plays the game through the stick and taps (headless as fast as it goes, in the window "
                 "at normal speed), a fresh game in memory unless --save is given; progress on stderr");
   s += HelpLine("--minutes M", "game minutes the autoplay plays (default 60)");
-  s += HelpLine("--policy P",
-                "how the autoplay plays: sensible (default) or random (buys whatever it can afford in random "
-                "order, bets random stakes, walks away from panels; ends with exit code 1 if the game is ever "
-                "stuck: it could never earn again)");
+  s +=
+      HelpLine("--policy P",
+               "how the autoplay plays: sensible (default) or random (buys whatever it can afford in random "
+               "order, bets random stakes, walks away from panels; ends with exit code 1 if the game is ever "
+               "stuck: it could never earn again)");
   s += HelpLine("--no-event-service", "the event analytics service reports unavailable");
-  s += HelpLine("--event-service-ready-frame N", "the frame its start-up check answers on (headless default 30)");
+  s += HelpLine("--event-service-ready-frame N",
+                "the frame its start-up check answers on (headless default 30)");
   s += HelpLine("--report DIR",
                 "write the balance report into DIR (made if missing): balance.csv (each game minute), "
                 "balance.png and .svg, summary.txt");
@@ -257,7 +263,8 @@ std::string UsageText(const std::string& windowHelp) {
   else
     s += "  (this build has no window: it always runs headless; --window and --screenshot are ignored)\n";
   s += "saves live in " + engine::DefaultSaveDir("casino-floor") + " ($XDG_DATA_HOME or ~/.local/share)\n";
-  s += "assets: " + AssetsDir() + " ($CASINO_ASSETS, else assets/ beside the binary, else the source tree's)\n";
+  s += "assets: " + AssetsDir() +
+       " ($CASINO_ASSETS, else assets/ beside the binary, else the source tree's)\n";
   return s;
 }
 
@@ -287,7 +294,8 @@ std::unique_ptr<GameContext> MakeGame(const CommandLine& cl, std::ostream& err, 
   std::string refused;
   // An autoplay without --save plays a fresh game in memory, leaving the player's own save alone.
   const bool inMemory = cl.autoplay && cl.save.empty();
-  if (!inMemory) o.store = engine::OpenStoreFile(cl.save.empty() ? DefaultSavePath() : cl.save, openLog, &refused);
+  if (!inMemory)
+    o.store = engine::OpenStoreFile(cl.save.empty() ? DefaultSavePath() : cl.save, openLog, &refused);
   if (!inMemory && !o.store) {
     for (const auto& line : openLog.Lines()) err << line << "\n";
     err << "casino: refusing to start: " << refused << "\n";
@@ -362,7 +370,9 @@ std::string MemoryReport(size_t gameHeap) {
     if (line.rfind("VmHWM:", 0) == 0) peak = std::atol(line.c_str() + 6);
     if (line.rfind("VmRSS:", 0) == 0) now = std::atol(line.c_str() + 6);
   }
-  auto mb = [](double bytes) { return engine::Format("{0}", static_cast<float>(std::round(bytes / 104857.6) / 10.0)); };
+  auto mb = [](double bytes) {
+    return engine::Format("{0}", static_cast<float>(std::round(bytes / 104857.6) / 10.0));
+  };
   return "memory: peak resident " + mb(static_cast<double>(peak) * 1024.0) + " MB, resident at the end " +
          mb(static_cast<double>(now) * 1024.0) + " MB; heap in use " + mb(static_cast<double>(HeapInUse())) +
          " MB, of which the game's once loaded " + mb(static_cast<double>(gameHeap)) + " MB (mallinfo2)";
@@ -424,7 +434,8 @@ int RunHeadless(GameContext& game, const CommandLine& cl, std::ostream& out, std
   return code;
 }
 
-int RunHeadless(GameContext& game, const CommandLine& cl, std::ostream& out, std::ostream& err, size_t gameHeap) {
+int RunHeadless(GameContext& game, const CommandLine& cl, std::ostream& out, std::ostream& err,
+                size_t gameHeap) {
   int code = RunHeadless(game, cl, out, err);
   if (int sig = engine::StopRequested())
     err << "casino: stopped by " << (sig == SIGINT ? "SIGINT" : "SIGTERM") << " after frame " << game.frame()

@@ -49,8 +49,8 @@ struct CommandLine {
   int frames = -1;      // -1: not given
   double seconds = -1;  // -1: not given
   uint64_t seed = 1;
-  std::string save;  // "" : the default save file
-  bool memoryStore = false;  // --memory-store: the save's values in memory, never written back
+  std::string save;           // "" : the default save file
+  bool memoryStore = false;   // --memory-store: the save's values in memory, never written back
   bool memoryReport = false;  // --memory-report: resident memory and heap printed at the end
   std::string scenario;
   std::string start;                    // --start home|play; "": the host's own (window home, headless play)
@@ -61,8 +61,8 @@ struct CommandLine {
   bool autoplay = false;                // --autoplay: the bot plays (app/autoplay.h)
   double minutes = -1;                  // --minutes M of game time to autoplay; -1: not given (60)
   double AutoplaySeconds() const { return (minutes > 0 ? minutes : 60.0) * 60.0; }
-  std::string policy;                   // --policy sensible|random; "": sensible
-  std::string report;                   // --report DIR: the balance report's folder; "": none
+  std::string policy;  // --policy sensible|random; "": sensible
+  std::string report;  // --report DIR: the balance report's folder; "": none
 };
 
 // False with a message naming the flag and what was wrong (the caller exits with code 2).
@@ -91,7 +91,8 @@ std::string MemoryReport(size_t gameHeap);
 // The resident set now, in MB (the kernel's figure; -1 where there is none).
 double ResidentMb();
 // RunHeadless, then the memory report when asked for.
-int RunHeadless(GameContext& game, const CommandLine& cl, std::ostream& out, std::ostream& err, size_t gameHeap);
+int RunHeadless(GameContext& game, const CommandLine& cl, std::ostream& out, std::ostream& err,
+                size_t gameHeap);
 
 class BalanceRecorder;
 // --report: the recorder watching the game from now on (null without the flag), and the files

@@ -10,8 +10,8 @@
 #include "platform/input.h"
 #include "platform/navigation.h"
 #include "platform/stop_signal.h"
-#include "platform/world.h"
 #include "platform/ui.h"
+#include "platform/world.h"
 #include "player/player_joystick_controller.h"
 
 namespace app {

@@ -1,12 +1,9 @@
 #include "app/scenario.h"
 
-#include <csignal>
-
-#include "platform/stop_signal.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +13,7 @@
 
 #include "platform/chars.h"
 #include "platform/format.h"
+#include "platform/stop_signal.h"
 
 namespace app {
 
@@ -272,8 +270,8 @@ int ScenarioRunner::RunText(const std::string& text, const std::string& fileName
       }
       if (int sig = engine::StopRequested()) {
         // As with the window closed: the script stops at its next line, unfinished.
-        *err_ << PrintableText(fileName) << ":" << number + 1 << ": stopped: " << (sig == SIGINT ? "SIGINT" : "SIGTERM")
-              << " arrived\n";
+        *err_ << PrintableText(fileName) << ":" << number + 1
+              << ": stopped: " << (sig == SIGINT ? "SIGINT" : "SIGTERM") << " arrived\n";
         return 1;
       }
       RunLine(text.substr(start, end - start), fileName, ++number);

@@ -1,8 +1,8 @@
 // Scene-data loaders of the ambient characters. Field names are the C++ member names.
-#include "characters/unreferenced/bot_controller.h"
 #include "characters/npc_game_play.h"
 #include "characters/npc_one.h"
 #include "characters/npc_random_drink.h"
+#include "characters/unreferenced/bot_controller.h"
 #include "platform/scene_data.h"
 
 void RegisterCharacterComponents(engine::SceneRegistry& r) {

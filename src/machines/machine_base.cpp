@@ -23,7 +23,8 @@ MachineBase::MachineBase(MiniGameType family, const char* keyStem, float produce
 std::string MachineBase::Key(const char* pattern) const {
   for (const CachedKey& k : keys_)
     if (k.pattern == pattern && k.number == MachineNoEnum) return k.key;
-  keys_.push_back({pattern, MachineNoEnum, engine::Format(pattern, keyStem_, static_cast<int>(MachineNoEnum))});
+  keys_.push_back(
+      {pattern, MachineNoEnum, engine::Format(pattern, keyStem_, static_cast<int>(MachineNoEnum))});
   return keys_.back().key;
 }
 std::string MachineBase::UnlockKey() const {

@@ -7,8 +7,8 @@
 #include "platform/format.h"
 #include "platform/ui.h"
 #include "platform/world.h"
-#include "state/event_manager.h"
 #include "progression/spend_guard.h"
+#include "state/event_manager.h"
 
 namespace {
 

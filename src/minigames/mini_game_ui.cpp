@@ -9,7 +9,6 @@
 #include "minigames/mini_game_manager.h"
 #include "platform/format.h"
 #include "platform/tween.h"
-#include "ui/screens.h"
 #include "platform/ui.h"
 #include "platform/world.h"
 #include "player/player_interaction.h"
@@ -17,6 +16,7 @@
 #include "state/event_manager.h"
 #include "state/game_manager.h"
 #include "ui/audio_controller.h"
+#include "ui/screens.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ void MiniGameUI::Awake() {
   SetInteractable(Casino_BlackButton, false);
   // Escape closes the panel as its close button does, and only while that button shows.
   ScreenManager::RegisterClosablePanel(
-      *this, MiniGamePanel, [this] {
+      *this, MiniGamePanel,
+      [this] {
         const engine::Button* close = GameCloseButton.get();
         return close && close->gameObject().activeInHierarchy();
       },

@@ -9,9 +9,9 @@
 #include "minigames/game_handlers.h"
 #include "minigames/mini_game_manager.h"
 #include "platform/scene_data.h"
-#include "progression/shop_handler.h"
 #include "platform/ui.h"
 #include "progression/area_unlocks.h"
+#include "progression/shop_handler.h"
 
 using engine::EventArg;
 using engine::FieldReader;

@@ -32,7 +32,9 @@ void SoundRecord::Clear() {
   drained_ = 0;
 }
 
-SoundRecord& Sounds(World& world) { return world.Service<SoundRecord>(); }
+SoundRecord& Sounds(World& world) {
+  return world.Service<SoundRecord>();
+}
 
 // ---- players ----
 
@@ -48,11 +50,14 @@ void MusicPlayer::Stop() {
   Sounds(world()).Add({world().time().frameCount, SoundEvent::Kind::MusicStop, clip, volume, this, loop});
 }
 
-void MusicPlayer::OnDisable() { Stop(); }
+void MusicPlayer::OnDisable() {
+  Stop();
+}
 
 void SfxPlayer::PlayOneShot(const AudioClip& clip, float volumeScale) {
   if (!isActiveAndEnabled() || clip.empty()) return;
-  Sounds(world()).Add({world().time().frameCount, SoundEvent::Kind::OneShot, clip, volume * volumeScale, this, false});
+  Sounds(world()).Add(
+      {world().time().frameCount, SoundEvent::Kind::OneShot, clip, volume * volumeScale, this, false});
 }
 
 // ---- haptics ----
@@ -62,8 +67,12 @@ NoHaptics g_noHaptics;
 Haptics* g_haptics = &g_noHaptics;
 }  // namespace
 
-Haptics& GetHaptics() { return *g_haptics; }
-void SetHaptics(Haptics* h) { g_haptics = h ? h : &g_noHaptics; }
+Haptics& GetHaptics() {
+  return *g_haptics;
+}
+void SetHaptics(Haptics* h) {
+  g_haptics = h ? h : &g_noHaptics;
+}
 
 void RecordingHaptics::Note(HapticImpact i) {
   World* w = world_ ? world_ : World::Current();

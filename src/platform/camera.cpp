@@ -55,8 +55,12 @@ const std::array<CameraBrain::Plane, 6>& CameraBrain::Planes() const {
     Vec3 n = glm::normalize(f * t - axis * sign);
     return Plane{n, -glm::dot(n, pose.position)};
   };
-  planes_ = {Plane{f, -glm::dot(f, pose.position) - nearClip}, Plane{-f, glm::dot(f, pose.position) + farClip},
-             side(r, th, 1.0f), side(r, th, -1.0f), side(u, tv, 1.0f), side(u, tv, -1.0f)};
+  planes_ = {Plane{f, -glm::dot(f, pose.position) - nearClip},
+             Plane{-f, glm::dot(f, pose.position) + farClip},
+             side(r, th, 1.0f),
+             side(r, th, -1.0f),
+             side(u, tv, 1.0f),
+             side(u, tv, -1.0f)};
   return planes_;
 }
 
@@ -88,8 +92,12 @@ void VirtualCamera::OnEnable() {
   Registry().push_back(this);
 }
 
-void VirtualCamera::OnDisable() { Unregister(this); }
-void VirtualCamera::OnDestroy() { Unregister(this); }
+void VirtualCamera::OnDisable() {
+  Unregister(this);
+}
+void VirtualCamera::OnDestroy() {
+  Unregister(this);
+}
 
 float VirtualCamera::VerticalFieldFor(float aspect) const {
   if (HorizontalFieldOfView <= 0.0f || aspect <= 0.0f) return FieldOfView;
@@ -138,8 +146,9 @@ void VirtualCamera::UpdateState(float dt, float aspect) {
     } else {
       Vec3 v = (target - lastTargetPos_) / dt;
       Vec3 gap = v - smoothedVelocity_;
-      smoothedVelocity_ += Vec3(CameraDamp(gap.x, LookaheadSmoothing, dt), CameraDamp(gap.y, LookaheadSmoothing, dt),
-                                CameraDamp(gap.z, LookaheadSmoothing, dt));
+      smoothedVelocity_ +=
+          Vec3(CameraDamp(gap.x, LookaheadSmoothing, dt), CameraDamp(gap.y, LookaheadSmoothing, dt),
+               CameraDamp(gap.z, LookaheadSmoothing, dt));
     }
     lastTargetPos_ = target;
     Vec3 point = target + smoothedVelocity_ * LookaheadTime;
@@ -191,7 +200,9 @@ CameraBrain* CameraBrain::Main(World& world) {
   return nullptr;
 }
 
-void CameraBrain::LateUpdate() { Evaluate(world().time().deltaTime); }
+void CameraBrain::LateUpdate() {
+  Evaluate(world().time().deltaTime);
+}
 
 void CameraBrain::Evaluate(float dt) {
   // Update every candidate camera of this world and pick the live one.
@@ -265,7 +276,8 @@ bool CameraBrain::IsVisible(Vec3 center, float radius) const {
 
 bool CameraBrain::IsVisible(const Bounds& b) const {
   for (const Plane& p : Planes()) {
-    float r = std::fabs(p.n.x) * b.extents.x + std::fabs(p.n.y) * b.extents.y + std::fabs(p.n.z) * b.extents.z;
+    float r =
+        std::fabs(p.n.x) * b.extents.x + std::fabs(p.n.y) * b.extents.y + std::fabs(p.n.z) * b.extents.z;
     if (glm::dot(p.n, b.center) + p.d < -r) return false;
   }
   return true;

@@ -35,7 +35,8 @@ void RegisterCameraAndAudioComponents(SceneRegistry& r) {
   r.Component<SfxPlayer>("SfxPlayer", [](SfxPlayer& c, FieldReader& f) { f.Read("volume", c.volume); });
   r.Operation<MusicPlayer>("MusicPlayer", "Play", [](MusicPlayer& c, const EventArg&) { c.Play(); });
   r.Operation<MusicPlayer>("MusicPlayer", "Stop", [](MusicPlayer& c, const EventArg&) { c.Stop(); });
-  r.Operation<SfxPlayer>("SfxPlayer", "PlayOneShot", [](SfxPlayer& c, const EventArg& a) { c.PlayOneShot(a.Text()); });
+  r.Operation<SfxPlayer>("SfxPlayer", "PlayOneShot",
+                         [](SfxPlayer& c, const EventArg& a) { c.PlayOneShot(a.Text()); });
 }
 
 }  // namespace engine

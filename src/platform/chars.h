@@ -17,14 +17,16 @@ std::from_chars_result FromCharsViaStrtod(const char* first, const char* last, T
   static_assert(std::is_floating_point_v<T>);
   const char* p = first;
   if (p != last && *p == '-') ++p;
-  if (p == last || *p == '+' || *p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')
+  if (p == last || *p == '+' || *p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' ||
+      *p == '\v')
     return {first, std::errc::invalid_argument};
   // No hexadecimal: "0x10" reads as the 0 before the x, as from_chars reads it.
   const bool hex = last - p > 1 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
   std::string text(first, hex ? p + 1 : last);
   char* end = nullptr;
   errno = 0;
-  T v = std::is_same_v<T, float> ? static_cast<T>(std::strtof(text.c_str(), &end)) : static_cast<T>(std::strtod(text.c_str(), &end));
+  T v = std::is_same_v<T, float> ? static_cast<T>(std::strtof(text.c_str(), &end))
+                                 : static_cast<T>(std::strtod(text.c_str(), &end));
   if (end == text.c_str()) return {first, std::errc::invalid_argument};
   const char* ptr = first + (end - text.c_str());
   if (errno == ERANGE) return {ptr, std::errc::result_out_of_range};

@@ -5,8 +5,12 @@
 
 namespace engine {
 
-std::string ToText(int v) { return std::to_string(v); }
-std::string ToText(long long v) { return std::to_string(v); }
+std::string ToText(int v) {
+  return std::to_string(v);
+}
+std::string ToText(long long v) {
+  return std::to_string(v);
+}
 
 std::string ToText(float v) {
   if (std::isnan(v)) return "NaN";

@@ -11,9 +11,15 @@ std::string ToText(int v);
 std::string ToText(long long v);
 std::string ToText(float v);
 std::string ToText(double v) = delete;  // the game formats 32-bit floats; convert explicitly
-inline std::string ToText(std::string_view s) { return std::string(s); }
-inline std::string ToText(const char* s) { return s; }
-inline std::string ToText(const std::string& s) { return s; }
+inline std::string ToText(std::string_view s) {
+  return std::string(s);
+}
+inline std::string ToText(const char* s) {
+  return s;
+}
+inline std::string ToText(const std::string& s) {
+  return s;
+}
 
 // Replaces {0}, {1}, ... with the arguments' text.
 // Text for a single log or error line: control bytes are shown as \xNN.

@@ -49,11 +49,17 @@ void Input::PushPointer(InputEvent::Type type, int id, Vec2 px) {
   Push(std::move(e));
 }
 
-void Input::PointerDown(int id, Vec2 px) { PushPointer(InputEvent::Type::PointerDown, id, px); }
+void Input::PointerDown(int id, Vec2 px) {
+  PushPointer(InputEvent::Type::PointerDown, id, px);
+}
 
-void Input::PointerMove(int id, Vec2 px) { PushPointer(InputEvent::Type::PointerMove, id, px); }
+void Input::PointerMove(int id, Vec2 px) {
+  PushPointer(InputEvent::Type::PointerMove, id, px);
+}
 
-void Input::PointerUp(int id, Vec2 px) { PushPointer(InputEvent::Type::PointerUp, id, px); }
+void Input::PointerUp(int id, Vec2 px) {
+  PushPointer(InputEvent::Type::PointerUp, id, px);
+}
 
 void Input::KeyDown(Key k) {
   InputEvent e;

@@ -30,9 +30,13 @@ void ParticleEffect::Play() {
   ++plays_;
 }
 
-bool ParticleEffect::playing() const { return playing_ && (loop || elapsed() < duration); }
+bool ParticleEffect::playing() const {
+  return playing_ && (loop || elapsed() < duration);
+}
 
-double ParticleEffect::elapsed() const { return plays_ == 0 ? -1.0 : world().time().time - startTime_; }
+double ParticleEffect::elapsed() const {
+  return plays_ == 0 ? -1.0 : world().time().time - startTime_;
+}
 
 void ParticleEffect::OnEnable() {
   if (playOnEnable) Play();
@@ -56,10 +60,10 @@ uint32_t Mix(uint32_t x) {
 void FigureLook::Awake() {
   static const Vec4 hairs[] = {{0.08f, 0.06f, 0.05f, 1}, {0.28f, 0.16f, 0.08f, 1}, {0.45f, 0.28f, 0.14f, 1},
                                {0.62f, 0.27f, 0.12f, 1}, {0.88f, 0.74f, 0.42f, 1}, {0.62f, 0.62f, 0.64f, 1}};
-  static const Vec4 skins[] = {{0.98f, 0.84f, 0.72f, 1}, {0.95f, 0.76f, 0.6f, 1}, {0.88f, 0.66f, 0.48f, 1},
+  static const Vec4 skins[] = {{0.98f, 0.84f, 0.72f, 1}, {0.95f, 0.76f, 0.6f, 1},  {0.88f, 0.66f, 0.48f, 1},
                                {0.76f, 0.53f, 0.36f, 1}, {0.55f, 0.36f, 0.24f, 1}, {0.4f, 0.26f, 0.17f, 1}};
-  static const Hair styles[] = {Hair::Short, Hair::Long, Hair::Bun, Hair::Curly, Hair::Ponytail, Hair::Short,
-                                Hair::Bald};
+  static const Hair styles[] = {Hair::Short,    Hair::Long,  Hair::Bun, Hair::Curly,
+                                Hair::Ponytail, Hair::Short, Hair::Bald};
   uint32_t h = Mix(gameObject().id() * 2654435761u + 0x9e37u);
   if (hairStyle == Hair::Auto) hairStyle = styles[h % std::size(styles)];
   if (pickHairColor) hairColor = hairs[(h >> 8) % std::size(hairs)];
@@ -67,14 +71,16 @@ void FigureLook::Awake() {
   pickHairColor = pickSkinColor = false;
 }
 
-void FigureLook::Start() { lastPosition_ = gameObject().position(); }
+void FigureLook::Start() {
+  lastPosition_ = gameObject().position();
+}
 
 void FigureLook::Update() {
   const float dt = world().time().deltaTime;
   Animator* a = animator_.get();
   Object& self = gameObject();
   if (!a && !(noAnimator_ && noAnimatorComponents_ == self.components().size() &&
-               noAnimatorChildren_ == self.children().size())) {
+              noAnimatorChildren_ == self.children().size())) {
     a = FindAnimator(self);
     animator_ = CompRef<Animator>(a);
     noAnimator_ = !a;
@@ -85,9 +91,11 @@ void FigureLook::Update() {
   float speed = -1.0f;
   if (a) {
     // Parameter ids once: every figure asks for them every frame.
-    static const int runValueId = Animator::StringToHash("PlayerRunValue"), blendId = Animator::StringToHash("Blend"),
-                     chipHandId = Animator::StringToHash("HasChipHand"), cheerId = Animator::StringToHash("Cheer"),
-                     sitId = Animator::StringToHash("Sit"), npcSpeedId = Animator::StringToHash("NPCSpeed");
+    static const int runValueId = Animator::StringToHash("PlayerRunValue"),
+                     blendId = Animator::StringToHash("Blend"),
+                     chipHandId = Animator::StringToHash("HasChipHand"),
+                     cheerId = Animator::StringToHash("Cheer"), sitId = Animator::StringToHash("Sit"),
+                     npcSpeedId = Animator::StringToHash("NPCSpeed");
     float run = a->GetFloat(runValueId), blend = a->GetFloat(blendId);
     if (run > 0.0f || blend > 0.0f) speed = std::max(run, blend);
     holding = a->GetInteger(chipHandId) != 0;
@@ -120,7 +128,8 @@ void FigureLook::Update() {
   }
   walk = std::clamp(speed, 0.0f, 1.0f);
   // About two steps a second at a stroll, three at a run.
-  walkPhase = std::fmod(walkPhase + dt * (6.0f + 5.0f * walk) * (walk > 0.02f ? 1.0f : 0.0f), 2.0f * kPi * 8.0f);
+  walkPhase =
+      std::fmod(walkPhase + dt * (6.0f + 5.0f * walk) * (walk > 0.02f ? 1.0f : 0.0f), 2.0f * kPi * 8.0f);
   lastPosition_ = pos;
 }
 
@@ -139,8 +148,12 @@ void RegisterLookComponents(SceneRegistry& r) {
   };
   r.Component<MeshRenderer>("MeshRenderer", [readMaterial](MeshRenderer& c, FieldReader& f) {
     f.ReadEnum("mesh", c.mesh,
-               {{"Box", MeshKind::Box}, {"Cylinder", MeshKind::Cylinder}, {"Sphere", MeshKind::Sphere},
-                {"Capsule", MeshKind::Capsule}, {"Plane", MeshKind::Plane}, {"Quad", MeshKind::Quad},
+               {{"Box", MeshKind::Box},
+                {"Cylinder", MeshKind::Cylinder},
+                {"Sphere", MeshKind::Sphere},
+                {"Capsule", MeshKind::Capsule},
+                {"Plane", MeshKind::Plane},
+                {"Quad", MeshKind::Quad},
                 {"Cone", MeshKind::Cone}});
     f.Read("size", c.size);
     f.Read("center", c.center);
@@ -151,7 +164,8 @@ void RegisterLookComponents(SceneRegistry& r) {
   });
   r.Component<ParticleEffect>("ParticleEffect", [](ParticleEffect& c, FieldReader& f) {
     f.ReadEnum("kind", c.kind,
-               {{"Sparkles", ParticleEffect::Kind::Sparkles}, {"Confetti", ParticleEffect::Kind::Confetti},
+               {{"Sparkles", ParticleEffect::Kind::Sparkles},
+                {"Confetti", ParticleEffect::Kind::Confetti},
                 {"Burst", ParticleEffect::Kind::Burst}});
     f.Read("count", c.count);
     f.Read("duration", c.duration);
@@ -162,7 +176,8 @@ void RegisterLookComponents(SceneRegistry& r) {
     int seed = static_cast<int>(c.seed);
     f.Read("seed", seed);
     c.seed = static_cast<uint32_t>(seed);
-    if (c.count < 0 || c.count > 5000) f.Fail("count", "a particle count from 0 to 5000", std::to_string(c.count));
+    if (c.count < 0 || c.count > 5000)
+      f.Fail("count", "a particle count from 0 to 5000", std::to_string(c.count));
     if (!(c.duration > 0)) f.Fail("duration", "a duration above 0 seconds", std::to_string(c.duration));
   });
   r.Component<FigureLook>("FigureLook", [](FigureLook& c, FieldReader& f) {
@@ -174,9 +189,12 @@ void RegisterLookComponents(SceneRegistry& r) {
     c.pickHairColor = !f.Has("hairColor");
     c.pickSkinColor = !f.Has("skinColor");
     f.ReadEnum("hairStyle", c.hairStyle,
-               {{"Auto", FigureLook::Hair::Auto}, {"Short", FigureLook::Hair::Short},
-                {"Long", FigureLook::Hair::Long}, {"Bun", FigureLook::Hair::Bun},
-                {"Curly", FigureLook::Hair::Curly}, {"Ponytail", FigureLook::Hair::Ponytail},
+               {{"Auto", FigureLook::Hair::Auto},
+                {"Short", FigureLook::Hair::Short},
+                {"Long", FigureLook::Hair::Long},
+                {"Bun", FigureLook::Hair::Bun},
+                {"Curly", FigureLook::Hair::Curly},
+                {"Ponytail", FigureLook::Hair::Ponytail},
                 {"Bald", FigureLook::Hair::Bald}});
     f.Read("height", c.height);
     f.Read("alpha", c.alpha);

@@ -20,8 +20,8 @@ struct Material {
   // A picture by name: an image file in assets/textures (name, name.png) or a built-in pattern
   // ("carpet", "felt", "wood", "gold", "chip", "money", "marble", "tiles", "checker",
   // "cards_red", "cards_black", "circle", "ring", "soft", the floors "marble_tiles",
-  // "carpet_blue", "carpet_purple", "parquet", "planks", "checker_tiles", "showroom", "runner", the walls' "wainscot",
-  // "slot_face", "leaves"; render::PatternNames() has them all); "" is the plain colour.
+  // "carpet_blue", "carpet_purple", "parquet", "planks", "checker_tiles", "showroom", "runner", the walls'
+  // "wainscot", "slot_face", "leaves"; render::PatternNames() has them all); "" is the plain colour.
   std::string texture;
   Vec2 mainTextureOffset{0.0f};
   Vec2 mainTextureScale{1.0f};
@@ -129,7 +129,7 @@ class FigureLook : public Component {
 
  private:
   Vec3 lastPosition_{0.0f};
-  float drinkTime_ = -1.0f;  // seconds into the gesture; negative when none
+  float drinkTime_ = -1.0f;     // seconds into the gesture; negative when none
   CompRef<Animator> animator_;  // found once, not searched for every frame
   // With none found: the object's component and child counts then; searched again when they change.
   size_t noAnimatorComponents_ = 0, noAnimatorChildren_ = 0;

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-Quat AngleAxis(float degrees, Vec3 axis) { return glm::angleAxis(degrees * kDeg2Rad, glm::normalize(axis)); }
+Quat AngleAxis(float degrees, Vec3 axis) {
+  return glm::angleAxis(degrees * kDeg2Rad, glm::normalize(axis));
+}
 
 Quat EulerToQuat(Vec3 d) {
   return AngleAxis(d.y, {0, 1, 0}) * AngleAxis(d.x, {1, 0, 0}) * AngleAxis(d.z, {0, 0, 1});
@@ -47,7 +49,9 @@ Quat LookRotation(Vec3 dir, Vec3 up) {
   return glm::normalize(glm::quat_cast(m));
 }
 
-float Repeat(float t, float length) { return t - std::floor(t / length) * length; }
+float Repeat(float t, float length) {
+  return t - std::floor(t / length) * length;
+}
 
 float DeltaAngle(float current, float target) {
   float d = Repeat(target - current, 360.0f);
@@ -55,8 +59,12 @@ float DeltaAngle(float current, float target) {
   return d;
 }
 
-float Lerp(float a, float b, float t) { return a + (b - a) * t; }
-float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+float Lerp(float a, float b, float t) {
+  return a + (b - a) * t;
+}
+float Clamp01(float v) {
+  return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 
 float MoveTowards(float current, float target, float maxDelta) {
   if (std::fabs(target - current) <= maxDelta) return target;
@@ -70,7 +78,11 @@ Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDelta) {
   return current + d / len * maxDelta;
 }
 
-int RoundToInt(double v) { return static_cast<int>(std::nearbyint(v)); }
-int RoundToInt(float v) { return static_cast<int>(std::nearbyintf(v)); }
+int RoundToInt(double v) {
+  return static_cast<int>(std::nearbyint(v));
+}
+int RoundToInt(float v) {
+  return static_cast<int>(std::nearbyintf(v));
+}
 
 }  // namespace engine

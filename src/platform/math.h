@@ -17,7 +17,9 @@ inline constexpr float kPi = 3.14159265358979323846f;
 inline constexpr float kDeg2Rad = kPi / 180.0f;
 inline constexpr float kRad2Deg = 180.0f / kPi;
 
-inline Quat IdentityQuat() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
+inline Quat IdentityQuat() {
+  return Quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
 
 // Euler angles in degrees, applied z first, then x, then y (q = qy * qx * qz).
 Quat EulerToQuat(Vec3 degrees);

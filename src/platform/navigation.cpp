@@ -92,7 +92,7 @@ struct Navigation::Impl {
   bool dirty = false;
   bool unplaced = false;  // some enlisted agent waits for the crowd
   int builds = 0;
-  int requests = 0;  // rebuilds asked for
+  int requests = 0;    // rebuilds asked for
   unsigned frame = 0;  // crowd steps, to spread the short-cut raycasts over frames
   std::vector<Floor> floors;
   float meshMin[3] = {0, 0, 0}, meshMax[3] = {0, 0, 0};

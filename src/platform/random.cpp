@@ -15,7 +15,8 @@ int Random::Range(int lo, int hi) {
   uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo);
   uint64_t limit = UINT64_MAX - UINT64_MAX % span;
   uint64_t r;
-  do r = gen_(); while (r >= limit);
+  do r = gen_();
+  while (r >= limit);
   return static_cast<int>(lo + static_cast<int64_t>(r % span));
 }
 

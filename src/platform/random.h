@@ -20,7 +20,10 @@ class Random {
 
   void ScriptInts(std::initializer_list<int> values) { ints_.insert(ints_.end(), values); }
   void ScriptFloats(std::initializer_list<float> values) { floats_.insert(floats_.end(), values); }
-  void ClearScript() { ints_.clear(); floats_.clear(); }
+  void ClearScript() {
+    ints_.clear();
+    floats_.clear();
+  }
 
  private:
   std::mt19937_64 gen_;

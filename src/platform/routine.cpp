@@ -20,7 +20,9 @@ static Routine::Awaiter MakeAwaiter(RoutineState* s, int kind) {
   return a;
 }
 
-bool RoutineHandle::IsRunning() const { return scheduler && id && scheduler->IsRunning(id); }
+bool RoutineHandle::IsRunning() const {
+  return scheduler && id && scheduler->IsRunning(id);
+}
 
 Routine& Routine::operator=(Routine&& o) noexcept {
   if (this != &o) {
@@ -35,8 +37,12 @@ Routine::~Routine() {
   if (handle) handle.destroy();
 }
 
-Routine::Awaiter Routine::promise_type::await_transform(NextFrame) { return MakeAwaiter(state, Scheduler::kNext); }
-Routine::Awaiter Routine::promise_type::await_transform(EndOfFrame) { return MakeAwaiter(state, Scheduler::kEnd); }
+Routine::Awaiter Routine::promise_type::await_transform(NextFrame) {
+  return MakeAwaiter(state, Scheduler::kNext);
+}
+Routine::Awaiter Routine::promise_type::await_transform(EndOfFrame) {
+  return MakeAwaiter(state, Scheduler::kEnd);
+}
 Routine::Awaiter Routine::promise_type::await_transform(WaitSeconds w) {
   Awaiter a = MakeAwaiter(state, Scheduler::kSeconds);
   a.seconds = w.seconds;
@@ -154,7 +160,8 @@ void Scheduler::Resume(RoutineState* s) {
   }
 }
 
-void Scheduler::Register(RoutineState* s, int kind, double seconds, std::function<bool()>&& pred, uint64_t target) {
+void Scheduler::Register(RoutineState* s, int kind, double seconds, std::function<bool()>&& pred,
+                         uint64_t target) {
   s->waitSeq = ++seq_;
   s->waitKind = kind;
   s->waitFrame = world_.time().frameCount;
@@ -175,10 +182,20 @@ Scheduler::Due Scheduler::Check(RoutineState* s, int64_t frame, double now, bool
   Due d{s->waitDue, s->waitSeq, s, 0, s->id};
   if (s->waitFrame >= frame) return d;
   switch (s->waitKind) {
-    case kNext: isDue = true; break;
-    case kSeconds: isDue = now + kTimeEpsilon >= s->waitDue; break;
-    case kUntil: isDue = s->waitPred(); d.at = now; break;
-    case kWhile: isDue = !s->waitPred(); d.at = now; break;
+    case kNext:
+      isDue = true;
+      break;
+    case kSeconds:
+      isDue = now + kTimeEpsilon >= s->waitDue;
+      break;
+    case kUntil:
+      isDue = s->waitPred();
+      d.at = now;
+      break;
+    case kWhile:
+      isDue = !s->waitPred();
+      d.at = now;
+      break;
     case kRoutine:
       // Normally woken when the routine ends; this catches a routine already gone at the wait.
       if (!Lookup(s->waitTarget)) {
@@ -186,7 +203,8 @@ Scheduler::Due Scheduler::Check(RoutineState* s, int64_t frame, double now, bool
         d.at = now;
       }
       break;
-    default: break;
+    default:
+      break;
   }
   return d;
 }
@@ -233,7 +251,9 @@ void Scheduler::Finish(uint64_t id, bool wake) {
   }
 }
 
-void Scheduler::Destroy(uint64_t id) { Finish(id); }
+void Scheduler::Destroy(uint64_t id) {
+  Finish(id);
+}
 
 void Scheduler::Stop(uint64_t id) {
   RoutineState* s = Lookup(id);
@@ -271,7 +291,8 @@ bool Scheduler::IsRunning(const Component* owner, std::string_view name) const {
   return false;
 }
 
-void Scheduler::Invoke(Component* owner, std::string name, double delay, double repeat, std::function<void()> fn) {
+void Scheduler::Invoke(Component* owner, std::string name, double delay, double repeat,
+                       std::function<void()> fn) {
   // A removed component or destroyed object takes no calls: they would fire on freed memory.
   if (shutDown_ || (owner && (owner->removed() || owner->object()->destroyed()))) return;
   calls_.push_back(std::make_shared<Call>(Call{CompRef<Component>(owner), owner ? owner->serial() : 0,
@@ -279,7 +300,9 @@ void Scheduler::Invoke(Component* owner, std::string name, double delay, double 
                                                repeat, world_.time().frameCount, std::move(fn), seq_++}));
 }
 
-void Scheduler::After(double delay, std::function<void()> fn) { Invoke(nullptr, std::string(), delay, -1.0, std::move(fn)); }
+void Scheduler::After(double delay, std::function<void()> fn) {
+  Invoke(nullptr, std::string(), delay, -1.0, std::move(fn));
+}
 
 void Scheduler::CancelInvoke(const Component* owner, std::string_view name) {
   if (!owner) return;

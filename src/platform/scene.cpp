@@ -14,7 +14,9 @@ ObjectRef::ObjectRef(const Object* o) {
   }
 }
 
-Object* ObjectRef::get() const { return world_ ? world_->ObjectAt(index_, gen_) : nullptr; }
+Object* ObjectRef::get() const {
+  return world_ ? world_->ObjectAt(index_, gen_) : nullptr;
+}
 
 Object::Object(World* w, uint32_t index, uint32_t gen, std::string name)
     : world_(w), index_(index), gen_(gen), name_(std::move(name)) {}
@@ -145,7 +147,9 @@ Vec3 Object::position() const {
   return Vec3(localToWorld()[3]);
 }
 
-void Object::SetPosition(Vec3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
+void Object::SetPosition(Vec3 p) {
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+}
 
 Quat Object::rotation() const {
   Quat q = localRotation_;
@@ -168,15 +172,21 @@ void Object::SetPositionAndRotation(Vec3 p, Quat q) {
   SetRotation(q);
 }
 
-Vec3 Object::TransformPoint(Vec3 local) const { return Vec3(localToWorld() * Vec4(local, 1.0f)); }
+Vec3 Object::TransformPoint(Vec3 local) const {
+  return Vec3(localToWorld() * Vec4(local, 1.0f));
+}
 
 Vec3 Object::InverseTransformPoint(Vec3 world) const {
   return Vec3(glm::inverse(localToWorld()) * Vec4(world, 1.0f));
 }
 
-void Object::LookAt(Vec3 target, Vec3 up) { SetRotation(LookRotation(target - position(), up)); }
+void Object::LookAt(Vec3 target, Vec3 up) {
+  SetRotation(LookRotation(target - position(), up));
+}
 
-void Object::Rotate(Vec3 eulerDegrees) { SetLocalRotation(localRotation_ * EulerToQuat(eulerDegrees)); }
+void Object::Rotate(Vec3 eulerDegrees) {
+  SetLocalRotation(localRotation_ * EulerToQuat(eulerDegrees));
+}
 
 bool Object::HasComponent(const Component* c) const {
   for (const auto& p : components_)
@@ -200,9 +210,13 @@ Component& Object::AttachComponent(std::unique_ptr<Component> c) {
 
 // ---- Component ----
 
-World& Component::world() const { return object_->world(); }
+World& Component::world() const {
+  return object_->world();
+}
 
-bool Component::isActiveAndEnabled() const { return enabled_ && !removed_ && object_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && !removed_ && object_->activeInHierarchy();
+}
 
 void Component::SetEnabled(bool e) {
   if (enabled_ == e || removed_) return;
@@ -210,18 +224,26 @@ void Component::SetEnabled(bool e) {
   object_->world().OnComponentEnabledChanged(*this);
 }
 
-RoutineHandle Component::StartCoroutine(Routine routine) { return StartCoroutine(std::string(), std::move(routine)); }
+RoutineHandle Component::StartCoroutine(Routine routine) {
+  return StartCoroutine(std::string(), std::move(routine));
+}
 
 RoutineHandle Component::StartCoroutine(std::string name, Routine routine) {
   return world().routines().Start(this, std::move(name), std::move(routine));
 }
 
-void Component::StopCoroutine(std::string_view name) { world().routines().StopByName(this, name); }
+void Component::StopCoroutine(std::string_view name) {
+  world().routines().StopByName(this, name);
+}
 void Component::StopCoroutine(const RoutineHandle& h) {
   if (h.scheduler) h.scheduler->Stop(h.id);
 }
-void Component::StopAllCoroutines() { world().routines().StopAll(this); }
-bool Component::IsRoutineRunning(std::string_view name) const { return world().routines().IsRunning(this, name); }
+void Component::StopAllCoroutines() {
+  world().routines().StopAll(this);
+}
+bool Component::IsRoutineRunning(std::string_view name) const {
+  return world().routines().IsRunning(this, name);
+}
 
 void Component::Invoke(std::string name, double delay, std::function<void()> fn) {
   world().routines().Invoke(this, std::move(name), delay, -1.0, std::move(fn));
@@ -229,8 +251,14 @@ void Component::Invoke(std::string name, double delay, std::function<void()> fn)
 void Component::InvokeRepeating(std::string name, double delay, double rate, std::function<void()> fn) {
   world().routines().Invoke(this, std::move(name), delay, rate, std::move(fn));
 }
-void Component::CancelInvoke(std::string_view name) { world().routines().CancelInvoke(this, name); }
-void Component::CancelInvoke() { world().routines().CancelInvoke(this, ""); }
-bool Component::IsInvoking(std::string_view name) const { return world().routines().IsInvoking(this, name); }
+void Component::CancelInvoke(std::string_view name) {
+  world().routines().CancelInvoke(this, name);
+}
+void Component::CancelInvoke() {
+  world().routines().CancelInvoke(this, "");
+}
+bool Component::IsInvoking(std::string_view name) const {
+  return world().routines().IsInvoking(this, name);
+}
 
 }  // namespace engine

@@ -8,7 +8,9 @@ namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
 
-extern "C" void OnStopSignal(int signal) { g_stop = signal; }
+extern "C" void OnStopSignal(int signal) {
+  g_stop = signal;
+}
 
 }  // namespace
 
@@ -23,10 +25,16 @@ void InstallStopSignals() {
   IgnoreFileSizeSignal();
 }
 
-void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+void IgnoreFileSizeSignal() {
+  std::signal(SIGXFSZ, SIG_IGN);
+}
 
-int StopRequested() { return g_stop; }
+int StopRequested() {
+  return g_stop;
+}
 
-void RequestStop(int signal) { g_stop = signal; }
+void RequestStop(int signal) {
+  g_stop = signal;
+}
 
 }  // namespace engine

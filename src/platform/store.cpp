@@ -1,7 +1,5 @@
 #include "platform/store.h"
 
-#include "platform/format.h"
-
 #include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
@@ -11,9 +9,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +20,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/format.h"
 #include "platform/log.h"
 
 namespace fs = std::filesystem;
@@ -33,7 +32,9 @@ namespace {
 constexpr const char* kMemoryOnly = "progress is kept in memory only and will not be saved";
 
 // Keys and reasons go into single log lines: control bytes are shown escaped.
-std::string Printable(std::string_view s) { return PrintableText(s); }
+std::string Printable(std::string_view s) {
+  return PrintableText(s);
+}
 
 std::string Quoted(std::string_view key) {
   // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on "\"" + std::string.
@@ -206,7 +207,8 @@ std::string UtcText(std::time_t t) {
 
 bool StepText(sqlite3* db, const char* sql, std::string& out) {
   Stmt st;
-  if (sqlite3_prepare_v2(db, sql, -1, &st.s, nullptr) != SQLITE_OK || sqlite3_step(st.s) != SQLITE_ROW) return false;
+  if (sqlite3_prepare_v2(db, sql, -1, &st.s, nullptr) != SQLITE_OK || sqlite3_step(st.s) != SQLITE_ROW)
+    return false;
   const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0));
   out = t ? t : "";
   return true;
@@ -215,10 +217,10 @@ bool StepText(sqlite3* db, const char* sql, std::string& out) {
 // What a save's file holds, as read at open.
 struct FileContents {
   std::map<std::string, KvStore::Value, std::less<>> values;
-  std::vector<std::string> notes;                          // entries skipped, by name
-  std::map<std::string, uint64_t, std::less<>> rowHash;    // every row but the checksum's
-  uint64_t sum = 0;                                        // of rowHash
-  std::optional<uint64_t> stored;                          // the checksum row
+  std::vector<std::string> notes;                        // entries skipped, by name
+  std::map<std::string, uint64_t, std::less<>> rowHash;  // every row but the checksum's
+  uint64_t sum = 0;                                      // of rowHash
+  std::optional<uint64_t> stored;                        // the checksum row
 };
 
 // Every entry of the kv table; entries of a type the game cannot hold are skipped with a note
@@ -235,7 +237,8 @@ bool ReadRows(sqlite3* db, const std::string& path, FileContents& c) {
     std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(all.s, 0)));
     std::string raw;
     if (valueType == SQLITE_BLOB || valueType == SQLITE_TEXT) {
-      const void* b = valueType == SQLITE_BLOB ? sqlite3_column_blob(all.s, 1) : sqlite3_column_text(all.s, 1);
+      const void* b =
+          valueType == SQLITE_BLOB ? sqlite3_column_blob(all.s, 1) : sqlite3_column_text(all.s, 1);
       raw.assign(static_cast<const char*>(b ? b : ""), static_cast<size_t>(sqlite3_column_bytes(all.s, 1)));
     } else if (valueType == SQLITE_INTEGER) {
       raw = std::to_string(sqlite3_column_int64(all.s, 1));
@@ -250,7 +253,8 @@ bool ReadRows(sqlite3* db, const std::string& path, FileContents& c) {
     uint64_t h = RowHash(key, valueType, raw);
     c.sum += h;
     if (keyType != SQLITE_TEXT) {
-      c.notes.push_back("store: skipping an entry in " + path + " whose key is not text (" + Quoted(key) + ")");
+      c.notes.push_back("store: skipping an entry in " + path + " whose key is not text (" + Quoted(key) +
+                        ")");
       continue;
     }
     c.rowHash[key] = h;
@@ -333,7 +337,8 @@ Layout ReadLayout(sqlite3* db) {
   l.readable = true;
   if (!l.foreign.empty()) return l;
   if (l.version > kFormatVersion)
-    l.foreign = "it was written by a newer version of the game (save format " + std::to_string(l.version) + ")";
+    l.foreign =
+        "it was written by a newer version of the game (save format " + std::to_string(l.version) + ")";
   else if (l.version < 0 || (l.version != 0 && !l.hasTable))
     l.foreign = "its version stamp " + std::to_string(l.version) + " is not the game's";
   return l;
@@ -385,7 +390,8 @@ struct KvStore::Backend {
     // A clean exit leaves a verified copy of what the file holds.
     if (db && !readOnly) {
       std::string why;
-      if (!BackUp(why) && log) log->Write("store: cannot write the backup copy of " + path + " (" + why + ")");
+      if (!BackUp(why) && log)
+        log->Write("store: cannot write the backup copy of " + path + " (" + why + ")");
     }
     Close();
     lock.Release();
@@ -509,7 +515,8 @@ struct KvStore::Backend {
     if (sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
       return fail(Error());
     sqlite3_wal_autocheckpoint(db, kCheckpointPages);
-    if (!layout.hasTable && (sqlite3_exec(db, kTableSql, nullptr, nullptr, nullptr) != SQLITE_OK || !PrepareWrites()))
+    if (!layout.hasTable &&
+        (sqlite3_exec(db, kTableSql, nullptr, nullptr, nullptr) != SQLITE_OK || !PrepareWrites()))
       return fail(Error());
     rowHash = std::move(c.rowHash);
     sum = c.sum;
@@ -609,8 +616,8 @@ struct KvStore::Backend {
     fs::remove(next, ec);  // left by a crash while copying: ours, and never the copy in use
     fs::remove(next + "-journal", ec);
     sqlite3* copy = nullptr;
-    int rc = sqlite3_open_v2(next.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
-                             nullptr);
+    int rc = sqlite3_open_v2(next.c_str(), &copy,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc == SQLITE_OK) rc = CopyDatabase(copy, db);
     std::string mode;
     if (rc == SQLITE_OK && (!StepText(copy, "PRAGMA journal_mode=DELETE", mode) || mode != "delete"))
@@ -981,7 +988,8 @@ bool RestoreCopy(const std::string& copy, const std::string& path, std::string* 
   sqlite3 *src = nullptr, *dst = nullptr;
   std::string uri = FileUri(copy, "mode=ro");
   int rc = sqlite3_open_v2(uri.c_str(), &src, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-  if (rc == SQLITE_OK) rc = sqlite3_open_v2(path.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_open_v2(path.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
   if (rc == SQLITE_OK) rc = CopyDatabase(dst, src);
   if (rc != SQLITE_OK) *why = dst ? sqlite3_errmsg(dst) : src ? sqlite3_errmsg(src) : "cannot open";
   sqlite3_close(dst);
@@ -1074,8 +1082,8 @@ std::unique_ptr<KvStore> OpenStoreFile(const std::string& path, Log& log, std::s
     opened = backend->Open(store->values_, notes, err);
   }
   auto refuseForeign = [&](const std::string& why) {
-    Refuse("save file " + path + " is not a save of this game (" + Printable(why) + "); nothing was changed", log,
-           refused);
+    Refuse("save file " + path + " is not a save of this game (" + Printable(why) + "); nothing was changed",
+           log, refused);
     return refused ? nullptr : std::move(store);
   };
   std::string copyWhy, copyTime;

@@ -40,7 +40,8 @@ void RegisterUiComponents(SceneRegistry& r) {
     f.Read("scaleWithScreenSize", c.scaleWithScreenSize);
     f.Read("fitSize", c.fitSize);
     if (c.fitSize.x < 0.0f || c.fitSize.y < 0.0f)
-      f.Fail("fitSize", "sizes of 0 (no fit) or more", std::to_string(c.fitSize.x) + ", " + std::to_string(c.fitSize.y));
+      f.Fail("fitSize", "sizes of 0 (no fit) or more",
+             std::to_string(c.fitSize.x) + ", " + std::to_string(c.fitSize.y));
     f.Read("faceCamera", c.faceCamera);
   });
   r.Component<Image>("Image", [](Image& c, FieldReader& f) {

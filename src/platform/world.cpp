@@ -33,8 +33,12 @@ void ForSubtree(Object& root, F&& f) {
 }
 }  // namespace
 
-World* World::Current() { return LiveWorlds().empty() ? nullptr : LiveWorlds().back(); }
-World& World::Get() { return *Current(); }
+World* World::Current() {
+  return LiveWorlds().empty() ? nullptr : LiveWorlds().back();
+}
+World& World::Get() {
+  return *Current();
+}
 
 void World::AddFreshStartReset(void (*reset)()) {
   auto& resets = FreshStartResets();
@@ -74,7 +78,9 @@ World::~World() {
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
-void World::SetStore(std::unique_ptr<KvStore> store) { store_ = store ? std::move(store) : MakeMemoryStore(); }
+void World::SetStore(std::unique_ptr<KvStore> store) {
+  store_ = store ? std::move(store) : MakeMemoryStore();
+}
 
 Object& World::CreateObject(std::string name, Object* parent) {
   uint32_t index;
@@ -94,7 +100,9 @@ Object& World::CreateObject(std::string name, Object* parent) {
   return o;
 }
 
-bool World::IsLive(uint32_t index, uint32_t gen) const { return ObjectAt(index, gen) != nullptr; }
+bool World::IsLive(uint32_t index, uint32_t gen) const {
+  return ObjectAt(index, gen) != nullptr;
+}
 
 Object* World::ObjectAt(uint32_t index, uint32_t gen) const {
   if (index >= slots_.size()) return nullptr;
@@ -171,7 +179,9 @@ Object* World::LoadLevelTemplate(const std::string& resourcePath, Object* parent
 
 // ---- lifecycle ----
 
-void World::BeginLoad() { ++loadDepth_; }
+void World::BeginLoad() {
+  ++loadDepth_;
+}
 
 void World::EndLoad(bool startNow) {
   if (loadDepth_ == 0) return;
@@ -364,7 +374,8 @@ void World::CollectGarbage() {
       skipHooks_[c->listIndex_] = Component::kNoHooks;
     }
     auto& list = c->object_->components_;
-    list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
+               list.end());
   }
   std::vector<Object*> graves;
   graves.swap(graveyard_);
@@ -397,7 +408,9 @@ void World::CollectGarbage() {
 
 // ---- frame loop ----
 
-void World::Step() { Step(frameDelta_); }
+void World::Step() {
+  Step(frameDelta_);
+}
 
 void World::Step(float dt) {
   time_.frameCount++;

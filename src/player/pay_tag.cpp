@@ -12,7 +12,9 @@ bool AllDigits(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
-bool Named(const engine::Object* o, std::string_view name) { return o && o->name() == name; }
+bool Named(const engine::Object* o, std::string_view name) {
+  return o && o->name() == name;
+}
 
 void SetShown(engine::Object* o, bool on) {
   if (o && o->activeSelf() != on) o->SetActive(on);
@@ -21,13 +23,15 @@ void SetShown(engine::Object* o, bool on) {
 }  // namespace
 
 bool PayTag::IsPayPad(const engine::Object& o) {
-  static const char* const kTags[] = {"MachineUnlock", "LuckTag",     "ClothingTag",  "MoneyValue",
-                                      "CasinoStar",    "ExchangeUnlock", "LobbyTag",  "DiceGameTag",
-                                      "CardGameTag",   "HorseGameTag", "CarGameTag"};
+  static const char* const kTags[] = {"MachineUnlock", "LuckTag",        "ClothingTag", "MoneyValue",
+                                      "CasinoStar",    "ExchangeUnlock", "LobbyTag",    "DiceGameTag",
+                                      "CardGameTag",   "HorseGameTag",   "CarGameTag"};
   return std::any_of(std::begin(kTags), std::end(kTags), [&](const char* t) { return o.CompareTag(t); });
 }
 
-void PayTag::Start() { SetShown(Tag.get(), false); }
+void PayTag::Start() {
+  SetShown(Tag.get(), false);
+}
 
 void PayTag::FindTexts(engine::Object& pad) {
   padAmount_ = {};
@@ -44,8 +48,10 @@ void PayTag::FindTexts(engine::Object& pad) {
     engine::Object* o = todo.back();
     todo.pop_back();
     if (auto* t = o->GetComponent<engine::Text>()) {
-      if (!padHint_.get() && (Named(o, "Hint") || Named(o->parent(), "Hint"))) padHint_ = t;
-      else if (!padAmount_.get() && AllDigits(t->PlainText())) padAmount_ = t;
+      if (!padHint_.get() && (Named(o, "Hint") || Named(o->parent(), "Hint")))
+        padHint_ = t;
+      else if (!padAmount_.get() && AllDigits(t->PlainText()))
+        padAmount_ = t;
     }
     for (engine::Object* c : o->children()) todo.push_back(c);
   }

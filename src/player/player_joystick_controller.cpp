@@ -1,12 +1,13 @@
 // PlayerJoyStickController: its movement; resuming it is in player_pause.cpp, its carried stacks in
 // player_stacks.cpp.
+#include "player/player_joystick_controller.h"
+
 #include <cmath>
 
 #include "platform/math.h"
 #include "platform/physics.h"
 #include "player/custom_joystick.h"
 #include "player/player_animation.h"
-#include "player/player_joystick_controller.h"
 
 using engine::Vec3;
 

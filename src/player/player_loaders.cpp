@@ -4,12 +4,12 @@
 #include "player/custom_joystick.h"
 #include "player/nav_mesh_player.h"
 #include "player/pay_tag.h"
-#include "player/stack_count.h"
 #include "player/player_animation.h"
-#include "player/unreferenced/player_controller.h"
-#include "player/unreferenced/player_controls.h"
 #include "player/player_interaction.h"
 #include "player/player_joystick_controller.h"
+#include "player/stack_count.h"
+#include "player/unreferenced/player_controller.h"
+#include "player/unreferenced/player_controls.h"
 #include "ui/level_bounds.h"
 
 void RegisterPlayerComponents(engine::SceneRegistry& r) {

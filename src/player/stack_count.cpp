@@ -52,7 +52,8 @@ void StackCount::LateUpdate() {
     int inColumn = Column > 0 ? static_cast<int>(i) % Column : static_cast<int>(i);
     bool on = inColumn < Drawn;
     SetDrawn(*items[i], on);
-    if (!on && std::none_of(hidden_.begin(), hidden_.end(), [&](const engine::ObjectRef& r) { return r.get() == items[i]; }))
+    if (!on && std::none_of(hidden_.begin(), hidden_.end(),
+                            [&](const engine::ObjectRef& r) { return r.get() == items[i]; }))
       hidden_.emplace_back(items[i]);
   }
   engine::Object* tag = Tag.get();

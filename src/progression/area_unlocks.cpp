@@ -10,11 +10,11 @@
 #include "platform/ui.h"
 #include "platform/world.h"
 #include "player/player_interaction.h"
+#include "progression/spend_guard.h"
 #include "progression/tutorial.h"
 #include "state/currency.h"
 #include "state/game_database.h"
 #include "state/game_manager.h"
-#include "progression/spend_guard.h"
 
 using engine::Object;
 using engine::Vec3;

@@ -47,7 +47,8 @@ void ShopHandler::RefreshUI() {
   // A button the purse could pay but the first table's and exchanger's money holds back says why.
   std::string hint;
   if (!GameDatabase::IsLuckFactorMaxed()) hint = SpendGuard::SpendHint(GameDatabase::LUCKFACTOR_TOTAL());
-  if (hint.empty() && !GameDatabase::IsClothingMaxed()) hint = SpendGuard::SpendHint(GameDatabase::CLOTHING_TOTAL());
+  if (hint.empty() && !GameDatabase::IsClothingMaxed())
+    hint = SpendGuard::SpendHint(GameDatabase::CLOTHING_TOTAL());
   if (hint.empty() && !GameDatabase::IsCasinoStarMaxed())
     hint = SpendGuard::SpendHint(GameDatabase::CASINOSTARVALUE_TOTAL());
   SetText(TMP_Hint, hint);

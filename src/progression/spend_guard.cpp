@@ -32,7 +32,8 @@ const RolleteMachine* FirstTable() {
 bool SpendGuard::AnyExchangerOpen() {
   // Asked by every pad's hint each frame until an exchanger opens: the keys are built once.
   static const std::string kExchangerKeys[] = {"EXCHANGER_CURRENT_UNLOCKED_1", "EXCHANGER_CURRENT_UNLOCKED_2",
-                                               "EXCHANGER_CURRENT_UNLOCKED_3", "EXCHANGER_CURRENT_UNLOCKED_4"};
+                                               "EXCHANGER_CURRENT_UNLOCKED_3",
+                                               "EXCHANGER_CURRENT_UNLOCKED_4"};
   engine::KvStore& s = Store();
   if (s.GetInt("First_Exchange_Unlocked", 0) == 1) return true;
   for (const std::string& key : kExchangerKeys)

@@ -2,16 +2,15 @@
 
 #include <cmath>
 
-#include "platform/camera.h"
-
 #include "machines/rollete_machine.h"
 #include "minigames/game_handlers.h"
 #include "minigames/mini_game_ui.h"
-#include "state/game_database.h"
+#include "platform/camera.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "platform/world.h"
 #include "progression/next_goal.h"
+#include "state/game_database.h"
 #include "ui/modal_panel.h"
 
 namespace {

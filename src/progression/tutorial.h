@@ -76,9 +76,9 @@ class HintCompass : public engine::Component {
  public:
   engine::CompRef<Tutorial> tutorial;
   engine::ObjectRef Player;
-  engine::ObjectRef Pointer;  // shown, placed and turned; its +z points at the target
+  engine::ObjectRef Pointer;           // shown, placed and turned; its +z points at the target
   engine::CompRef<NextGoal> nextGoal;  // optional: the target once the tutorial is done
-  float Distance = 1.3f;      // metres from the player's feet toward the target
+  float Distance = 1.3f;               // metres from the player's feet toward the target
   // The part of the view (0..1 across, 0..1 up) that counts as seen: the top bar and the hint
   // banner cover the rest.
   engine::Vec2 ViewMin{0.05f, 0.22f}, ViewMax{0.95f, 0.9f};

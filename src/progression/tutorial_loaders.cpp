@@ -49,7 +49,8 @@ void RegisterTutorialComponents(engine::SceneRegistry& r) {
     f.Ref("Fill", c.Fill);
     f.Ref("Tutorial", c.tutorial);
     f.Read("CameraSeconds", c.CameraSeconds);
-    if (!(c.CameraSeconds > 0)) f.Fail("CameraSeconds", "a time above 0 seconds", std::to_string(c.CameraSeconds));
+    if (!(c.CameraSeconds > 0))
+      f.Fail("CameraSeconds", "a time above 0 seconds", std::to_string(c.CameraSeconds));
   });
   r.Component<HintArrow>("HintArrow", [](HintArrow& c, engine::FieldReader& f) {
     f.Read("Height", c.Height);

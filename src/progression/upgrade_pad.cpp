@@ -6,9 +6,9 @@
 #include "platform/store.h"
 #include "platform/ui.h"
 #include "platform/world.h"
+#include "progression/spend_guard.h"
 #include "state/game_database.h"
 #include "state/game_manager.h"
-#include "progression/spend_guard.h"
 
 namespace {
 

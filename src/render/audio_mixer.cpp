@@ -17,7 +17,9 @@ void Mixer::PlayMusic(std::shared_ptr<const Clip> clip, float volume) {
   music_ = {std::move(clip), 0, volume};
 }
 
-void Mixer::StopMusic() { music_ = {}; }
+void Mixer::StopMusic() {
+  music_ = {};
+}
 
 void Mixer::Mix(float* out, int frames, int channels) {
   for (int f = 0; f < frames; ++f) {

@@ -21,7 +21,9 @@ struct Noise {
   }
 };
 
-double NoteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+double NoteHz(int midi) {
+  return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
 
 struct Buffer {
   int rate;
@@ -123,7 +125,7 @@ void Normalise(std::vector<float>& s, float peak) {
 
 Clip Coin(int rate) {
   Buffer b(rate, 0.32);
-  Tone(b, 0.0, NoteHz(83), 0.07, 0.5f, 20, {{1, 1.0f}, {2, 0.2f}});   // B5
+  Tone(b, 0.0, NoteHz(83), 0.07, 0.5f, 20, {{1, 1.0f}, {2, 0.2f}});                 // B5
   Tone(b, 0.055, NoteHz(88), 0.26, 0.6f, 14, {{1, 1.0f}, {2, 0.25f}, {3, 0.08f}});  // E6
   Normalise(b.s, 0.8f);
   return {"coin", rate, std::move(b.s)};
@@ -176,7 +178,8 @@ Clip Cheer(int rate) {
   }
   for (int v = 0; v < 10; ++v) {
     double at = 0.05 + 1.5 * (noise.Next() * 0.5 + 0.5);
-    Voice(b, at, 240 + 160 * (noise.Next() * 0.5 + 0.5), 0.5 + 0.3 * (noise.Next() * 0.5 + 0.5), 0.08f, noise);
+    Voice(b, at, 240 + 160 * (noise.Next() * 0.5 + 0.5), 0.5 + 0.3 * (noise.Next() * 0.5 + 0.5), 0.08f,
+          noise);
   }
   Normalise(b.s, 0.7f);
   return {"cheer", rate, std::move(b.s)};
@@ -188,8 +191,8 @@ Clip Victory(int rate) {
     double at, dur;
     int midi;
   };
-  const N fanfare[] = {{0.0, 0.14, 67}, {0.15, 0.14, 72}, {0.3, 0.14, 76}, {0.45, 0.3, 79},
-                       {0.78, 0.14, 76}, {0.93, 0.9, 79}};
+  const N fanfare[] = {{0.0, 0.14, 67}, {0.15, 0.14, 72}, {0.3, 0.14, 76},
+                       {0.45, 0.3, 79}, {0.78, 0.14, 76}, {0.93, 0.9, 79}};
   for (const auto& n : fanfare) {
     Buzz(b, n.at, NoteHz(n.midi), NoteHz(n.midi), n.dur, 0.3f, 2200, 0.015, 0.06, n.dur > 0.5 ? 0.006 : 0.0);
     Buzz(b, n.at, NoteHz(n.midi - 12), NoteHz(n.midi - 12), n.dur, 0.15f, 1200);
@@ -242,7 +245,6 @@ Clip Music(int rate) {
   Normalise(b.s, 0.6f);
   return {"music", rate, std::move(b.s)};
 }
-
 
 // A short bright jingle for a won round: a quick rising arpeggio ending on a bell chord.
 Clip RoundWin(int rate) {
@@ -301,9 +303,11 @@ Clip Wheel(int rate) {
 Clip Dice(int rate) {
   Buffer b(rate, 1.4);
   Noise noise;
-  for (int i = 0; i < 14; ++i) Knock(b, noise, 0.03 * i + 0.01 * noise.Next(), 1400 + 300 * noise.Next(), 0.25f, 0.02);
+  for (int i = 0; i < 14; ++i)
+    Knock(b, noise, 0.03 * i + 0.01 * noise.Next(), 1400 + 300 * noise.Next(), 0.25f, 0.02);
   const double landings[] = {0.62, 0.7, 0.84, 0.9, 1.0, 1.05, 1.12};
-  for (int i = 0; i < 7; ++i) Knock(b, noise, landings[i], 900 + 200 * noise.Next(), 0.5f * (1.0f - 0.1f * i), 0.04);
+  for (int i = 0; i < 7; ++i)
+    Knock(b, noise, landings[i], 900 + 200 * noise.Next(), 0.5f * (1.0f - 0.1f * i), 0.04);
   Normalise(b.s, 0.7f);
   return {"dice", rate, std::move(b.s)};
 }
@@ -357,42 +361,72 @@ Clip Cards(int rate) {
 
 std::string_view SoundName(Sound s) {
   switch (s) {
-    case Sound::Coin: return "coin";
-    case Sound::Click: return "click";
-    case Sound::Upgrade: return "upgrade";
-    case Sound::Yay: return "yay";
-    case Sound::Cheer: return "cheer";
-    case Sound::Victory: return "victory";
-    case Sound::Fail: return "fail";
-    case Sound::Music: return "music";
-    case Sound::RoundWin: return "round_win";
-    case Sound::RoundLoss: return "round_loss";
-    case Sound::Wheel: return "wheel";
-    case Sound::Dice: return "dice";
-    case Sound::Hooves: return "hooves";
-    case Sound::Engine: return "engine";
-    case Sound::Cards: return "cards";
+    case Sound::Coin:
+      return "coin";
+    case Sound::Click:
+      return "click";
+    case Sound::Upgrade:
+      return "upgrade";
+    case Sound::Yay:
+      return "yay";
+    case Sound::Cheer:
+      return "cheer";
+    case Sound::Victory:
+      return "victory";
+    case Sound::Fail:
+      return "fail";
+    case Sound::Music:
+      return "music";
+    case Sound::RoundWin:
+      return "round_win";
+    case Sound::RoundLoss:
+      return "round_loss";
+    case Sound::Wheel:
+      return "wheel";
+    case Sound::Dice:
+      return "dice";
+    case Sound::Hooves:
+      return "hooves";
+    case Sound::Engine:
+      return "engine";
+    case Sound::Cards:
+      return "cards";
   }
   return "";
 }
 
 Clip Synthesize(Sound s, int rate) {
   switch (s) {
-    case Sound::Coin: return Coin(rate);
-    case Sound::Click: return Click(rate);
-    case Sound::Upgrade: return Upgrade(rate);
-    case Sound::Yay: return Yay(rate);
-    case Sound::Cheer: return Cheer(rate);
-    case Sound::Victory: return Victory(rate);
-    case Sound::Fail: return Fail(rate);
-    case Sound::Music: return Music(rate);
-    case Sound::RoundWin: return RoundWin(rate);
-    case Sound::RoundLoss: return RoundLoss(rate);
-    case Sound::Wheel: return Wheel(rate);
-    case Sound::Dice: return Dice(rate);
-    case Sound::Hooves: return Hooves(rate);
-    case Sound::Engine: return Engine(rate);
-    case Sound::Cards: return Cards(rate);
+    case Sound::Coin:
+      return Coin(rate);
+    case Sound::Click:
+      return Click(rate);
+    case Sound::Upgrade:
+      return Upgrade(rate);
+    case Sound::Yay:
+      return Yay(rate);
+    case Sound::Cheer:
+      return Cheer(rate);
+    case Sound::Victory:
+      return Victory(rate);
+    case Sound::Fail:
+      return Fail(rate);
+    case Sound::Music:
+      return Music(rate);
+    case Sound::RoundWin:
+      return RoundWin(rate);
+    case Sound::RoundLoss:
+      return RoundLoss(rate);
+    case Sound::Wheel:
+      return Wheel(rate);
+    case Sound::Dice:
+      return Dice(rate);
+    case Sound::Hooves:
+      return Hooves(rate);
+    case Sound::Engine:
+      return Engine(rate);
+    case Sound::Cards:
+      return Cards(rate);
   }
   return {};
 }
@@ -405,15 +439,15 @@ bool SoundForClipName(std::string_view clipName, Sound* out) {
     Sound sound;
   };
   // Longer, more specific words first ("casinoupgrade" before "upgrade" is the same sound anyway).
-  static const Key kKeys[] = {{"round_win", Sound::RoundWin}, {"roundwin", Sound::RoundWin},
-                              {"round_loss", Sound::RoundLoss}, {"roundloss", Sound::RoundLoss},
-                              {"wheel", Sound::Wheel}, {"dice", Sound::Dice}, {"hooves", Sound::Hooves},
-                              {"engine", Sound::Engine}, {"card", Sound::Cards},
-                              {"cheer", Sound::Cheer}, {"audience", Sound::Cheer}, {"victory", Sound::Victory},
-                              {"win", Sound::Victory}, {"fail", Sound::Fail},       {"lose", Sound::Fail},
-                              {"coin", Sound::Coin},   {"click", Sound::Click},     {"button", Sound::Click},
-                              {"upgrade", Sound::Upgrade}, {"chime", Sound::Upgrade}, {"yay", Sound::Yay},
-                              {"theme", Sound::Music}, {"music", Sound::Music}};
+  static const Key kKeys[] = {
+      {"round_win", Sound::RoundWin},  {"roundwin", Sound::RoundWin}, {"round_loss", Sound::RoundLoss},
+      {"roundloss", Sound::RoundLoss}, {"wheel", Sound::Wheel},       {"dice", Sound::Dice},
+      {"hooves", Sound::Hooves},       {"engine", Sound::Engine},     {"card", Sound::Cards},
+      {"cheer", Sound::Cheer},         {"audience", Sound::Cheer},    {"victory", Sound::Victory},
+      {"win", Sound::Victory},         {"fail", Sound::Fail},         {"lose", Sound::Fail},
+      {"coin", Sound::Coin},           {"click", Sound::Click},       {"button", Sound::Click},
+      {"upgrade", Sound::Upgrade},     {"chime", Sound::Upgrade},     {"yay", Sound::Yay},
+      {"theme", Sound::Music},         {"music", Sound::Music}};
   for (const auto& k : kKeys)
     if (n.find(k.word) != std::string::npos) {
       *out = k.sound;

@@ -15,9 +15,22 @@ struct Clip {
 };
 
 enum class Sound {
-  Coin, Click, Upgrade, Yay, Cheer, Victory, Fail, Music,
+  Coin,
+  Click,
+  Upgrade,
+  Yay,
+  Cheer,
+  Victory,
+  Fail,
+  Music,
   // A table round: the result and what plays while it runs.
-  RoundWin, RoundLoss, Wheel, Dice, Hooves, Engine, Cards,
+  RoundWin,
+  RoundLoss,
+  Wheel,
+  Dice,
+  Hooves,
+  Engine,
+  Cards,
 };
 inline constexpr int kSoundCount = 15;
 

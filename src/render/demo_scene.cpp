@@ -1,9 +1,8 @@
 #include "render/demo_scene.h"
 
 #include <cmath>
-#include <string>
-
 #include <glm/gtc/matrix_transform.hpp>
+#include <string>
 
 #include "render/figure.h"
 
@@ -16,8 +15,11 @@ glm::mat4 At(glm::vec3 p, glm::vec3 size, float yawDeg = 0) {
   return glm::scale(m, size);
 }
 
-const glm::vec4 kChipColours[] = {{0.9f, 0.15f, 0.15f, 1}, {0.15f, 0.35f, 0.95f, 1}, {0.1f, 0.7f, 0.3f, 1},
-                                  {0.6f, 0.2f, 0.85f, 1},  {1.0f, 0.78f, 0.15f, 1}};
+const glm::vec4 kChipColours[] = {{0.9f, 0.15f, 0.15f, 1},
+                                  {0.15f, 0.35f, 0.95f, 1},
+                                  {0.1f, 0.7f, 0.3f, 1},
+                                  {0.6f, 0.2f, 0.85f, 1},
+                                  {1.0f, 0.78f, 0.15f, 1}};
 
 }  // namespace
 
@@ -35,7 +37,8 @@ void DrawDemoScene(Renderer& r, UiDrawer& ui, double time, glm::ivec2 screen) {
   int box = r.Mesh(MeshShape::Box), cyl = r.Mesh(MeshShape::Cylinder), plane = r.Mesh(MeshShape::Plane);
   int chipMesh = r.Mesh(MeshShape::Cylinder, 2.0f, true);
   int sphere = r.Mesh(MeshShape::Sphere), cone = r.Mesh(MeshShape::Cone);
-  GLuint carpet = r.textures().Get("carpet"), felt = r.textures().Get("felt"), chip = r.textures().Get("chip");
+  GLuint carpet = r.textures().Get("carpet"), felt = r.textures().Get("felt"),
+         chip = r.textures().Get("chip");
   GLuint money = r.textures().Get("money"), gold = r.textures().Get("gold"), wood = r.textures().Get("wood");
 
   // Floor 60 x 60 m, carpet tiles of 2 m, slowly scrolling offset to show texture offsets.
@@ -55,8 +58,8 @@ void DrawDemoScene(Renderer& r, UiDrawer& ui, double time, glm::ivec2 screen) {
     for (int p = 0; p < 12; ++p) {
       float a = t * 2.0f + static_cast<float>(p) * 6.2831853f / 12.0f;
       glm::vec3 q = c + glm::vec3(std::cos(a) * 0.55f, 1.08f, std::sin(a) * 0.55f);
-      r.Draw(box, 0, At(q, {0.2f, 0.05f, 0.16f}, -glm::degrees(a)), p % 2 ? glm::vec4(0.1f, 0.1f, 0.1f, 1)
-                                                                        : glm::vec4(0.85f, 0.1f, 0.1f, 1));
+      r.Draw(box, 0, At(q, {0.2f, 0.05f, 0.16f}, -glm::degrees(a)),
+             p % 2 ? glm::vec4(0.1f, 0.1f, 0.1f, 1) : glm::vec4(0.85f, 0.1f, 0.1f, 1));
     }
     r.Draw(cone, gold, At(c + glm::vec3(0, 1.2f, 0), {0.3f, 0.25f, 0.3f}), glm::vec4(1));
     r.Shadow(c + glm::vec3(0, 0.01f, 0), {1.9f, 1.9f}, 0.4f);
@@ -65,7 +68,8 @@ void DrawDemoScene(Renderer& r, UiDrawer& ui, double time, glm::ivec2 screen) {
       int n = 8 + (i * 5 + pile * 3 + static_cast<int>(t * 3)) % 13;
       glm::vec3 base = c + glm::vec3(-2.2f, 0, -0.9f + 0.6f * static_cast<float>(pile));
       for (int k = 0; k < n; ++k)
-        r.Draw(chipMesh, chip, At(base + glm::vec3(0, 0.05f + 0.1f * static_cast<float>(k), 0), {0.45f, 0.09f, 0.45f}),
+        r.Draw(chipMesh, chip,
+               At(base + glm::vec3(0, 0.05f + 0.1f * static_cast<float>(k), 0), {0.45f, 0.09f, 0.45f}),
                kChipColours[(pile + i) % 5]);
       r.Shadow(base + glm::vec3(0, 0.01f, 0), {0.3f, 0.3f}, 0.35f);
     }
@@ -76,9 +80,10 @@ void DrawDemoScene(Renderer& r, UiDrawer& ui, double time, glm::ivec2 screen) {
   r.Draw(box, wood, At(counter + glm::vec3(0, 0.5f, 0), {3, 1, 1.6f}), glm::vec4(1));
   for (int k = 0; k < 300; ++k) {
     int x = k % 6, z = (k / 6) % 5, y = k / 30;
-    r.Draw(box, money, At(counter + glm::vec3(-1.2f + 0.48f * static_cast<float>(x), 1.05f + 0.1f * static_cast<float>(y),
-                                              -0.6f + 0.3f * static_cast<float>(z)),
-                          {0.42f, 0.09f, 0.24f}),
+    r.Draw(box, money,
+           At(counter + glm::vec3(-1.2f + 0.48f * static_cast<float>(x), 1.05f + 0.1f * static_cast<float>(y),
+                                  -0.6f + 0.3f * static_cast<float>(z)),
+              {0.42f, 0.09f, 0.24f}),
            glm::vec4(1));
   }
 
@@ -92,13 +97,16 @@ void DrawDemoScene(Renderer& r, UiDrawer& ui, double time, glm::ivec2 screen) {
   DrawFigure(r, root, look, pose);
   glm::vec3 carry = FigureCarryPoint(look);
   for (int k = 0; k < 12; ++k)
-    r.Draw(chipMesh, chip, root * At(carry + glm::vec3(0, 0.1f * static_cast<float>(k), 0.1f), {0.4f, 0.09f, 0.4f}),
+    r.Draw(chipMesh, chip,
+           root * At(carry + glm::vec3(0, 0.1f * static_cast<float>(k), 0.1f), {0.4f, 0.09f, 0.4f}),
            kChipColours[k % 5]);
   for (int k = 0; k < 6; ++k)
-    r.Draw(box, money, root * At({0, 0.9f + 0.1f * static_cast<float>(k), -0.35f}, {0.42f, 0.09f, 0.24f}), glm::vec4(1));
+    r.Draw(box, money, root * At({0, 0.9f + 0.1f * static_cast<float>(k), -0.35f}, {0.42f, 0.09f, 0.24f}),
+           glm::vec4(1));
 
   // Customers: walkers, a cheering one and a seated one.
-  const glm::vec4 shirts[] = {{0.9f, 0.3f, 0.3f, 1}, {0.3f, 0.8f, 0.4f, 1}, {0.9f, 0.7f, 0.2f, 1}, {0.6f, 0.3f, 0.8f, 1}};
+  const glm::vec4 shirts[] = {
+      {0.9f, 0.3f, 0.3f, 1}, {0.3f, 0.8f, 0.4f, 1}, {0.9f, 0.7f, 0.2f, 1}, {0.6f, 0.3f, 0.8f, 1}};
   for (int i = 0; i < 6; ++i) {
     float a = t * 0.3f + static_cast<float>(i);
     glm::vec3 p(18.0f + 4.0f * std::cos(a), 0, 6.0f * std::sin(a));
@@ -147,7 +155,8 @@ void DrawDemoScene(Renderer& r, UiDrawer& ui, double time, glm::ivec2 screen) {
   TextStyle hint;
   hint.size = 26 * k;
   hint.color = {0.15f, 0.1f, 0.1f, 1};
-  ui.Text({50 * k, 90 * k, sx - 100 * k, 70 * k}, "Need <color=red>3</color> more chips to play <b>Roulette</b>", hint);
+  ui.Text({50 * k, 90 * k, sx - 100 * k, 70 * k},
+          "Need <color=red>3</color> more chips to play <b>Roulette</b>", hint);
   ImageStyle ring;
   ring.texture = r.textures().Get("ring");
   ring.color = {0.2f, 1, 0.4f, 1};

@@ -1,27 +1,32 @@
 #include "render/figure.h"
 
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace render {
 
-glm::vec3 FigureCarryPoint(const FigureLook& look) { return {0, look.height * 0.5f, look.height * 0.24f}; }
+glm::vec3 FigureCarryPoint(const FigureLook& look) {
+  return {0, look.height * 0.5f, look.height * 0.24f};
+}
 
 namespace {
 
 constexpr float kPi = 3.14159265f;
 
-glm::vec4 Shade(glm::vec4 c, float f) { return {c.x * f, c.y * f, c.z * f, c.w}; }
+glm::vec4 Shade(glm::vec4 c, float f) {
+  return {c.x * f, c.y * f, c.z * f, c.w};
+}
 
 }  // namespace
 
-void FigureParts(const glm::mat4& root, const FigureLook& look, const FigurePose& pose, std::vector<FigurePart>& out) {
+void FigureParts(const glm::mat4& root, const FigureLook& look, const FigurePose& pose,
+                 std::vector<FigurePart>& out) {
   const float h = look.height;
   // Limbs swing a little less than a real stride: the hands and shoes stay inside the mover.
   float swing = std::sin(pose.walkPhase) * 0.42f * pose.walk;
   // The hips sink as the legs spread, so the feet keep to the floor, with a light bounce between.
-  float bob = -0.45f * h * (1.0f - std::cos(swing)) + 0.02f * h * pose.walk * (1.0f - std::fabs(std::sin(pose.walkPhase)));
+  float bob = -0.45f * h * (1.0f - std::cos(swing)) +
+              0.02f * h * pose.walk * (1.0f - std::fabs(std::sin(pose.walkPhase)));
   // Seated, the hips come down to the knees' height (a chair's seat).
   bob -= pose.sit * 0.175f * h;
   glm::mat4 base = glm::translate(root, glm::vec3(0, bob, 0));
@@ -33,8 +38,8 @@ void FigureParts(const glm::mat4& root, const FigureLook& look, const FigurePose
     if (roll != 0.0f) m = glm::rotate(m, roll, glm::vec3(0, 0, 1));
     return m;
   };
-  auto add = [&](MeshShape shape, float ratio, bool low, const glm::mat4& at, glm::vec3 offset, glm::vec3 size,
-                 glm::vec4 color) {
+  auto add = [&](MeshShape shape, float ratio, bool low, const glm::mat4& at, glm::vec3 offset,
+                 glm::vec3 size, glm::vec4 color) {
     color.w *= look.alpha;
     out.push_back({shape, ratio, low, glm::scale(glm::translate(at, offset), size), color});
   };
@@ -55,14 +60,16 @@ void FigureParts(const glm::mat4& root, const FigureLook& look, const FigurePose
   for (int side = -1; side <= 1; side += 2) {
     float s = static_cast<float>(side);
     glm::mat4 thigh = frame({s * 0.075f * h, hipY, 0}, swing * s + sitLeg, 0.0f);
-    add(MeshShape::Capsule, half / legW, true, thigh, {0, -half / 2 + legW / 2, 0}, {legW, half, legW}, look.legs);
+    add(MeshShape::Capsule, half / legW, true, thigh, {0, -half / 2 + legW / 2, 0}, {legW, half, legW},
+        look.legs);
     glm::mat4 shin = glm::rotate(glm::translate(thigh, glm::vec3(0, -legLen / 2 + legW / 2, 0)), -sitLeg,
                                  glm::vec3(1, 0, 0));
     // A touch narrower than the thigh, so the knee reads.
-    add(MeshShape::Capsule, half / legW, true, shin, {0, -half / 2 + legW / 4, 0}, {0.88f * legW, half, 0.88f * legW},
-        look.legs);
+    add(MeshShape::Capsule, half / legW, true, shin, {0, -half / 2 + legW / 4, 0},
+        {0.88f * legW, half, 0.88f * legW}, look.legs);
     // The shoe under the leg's end, toe forward; it turns with the leg (a raised toe in a step).
-    sphere(shin, {0, -0.44f * h + legLen / 2 - legW / 2, 0.02f * h}, {0.085f * h, 0.06f * h, 0.13f * h}, look.shoes);
+    sphere(shin, {0, -0.44f * h + legLen / 2 - legW / 2, 0.02f * h}, {0.085f * h, 0.06f * h, 0.13f * h},
+           look.shoes);
   }
   glm::mat4 torso = frame({0, hipY - 0.03f * h, 0}, 0.0f, 0.0f);
   add(MeshShape::Capsule, bodyH / bodyW, true, torso, {0, 0.21f * h, 0}, {bodyW, bodyH, bodyD}, look.body);
@@ -87,7 +94,8 @@ void FigureParts(const glm::mat4& root, const FigureLook& look, const FigurePose
       roll = roll * (1 - pose.drink) + -0.52f * pose.drink;
     }
     glm::mat4 arm = frame({s * shoulderX, shoulderY, 0}, pitch, roll);
-    add(MeshShape::Capsule, armLen / armW, true, arm, {0, -armLen / 2 + armW / 2, 0}, {armW, armLen, armW}, sleeve);
+    add(MeshShape::Capsule, armLen / armW, true, arm, {0, -armLen / 2 + armW / 2, 0}, {armW, armLen, armW},
+        sleeve);
     sphere(arm, {-s * 0.006f * h, -armLen + armW / 2 - 0.01f * h, 0}, glm::vec3(hand), look.skin);
     if (side > 0 && pose.drink > 0.05f)
       add(MeshShape::Cylinder, 1.6f, true, arm, {0, -armLen, 0.03f * h}, {0.07f * h, 0.11f * h, 0.07f * h},
@@ -108,7 +116,9 @@ void FigureParts(const glm::mat4& root, const FigureLook& look, const FigurePose
 
   // Hair: a scalp set back from the face, and what each style adds to it.
   const glm::vec4& hair = look.hair;
-  auto scalp = [&] { sphere(head, {0, 0.04f * h, -0.025f * h}, {0.215f * h, 0.16f * h, 0.215f * h}, hair, false); };
+  auto scalp = [&] {
+    sphere(head, {0, 0.04f * h, -0.025f * h}, {0.215f * h, 0.16f * h, 0.215f * h}, hair, false);
+  };
   switch (look.hairStyle) {
     case HairStyle::Short:
       scalp();
@@ -143,12 +153,14 @@ MeshDetail FigurePartDetail(const FigurePart& part, float pixelsTall) {
   return part.low ? MeshDetail::Coarse : MeshDetail::Low;
 }
 
-void DrawFigure(Renderer& r, const glm::mat4& root, const FigureLook& look, const FigurePose& pose, bool shadow) {
+void DrawFigure(Renderer& r, const glm::mat4& root, const FigureLook& look, const FigurePose& pose,
+                bool shadow) {
   thread_local std::vector<FigurePart> parts;
   parts.clear();
   FigureParts(root, look, pose, parts);
   float px = r.PixelsTall(glm::vec3(root[3]) + glm::vec3(0, 0.5f * look.height, 0), look.height);
-  for (const FigurePart& p : parts) r.Draw(r.Mesh(p.shape, p.ratio, FigurePartDetail(p, px)), 0, p.model, p.color);
+  for (const FigurePart& p : parts)
+    r.Draw(r.Mesh(p.shape, p.ratio, FigurePartDetail(p, px)), 0, p.model, p.color);
   if (shadow) {
     glm::vec3 feet(root[3]);
     r.Shadow(feet + glm::vec3(0, 0.01f, 0), glm::vec2(0.22f * look.height), 0.45f * look.alpha);

@@ -2,9 +2,8 @@
 // Characters as capsule figures: legs with shoes, body, arms with hands, a round head with a face
 // and one of a few hair styles, posed by a few numbers so walking, carrying and cheering read at
 // phone size without skinned meshes.
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "render/mesh_gen.h"
 #include "render/renderer.h"
@@ -12,12 +11,12 @@
 namespace render {
 
 struct FigurePose {
-  float walkPhase = 0;  // radians; one step per half turn
-  float walk = 0;       // 0 standing .. 1 full stride
-  bool holding = false; // arms forward, carrying a stack
-  float cheer = 0;      // 0..1 arms up
-  float sit = 0;        // 0..1 seated (legs forward)
-  float drink = 0;      // 0..1 the right hand lifts a glass to the mouth
+  float walkPhase = 0;   // radians; one step per half turn
+  float walk = 0;        // 0 standing .. 1 full stride
+  bool holding = false;  // arms forward, carrying a stack
+  float cheer = 0;       // 0..1 arms up
+  float sit = 0;         // 0..1 seated (legs forward)
+  float drink = 0;       // 0..1 the right hand lifts a glass to the mouth
 };
 
 enum class HairStyle { Short, Long, Bun, Curly, Ponytail, Bald };

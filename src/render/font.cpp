@@ -56,8 +56,8 @@ Glyph Font::Rasterise(char32_t cp) {
   g.advance = static_cast<float>(adv) * scale_;
   g.present = true;
   int w = 0, h = 0, xoff = 0, yoff = 0;
-  unsigned char* sdf = stbtt_GetGlyphSDF(&info_, scale_, index, kPadding, 128, 128.0f / kPadding, &w, &h,
-                                         &xoff, &yoff);
+  unsigned char* sdf =
+      stbtt_GetGlyphSDF(&info_, scale_, index, kPadding, 128, 128.0f / kPadding, &w, &h, &xoff, &yoff);
   if (!sdf) return g;  // blank glyph (space): advance only
   if (shelfX_ + w + 1 > kAtlasSize) {
     shelfX_ = 1;
@@ -108,7 +108,9 @@ struct Line {
   float height = 0;  // tallest run's line height in screen px
 };
 
-bool IsSpace(char32_t c) { return c == ' ' || c == '\t'; }
+bool IsSpace(char32_t c) {
+  return c == ' ' || c == '\t';
+}
 
 struct Measurer {
   Font& font;
@@ -123,7 +125,8 @@ struct Measurer {
   }
 };
 
-std::vector<Line> BreakLines(Font& font, const std::vector<TextRun>& runs, float size, float maxWidth, bool wrap) {
+std::vector<Line> BreakLines(Font& font, const std::vector<TextRun>& runs, float size, float maxWidth,
+                             bool wrap) {
   Measurer m{font, size};
   std::vector<Line> lines(1);
   auto lineHeightOf = [&](const TextRun* r) { return font.lineHeight() * m.Scale(r); };

@@ -1,14 +1,14 @@
 #pragma once
 // A TrueType font rasterised on demand into a signed-distance atlas (one byte per texel), so
 // one atlas draws every label size crisply. CPU only; the UI drawer uploads the atlas.
+#include <stb_truetype.h>
+
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <stb_truetype.h>
 
 #include "render/rich_text.h"
 
@@ -76,7 +76,7 @@ struct TextStyle {
   VAlign valign = VAlign::Middle;
   bool wrap = true;
   bool rich = true;
-  bool bold = false;  // the whole label bold (rich text can also bold parts)
+  bool bold = false;      // the whole label bold (rich text can also bold parts)
   bool autoSize = false;  // shrink (down to minSize) until the text fits the box
   float minSize = 10.0f;
   float lineSpacing = 1.0f;
@@ -88,9 +88,9 @@ struct PlacedGlyph {
   glm::vec2 p0, p1;  // screen px, y down
   glm::vec2 uv0, uv1;
   glm::vec4 color;
-  float threshold;   // SDF value of the edge (lower is bolder)
-  float slant;       // italic shear in px at the top
-  float pxPerBase;   // screen px per base px, for antialiasing
+  float threshold;  // SDF value of the edge (lower is bolder)
+  float slant;      // italic shear in px at the top
+  float pxPerBase;  // screen px per base px, for antialiasing
 };
 
 struct TextLayout {

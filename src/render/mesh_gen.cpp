@@ -70,12 +70,12 @@ void AddDisc(MeshData& m, float y, float ny, int segments) {
 MeshData MakeBox() {
   MeshData m;
   const float h = 0.5f;
-  AddQuad(m, {-h, h, -h}, {h, h, -h}, {h, h, h}, {-h, h, h}, {0, 1, 0});        // top
-  AddQuad(m, {-h, -h, h}, {h, -h, h}, {h, -h, -h}, {-h, -h, -h}, {0, -1, 0});   // bottom
-  AddQuad(m, {-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h}, {0, 0, -1});   // back
-  AddQuad(m, {h, -h, h}, {-h, -h, h}, {-h, h, h}, {h, h, h}, {0, 0, 1});        // front
-  AddQuad(m, {h, -h, -h}, {h, -h, h}, {h, h, h}, {h, h, -h}, {1, 0, 0});        // right
-  AddQuad(m, {-h, -h, h}, {-h, -h, -h}, {-h, h, -h}, {-h, h, h}, {-1, 0, 0});   // left
+  AddQuad(m, {-h, h, -h}, {h, h, -h}, {h, h, h}, {-h, h, h}, {0, 1, 0});       // top
+  AddQuad(m, {-h, -h, h}, {h, -h, h}, {h, -h, -h}, {-h, -h, -h}, {0, -1, 0});  // bottom
+  AddQuad(m, {-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h}, {0, 0, -1});  // back
+  AddQuad(m, {h, -h, h}, {-h, -h, h}, {-h, h, h}, {h, h, h}, {0, 0, 1});       // front
+  AddQuad(m, {h, -h, -h}, {h, -h, h}, {h, h, h}, {h, h, -h}, {1, 0, 0});       // right
+  AddQuad(m, {-h, -h, h}, {-h, -h, -h}, {-h, h, -h}, {-h, h, h}, {-1, 0, 0});  // left
   return m;
 }
 
@@ -185,24 +185,36 @@ MeshData MakeShape(MeshShape shape, float capsuleRatio, MeshDetail detail) {
   const bool low = detail != MeshDetail::Full;
   const int seg = detail == MeshDetail::Coarse ? 8 : low ? 10 : 20;
   switch (shape) {
-    case MeshShape::Box: return MakeBox();
-    case MeshShape::Cylinder: return MakeCylinder(seg);
+    case MeshShape::Box:
+      return MakeBox();
+    case MeshShape::Cylinder:
+      return MakeCylinder(seg);
     case MeshShape::Sphere:
       return detail == MeshDetail::Coarse ? MakeSphere(4, 7) : low ? MakeSphere(6, 10) : MakeSphere();
     case MeshShape::Capsule:
       return detail == MeshDetail::Coarse ? MakeCapsule(capsuleRatio, 2, 7)
              : low                        ? MakeCapsule(capsuleRatio, 3, 10)
                                           : MakeCapsule(capsuleRatio);
-    case MeshShape::Plane: return MakePlane();
-    case MeshShape::Quad: return MakeQuad();
-    case MeshShape::Cone: return MakeCone(seg);
-    case MeshShape::BoxTop: return MakeBoxPart(0);
-    case MeshShape::BoxSides: return MakeBoxPart(1);
-    case MeshShape::BoxBottom: return MakeBoxPart(2);
-    case MeshShape::CylinderTop: return MakeCylinderPart(0, seg);
-    case MeshShape::CylinderSides: return MakeCylinderPart(1, seg);
-    case MeshShape::CylinderBottom: return MakeCylinderPart(2, seg);
-    case MeshShape::Count: break;
+    case MeshShape::Plane:
+      return MakePlane();
+    case MeshShape::Quad:
+      return MakeQuad();
+    case MeshShape::Cone:
+      return MakeCone(seg);
+    case MeshShape::BoxTop:
+      return MakeBoxPart(0);
+    case MeshShape::BoxSides:
+      return MakeBoxPart(1);
+    case MeshShape::BoxBottom:
+      return MakeBoxPart(2);
+    case MeshShape::CylinderTop:
+      return MakeCylinderPart(0, seg);
+    case MeshShape::CylinderSides:
+      return MakeCylinderPart(1, seg);
+    case MeshShape::CylinderBottom:
+      return MakeCylinderPart(2, seg);
+    case MeshShape::Count:
+      break;
   }
   return MakeBox();
 }

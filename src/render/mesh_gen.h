@@ -3,17 +3,27 @@
 // box [-0.5, 0.5]^3 so a look's size is simply its scale; the capsule keeps round caps by being
 // generated for its height-to-width ratio.
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 namespace render {
 
 // The *Top/*Sides/*Bottom parts are the pieces of a box or cylinder, for looks that give each
 // its own material (a card's face, a chip's top); they follow each other in that order.
 enum class MeshShape : uint8_t {
-  Box, Cylinder, Sphere, Capsule, Plane, Quad, Cone,
-  BoxTop, BoxSides, BoxBottom, CylinderTop, CylinderSides, CylinderBottom,
+  Box,
+  Cylinder,
+  Sphere,
+  Capsule,
+  Plane,
+  Quad,
+  Cone,
+  BoxTop,
+  BoxSides,
+  BoxBottom,
+  CylinderTop,
+  CylinderSides,
+  CylinderBottom,
   Count
 };
 

@@ -7,7 +7,8 @@ namespace render {
 namespace {
 
 float Rand(uint32_t seed, int i, int k) {
-  uint32_t h = seed * 0x9E3779B1u ^ (static_cast<uint32_t>(i) * 0x85EBCA77u) ^ (static_cast<uint32_t>(k) * 0xC2B2AE3Du);
+  uint32_t h = seed * 0x9E3779B1u ^ (static_cast<uint32_t>(i) * 0x85EBCA77u) ^
+               (static_cast<uint32_t>(k) * 0xC2B2AE3Du);
   h ^= h >> 15;
   h *= 0x2C1B3C6Du;
   h ^= h >> 12;
@@ -17,20 +18,26 @@ float Rand(uint32_t seed, int i, int k) {
 }
 
 // Distance travelled after t seconds from speed v under linear drag k.
-float Dragged(float v, float k, float t) { return v * (1.0f - std::exp(-k * t)) / k; }
+float Dragged(float v, float k, float t) {
+  return v * (1.0f - std::exp(-k * t)) / k;
+}
 // Height with gravity g and drag k (falls toward the terminal speed g / k).
 float DraggedFall(float v, float g, float k, float t) {
   return (v + g / k) * (1.0f - std::exp(-k * t)) / k - g * t / k;
 }
 
-const glm::vec4 kConfettiColours[] = {{0.95f, 0.2f, 0.25f, 1}, {0.2f, 0.5f, 1.0f, 1}, {0.25f, 0.85f, 0.35f, 1},
-                                      {1.0f, 0.85f, 0.2f, 1},  {0.75f, 0.3f, 0.95f, 1}, {1.0f, 0.55f, 0.15f, 1}};
+const glm::vec4 kConfettiColours[] = {{0.95f, 0.2f, 0.25f, 1},  {0.2f, 0.5f, 1.0f, 1},
+                                      {0.25f, 0.85f, 0.35f, 1}, {1.0f, 0.85f, 0.2f, 1},
+                                      {0.75f, 0.3f, 0.95f, 1},  {1.0f, 0.55f, 0.15f, 1}};
 
 }  // namespace
 
-bool EffectFinished(const EffectParams& p, double elapsed) { return !p.loop && elapsed >= p.duration; }
+bool EffectFinished(const EffectParams& p, double elapsed) {
+  return !p.loop && elapsed >= p.duration;
+}
 
-void EmitParticles(const EffectParams& p, glm::vec3 origin, double elapsed, std::vector<ParticleInstance>& out) {
+void EmitParticles(const EffectParams& p, glm::vec3 origin, double elapsed,
+                   std::vector<ParticleInstance>& out) {
   if (elapsed < 0 || EffectFinished(p, elapsed)) return;
   const float s = p.size;
   const float dur = std::max(0.05f, p.duration);
@@ -42,8 +49,12 @@ void EmitParticles(const EffectParams& p, glm::vec3 origin, double elapsed, std:
         life = dur * (0.35f + 0.25f * r3);
         start = (dur - life) * (static_cast<float>(i) + r0) / static_cast<float>(p.count);
         break;
-      case EffectKind::Confetti: life = dur * (0.7f + 0.3f * r3); break;
-      case EffectKind::Burst: life = dur * (0.5f + 0.5f * r3); break;
+      case EffectKind::Confetti:
+        life = dur * (0.7f + 0.3f * r3);
+        break;
+      case EffectKind::Burst:
+        life = dur * (0.5f + 0.5f * r3);
+        break;
     }
     double age = elapsed - start;
     if (p.loop) age = std::fmod(age + dur * 4, static_cast<double>(dur));
@@ -56,7 +67,8 @@ void EmitParticles(const EffectParams& p, glm::vec3 origin, double elapsed, std:
       case EffectKind::Sparkles: {
         // Twinkling stars around and rising above the origin.
         float rad = s * (0.2f + 0.6f * r1);
-        q.pos = origin + glm::vec3(std::cos(ang) * rad, s * (0.1f + 0.9f * r2) + s * 0.5f * u, std::sin(ang) * rad);
+        q.pos = origin +
+                glm::vec3(std::cos(ang) * rad, s * (0.1f + 0.9f * r2) + s * 0.5f * u, std::sin(ang) * rad);
         float twinkle = std::sin(u * 3.14159f);
         q.size = s * (0.12f + 0.12f * r3) * twinkle;
         q.color = p.color;
@@ -69,9 +81,9 @@ void EmitParticles(const EffectParams& p, glm::vec3 origin, double elapsed, std:
         // Shot up in a cone, then fluttering down in many colours.
         float up = s * (5.0f + 3.0f * r1), side = s * (1.5f + 2.5f * r2);
         float flutter = 0.25f * s * std::sin(t * (6.0f + 4.0f * r3) + r0 * 10.0f);
-        q.pos = origin + glm::vec3(std::cos(ang) * Dragged(side, 1.5f, t) + flutter,
-                                   DraggedFall(up, 9.8f * s, 2.5f, t),
-                                   std::sin(ang) * Dragged(side, 1.5f, t));
+        q.pos =
+            origin + glm::vec3(std::cos(ang) * Dragged(side, 1.5f, t) + flutter,
+                               DraggedFall(up, 9.8f * s, 2.5f, t), std::sin(ang) * Dragged(side, 1.5f, t));
         q.size = s * (0.10f + 0.06f * r2);
         q.color = kConfettiColours[i % 6];
         q.color.w *= 1.0f - std::max(0.0f, (u - 0.8f) / 0.2f);
@@ -84,8 +96,9 @@ void EmitParticles(const EffectParams& p, glm::vec3 origin, double elapsed, std:
         float speed = s * (4.0f + 3.0f * r1);
         float d = Dragged(speed, 4.0f, t);
         float lift = s * (0.4f + 0.8f * r2);
-        q.pos = origin + glm::vec3(std::cos(ang) * d, s * 0.3f + Dragged(lift * 3.0f, 4.0f, t) - 0.5f * s * t * t,
-                                   std::sin(ang) * d);
+        q.pos =
+            origin + glm::vec3(std::cos(ang) * d, s * 0.3f + Dragged(lift * 3.0f, 4.0f, t) - 0.5f * s * t * t,
+                               std::sin(ang) * d);
         q.size = s * (0.18f + 0.14f * r3) * (1.0f - 0.6f * u);
         q.color = (i % 3 == 0) ? glm::vec4(1, 1, 0.9f, p.color.w) : p.color;
         q.color.w *= 1.0f - u * u;

@@ -2,9 +2,8 @@
 // Effect particles computed from the time since the effect was (re)started, so an effect needs
 // no per-frame state: showing it again restarts it from the first particle.
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 namespace render {
 
@@ -32,7 +31,8 @@ struct ParticleInstance {
 };
 
 // Appends the particles alive `elapsed` seconds after the start.
-void EmitParticles(const EffectParams& p, glm::vec3 origin, double elapsed, std::vector<ParticleInstance>& out);
+void EmitParticles(const EffectParams& p, glm::vec3 origin, double elapsed,
+                   std::vector<ParticleInstance>& out);
 bool EffectFinished(const EffectParams& p, double elapsed);
 
 }  // namespace render

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -165,7 +164,9 @@ void main() {
 }
 )";
 
-glm::vec4 Row(const glm::mat4& m, int r) { return {m[0][r], m[1][r], m[2][r], m[3][r]}; }
+glm::vec4 Row(const glm::mat4& m, int r) {
+  return {m[0][r], m[1][r], m[2][r], m[3][r]};
+}
 
 }  // namespace
 
@@ -178,7 +179,9 @@ glm::mat4 ProjectionMatrix(const Camera& c, float aspect) {
   return glm::perspective(glm::radians(c.fovDeg), aspect, c.nearZ, c.farZ);
 }
 
-Renderer::~Renderer() { Shutdown(); }
+Renderer::~Renderer() {
+  Shutdown();
+}
 
 bool Renderer::Init(std::string* error) {
   meshProgram_ = BuildProgram("mesh", kMeshVs, kMeshFs, error);
@@ -238,14 +241,17 @@ int Renderer::AddMesh(const MeshData& data, bool closed) {
   glGenBuffers(1, &m.ibo);
   glBindVertexArray(m.vao);
   glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)), data.vertices.data(),
-               GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)),
+               data.vertices.data(), GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, pos)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, normal)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, uv)));
   for (GLuint loc = 3; loc <= 10; ++loc) {
     glEnableVertexAttribArray(loc);
     glVertexAttribDivisor(loc, 1);
@@ -262,7 +268,8 @@ int Renderer::AddMesh(const MeshData& data, bool closed) {
 
 int Renderer::Mesh(MeshShape shape, float capsuleRatio, MeshDetail detail) {
   int bucket = 0;
-  if (shape == MeshShape::Capsule) bucket = static_cast<int>(std::lround(std::clamp(capsuleRatio, 1.0f, 20.0f) * 10.0f));
+  if (shape == MeshShape::Capsule)
+    bucket = static_cast<int>(std::lround(std::clamp(capsuleRatio, 1.0f, 20.0f) * 10.0f));
   int key = (static_cast<int>(shape) * 1000 + bucket) * 3 + static_cast<int>(detail);
   auto it = meshIds_.find(key);
   if (it != meshIds_.end()) return it->second;
@@ -314,13 +321,13 @@ float Renderer::PixelsTall(glm::vec3 at, float height) const {
   return height / (2.0f * d * tanHalf) * static_cast<float>(viewport_.y);
 }
 
-void Renderer::Draw(int mesh, GLuint texture, const glm::mat4& model, glm::vec4 color, glm::vec4 uv, bool unlit,
-                    bool twoSided) {
+void Renderer::Draw(int mesh, GLuint texture, const glm::mat4& model, glm::vec4 color, glm::vec4 uv,
+                    bool unlit, bool twoSided) {
   if (mesh < 0 || mesh >= static_cast<int>(meshes_.size()) || color.w <= 0.002f) return;
   // Out of the camera's view: not sent at all (the software rasteriser transforms every vertex
   // it is given on the main thread).
-  float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                          glm::length(glm::vec3(model[2]))});
+  float scale = std::max(
+      {glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
   if (!InView(glm::vec3(model[3]), meshes_[static_cast<size_t>(mesh)].radius * scale)) {
     stats_.culled++;
     return;
@@ -371,7 +378,8 @@ void Renderer::DrawBatch(const BatchKey& key, const InstanceData* offset, size_t
   auto base = reinterpret_cast<uintptr_t>(offset);
   const GLsizei stride = sizeof(InstanceData);
   for (GLuint i = 0; i < 5; ++i)
-    glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + i * sizeof(glm::vec4)));
+    glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + i * sizeof(glm::vec4)));
   for (GLuint i = 0; i < 3; ++i)
     glVertexAttribPointer(8 + i, 3, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(base + offsetof(InstanceData, n0) + i * sizeof(glm::vec3)));
@@ -423,8 +431,9 @@ void Renderer::Flush() {
   std::vector<float>& particleData = particleData_;
   particleData.clear();
   for (const auto& p : particles_) {
-    particleData.insert(particleData.end(), {p.pos.x, p.pos.y, p.pos.z, p.size, p.color.x, p.color.y, p.color.z,
-                                             p.color.w, p.rotation, static_cast<float>(p.shape), 0.0f, 0.0f});
+    particleData.insert(particleData.end(),
+                        {p.pos.x, p.pos.y, p.pos.z, p.size, p.color.x, p.color.y, p.color.z, p.color.w,
+                         p.rotation, static_cast<float>(p.shape), 0.0f, 0.0f});
   }
   size_t particleBytes = particleData.size() * sizeof(float);
   std::vector<uint8_t>& all = upload_;

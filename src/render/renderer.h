@@ -3,12 +3,11 @@
 // and pass), simple sun-and-sky lighting, soft blob shadows, transparent looks sorted back to
 // front, and effect particles as camera-facing billboards.
 #include <cstdint>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "render/gl.h"
 #include "render/mesh_gen.h"
@@ -35,8 +34,8 @@ struct FrameStats {
   int triangles = 0;
   int particles = 0;
   int shadows = 0;
-  int culled = 0;       // looks outside the view, not sent
-  int culledBatches = 0; // draw calls with back faces culled
+  int culled = 0;         // looks outside the view, not sent
+  int culledBatches = 0;  // draw calls with back faces culled
 };
 
 class Renderer {
@@ -101,8 +100,8 @@ class Renderer {
   };
   struct KeyHash {
     size_t operator()(const BatchKey& k) const {
-      return static_cast<size_t>(k.mesh) * 1000003u ^ static_cast<size_t>(k.texture) * 7919u ^ (k.unlit ? 1u : 0u) ^
-             static_cast<size_t>(k.faces) << 1;
+      return static_cast<size_t>(k.mesh) * 1000003u ^ static_cast<size_t>(k.texture) * 7919u ^
+             (k.unlit ? 1u : 0u) ^ static_cast<size_t>(k.faces) << 1;
     }
   };
   struct Transparent {

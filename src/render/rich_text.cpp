@@ -37,7 +37,9 @@ std::u32string DecodeUtf8(std::string_view s) {
   return out;
 }
 
-bool ParseColor(std::string_view s, glm::vec4* out) { return engine::ParseColor(s, out); }
+bool ParseColor(std::string_view s, glm::vec4* out) {
+  return engine::ParseColor(s, out);
+}
 
 std::vector<TextRun> ParseRichText(std::string_view utf8, glm::vec4 baseColor, bool rich) {
   // The markup rules are the UI widgets' own (what a label "says" headless is what is drawn);

@@ -2,11 +2,10 @@
 // Rich-text markup of the game's labels (<color=red>3</color>, <color=#FFD700>, <b>, <i>,
 // <size=120%>) as runs of characters to draw. The markup rules are the UI widgets' (ui.h):
 // unknown or malformed tags stay in the text as typed, so a stray '<' in a name shows as itself.
+#include <glm/glm.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace render {
 

@@ -16,7 +16,9 @@ struct Rgb {
   float r, g, b;
 };
 
-Rgb Mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Rgb Mix(Rgb a, Rgb b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
 
 float Hash(int x, int y, int seed) {
   uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
@@ -29,7 +31,9 @@ float Hash(int x, int y, int seed) {
 float Noise(float x, float y, int period, int seed) {
   int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
   float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
-  auto w = [&](int i, int j) { return Hash(((x0 + i) % period + period) % period, ((y0 + j) % period + period) % period, seed); };
+  auto w = [&](int i, int j) {
+    return Hash(((x0 + i) % period + period) % period, ((y0 + j) % period + period) % period, seed);
+  };
   float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
   float a = w(0, 0) + (w(1, 0) - w(0, 0)) * sx;
   float b = w(0, 1) + (w(1, 1) - w(0, 1)) * sx;
@@ -62,17 +66,21 @@ float Smooth(float e0, float e1, float x) {
 }  // namespace
 
 std::vector<std::string> PatternNames() {
-  return {"carpet", "felt", "wood", "gold", "chip", "money", "checker", "marble", "circle", "ring", "soft", "tiles",
-          "cards_red", "cards_black", "coin", "star", "arrow", "knob", "wainscot", "marble_tiles", "carpet_blue",
-          "carpet_purple", "parquet", "planks", "checker_tiles", "slot_face", "leaves", "runner", "showroom"};
+  return {"carpet",        "felt",         "wood",        "gold",          "chip",    "money",
+          "checker",       "marble",       "circle",      "ring",          "soft",    "tiles",
+          "cards_red",     "cards_black",  "coin",        "star",          "arrow",   "knob",
+          "wainscot",      "marble_tiles", "carpet_blue", "carpet_purple", "parquet", "planks",
+          "checker_tiles", "slot_face",    "leaves",      "runner",        "showroom"};
 }
 
 namespace {
 
 // Marble's veins at a point of a tile (0..1 in and out of the picture), for the marble floors.
 float Veins(float u, float v, int period, int seed) {
-  float n = Noise(u * static_cast<float>(period), v * static_cast<float>(period), period, seed) * 0.6f +
-            Noise(u * static_cast<float>(period) * 4, v * static_cast<float>(period) * 4, period * 4, seed + 1) * 0.4f;
+  float n =
+      Noise(u * static_cast<float>(period), v * static_cast<float>(period), period, seed) * 0.6f +
+      Noise(u * static_cast<float>(period) * 4, v * static_cast<float>(period) * 4, period * 4, seed + 1) *
+          0.4f;
   return std::pow(std::fabs(std::sin((u * 2 + v + n * 3) * 3.14159265f)), 10.0f);
 }
 
@@ -132,11 +140,14 @@ Image MakePattern(std::string_view name) {
         float pv = (h - 0.12f) / 0.96f;
         float edge = std::min({pu, 1.0f - pu, pv, 1.0f - pv});
         Rgb c = Mix(woodDark, woodLight, 0.45f + 0.35f * grain);
-        if (edge < 0.05f) c = Mix(woodDark, woodLight, 0.25f + 0.2f * grain);
-        else if (edge < 0.085f) c = Mix(woodLight, Rgb{0.62f, 0.38f, 0.2f}, pv > 0.5f ? 0.6f : 0.2f);
+        if (edge < 0.05f)
+          c = Mix(woodDark, woodLight, 0.25f + 0.2f * grain);
+        else if (edge < 0.085f)
+          c = Mix(woodLight, Rgb{0.62f, 0.38f, 0.2f}, pv > 0.5f ? 0.6f : 0.2f);
         return c;
       }
-      if (h < 1.2f) return Mix(gold, Rgb{1.0f, 0.88f, 0.55f}, Smooth(1.08f, 1.16f, h) * (1.0f - Smooth(1.16f, 1.2f, h)));
+      if (h < 1.2f)
+        return Mix(gold, Rgb{1.0f, 0.88f, 0.55f}, Smooth(1.08f, 1.16f, h) * (1.0f - Smooth(1.16f, 1.2f, h)));
       if (h > 3.75f) return h > 3.86f ? Mix(gold, Rgb{1.0f, 0.9f, 0.6f}, 0.4f) : Rgb{0.93f, 0.87f, 0.74f};
       Rgb paper{1.0f, 0.93f, 0.8f}, stripe{0.94f, 0.83f, 0.64f};
       float su = std::fmod(u * 8.0f, 1.0f);
@@ -165,8 +176,10 @@ Image MakePattern(std::string_view name) {
       return c;
     });
   }
-  if (name == "carpet_blue") return RoyalCarpet({0.10f, 0.18f, 0.45f}, {0.05f, 0.08f, 0.25f}, {0.86f, 0.66f, 0.28f}, 13);
-  if (name == "carpet_purple") return RoyalCarpet({0.36f, 0.12f, 0.42f}, {0.2f, 0.05f, 0.24f}, {0.88f, 0.7f, 0.32f}, 14);
+  if (name == "carpet_blue")
+    return RoyalCarpet({0.10f, 0.18f, 0.45f}, {0.05f, 0.08f, 0.25f}, {0.86f, 0.66f, 0.28f}, 13);
+  if (name == "carpet_purple")
+    return RoyalCarpet({0.36f, 0.12f, 0.42f}, {0.2f, 0.05f, 0.24f}, {0.88f, 0.7f, 0.32f}, 14);
   if (name == "parquet") {
     // Basket-weave oak: four by four squares, each of three strips, turned a quarter in turn.
     return Generate(256, [&](float u, float v, int, int, float&) {
@@ -192,8 +205,10 @@ Image MakePattern(std::string_view name) {
       float tone = Hash(row, static_cast<int>(pu * 2.0f), 17);
       float grain = Noise(pu * 6.0f, rv * 10.0f + static_cast<float>(row) * 3.0f, 6, 18);
       float ring = 0.5f + 0.5f * std::sin((rv * 3.0f + grain * 2.0f) * 6.2831853f);
-      Rgb c = Mix(Rgb{0.22f, 0.11f, 0.06f}, Rgb{0.42f, 0.23f, 0.12f}, 0.25f + 0.35f * tone + 0.3f * ring * grain);
-      float seam = std::min({rv, 1.0f - rv, std::fabs(std::fmod(pu * 2.0f, 1.0f)) * 8.0f, (1.0f - std::fmod(pu * 2.0f, 1.0f)) * 8.0f});
+      Rgb c =
+          Mix(Rgb{0.22f, 0.11f, 0.06f}, Rgb{0.42f, 0.23f, 0.12f}, 0.25f + 0.35f * tone + 0.3f * ring * grain);
+      float seam = std::min({rv, 1.0f - rv, std::fabs(std::fmod(pu * 2.0f, 1.0f)) * 8.0f,
+                             (1.0f - std::fmod(pu * 2.0f, 1.0f)) * 8.0f});
       return Mix(Rgb{0.1f, 0.05f, 0.03f}, c, Smooth(0.0f, 0.06f, seam));
     });
   }
@@ -382,19 +397,21 @@ Image MakePattern(std::string_view name) {
           d = std::min({c, tri, stem});  // spade
         } else {
           float c = std::min({std::hypot(px, py + 0.38f), std::hypot(px - 0.42f, py + 0.05f),
-                              std::hypot(px + 0.42f, py + 0.05f)}) - 0.36f;
+                              std::hypot(px + 0.42f, py + 0.05f)}) -
+                    0.36f;
           float stem = (py > 0.0f && py < 0.95f) ? std::fabs(px) - 0.08f - py * 0.3f : 1.0f;
           d = std::min(c, stem);  // club
         }
         return d < 0;
       };
-      bool pip = suit(x, y * 0.8f, 0.5f) || suit(x + 0.62f, y * 0.8f + 0.6f, 0.14f) || suit(x - 0.62f, y * 0.8f - 0.6f, 0.14f);
+      bool pip = suit(x, y * 0.8f, 0.5f) || suit(x + 0.62f, y * 0.8f + 0.6f, 0.14f) ||
+                 suit(x - 0.62f, y * 0.8f - 0.6f, 0.14f);
       // Rank marks: as many small bars in the corner as the card's place in the sheet.
       int rank = row * 5 + col + 1;
       bool bar = false;
       for (int k = 0; k < std::min(rank, 7); ++k)
-        bar = bar || (std::fabs(x + 0.7f) < 0.08f && std::fabs(y - (-0.72f + 0.2f * static_cast<float>(k) + 0.7f)) < 0.05f &&
-                      y > -0.1f);
+        bar = bar || (std::fabs(x + 0.7f) < 0.08f &&
+                      std::fabs(y - (-0.72f + 0.2f * static_cast<float>(k) + 0.7f)) < 0.05f && y > -0.1f);
       return pip || bar ? ink : paper;
     });
   }
@@ -531,8 +548,8 @@ GLuint TextureCache::Upload(const std::vector<Image>& levels, bool repeat) {
   glBindTexture(GL_TEXTURE_2D, t);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   for (size_t i = 0; i < levels.size(); ++i)
-    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), GL_RGBA8, levels[i].width, levels[i].height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, levels[i].rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), GL_RGBA8, levels[i].width, levels[i].height, 0,
+                 GL_RGBA, GL_UNSIGNED_BYTE, levels[i].rgba.data());
   GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);

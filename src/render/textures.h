@@ -4,12 +4,11 @@
 // start so the game ships no downloaded art.
 #include <cstdint>
 #include <future>
+#include <glm/glm.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "render/gl.h"
 

@@ -9,7 +9,9 @@
 
 namespace {
 // The balance stays within [0, largest 32-bit value]: a credit near the top saturates.
-int ClampBalance(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, INT_MAX)); }
+int ClampBalance(int64_t v) {
+  return static_cast<int>(std::clamp<int64_t>(v, 0, INT_MAX));
+}
 }  // namespace
 
 void Currency::Add(int value) {
@@ -37,9 +39,15 @@ void Currency::ResetBalance() {
   RefreshCurrencyEvent();
 }
 
-void Currency::RefreshCurrencyEvent() { RefreshCurrency.Raise(GameDatabase::CurrentBalance(), GameDatabase::LastBalance()); }
-void Currency::RefreshChipsEvent() { RefreshChips.Raise(GameDatabase::CurrentChips(), GameDatabase::LastChips()); }
-void Currency::OnCurrencyUpdateEvent() { OnCurrencyUpdate.Raise(); }
+void Currency::RefreshCurrencyEvent() {
+  RefreshCurrency.Raise(GameDatabase::CurrentBalance(), GameDatabase::LastBalance());
+}
+void Currency::RefreshChipsEvent() {
+  RefreshChips.Raise(GameDatabase::CurrentChips(), GameDatabase::LastChips());
+}
+void Currency::OnCurrencyUpdateEvent() {
+  OnCurrencyUpdate.Raise();
+}
 
 void Currency::Start() {
   RefreshCurrencyEvent();

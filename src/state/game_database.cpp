@@ -12,14 +12,24 @@
 
 namespace {
 
-engine::KvStore& Store() { return engine::World::Get().store(); }
+engine::KvStore& Store() {
+  return engine::World::Get().store();
+}
 
-int Get(const char* key, int def = 0) { return Store().GetInt(key, def); }
-void Set(const char* key, int v) { Store().SetInt(key, v); }
-int Amount(const char* key, int def = 0) { return GameDatabase::StoredAmount(Store(), key, def); }
+int Get(const char* key, int def = 0) {
+  return Store().GetInt(key, def);
+}
+void Set(const char* key, int v) {
+  Store().SetInt(key, v);
+}
+int Amount(const char* key, int def = 0) {
+  return GameDatabase::StoredAmount(Store(), key, def);
+}
 
 // Balances never go below 0 nor wrap past the 32-bit top.
-int ClampAmount(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, INT_MAX)); }
+int ClampAmount(int64_t v) {
+  return static_cast<int>(std::clamp<int64_t>(v, 0, INT_MAX));
+}
 
 // The row at index, clamped into the table so a stored level beyond a (shortened) table reads
 // its last row instead of memory that is not there. Null for an empty table.
@@ -106,14 +116,30 @@ void RaiseLevel(GameDatabase::Upgrade upgrade, const char* key, int level, int t
 // ---- balances and level ----
 
 // A balance is never below 0 (every write clamps there); a stored negative one reads as 0.
-int GameDatabase::CurrentBalance() { return Amount(ID_CURRENCY_CURRENT); }
-int GameDatabase::LastBalance() { return Amount(ID_CURRENCY_LAST); }
-int GameDatabase::CurrentChips() { return Amount(ID_CURRENCY_CHIPS_CURRENT); }
-int GameDatabase::LastChips() { return Amount(ID_CURRENCY_CHIPS_LAST); }
-int GameDatabase::CurrentLevel() { return StoredIn(Store(), ID_LEVEL_CURRENT, 1, 1, kLevelCap); }
-void GameDatabase::SetCurrentBalance(int value) { Set(ID_CURRENCY_CURRENT, value); }
-void GameDatabase::SetLastBalance(int value) { Set(ID_CURRENCY_LAST, value); }
-void GameDatabase::SetLevelNo(int levelNo) { Set(ID_LEVEL_CURRENT, levelNo); }
+int GameDatabase::CurrentBalance() {
+  return Amount(ID_CURRENCY_CURRENT);
+}
+int GameDatabase::LastBalance() {
+  return Amount(ID_CURRENCY_LAST);
+}
+int GameDatabase::CurrentChips() {
+  return Amount(ID_CURRENCY_CHIPS_CURRENT);
+}
+int GameDatabase::LastChips() {
+  return Amount(ID_CURRENCY_CHIPS_LAST);
+}
+int GameDatabase::CurrentLevel() {
+  return StoredIn(Store(), ID_LEVEL_CURRENT, 1, 1, kLevelCap);
+}
+void GameDatabase::SetCurrentBalance(int value) {
+  Set(ID_CURRENCY_CURRENT, value);
+}
+void GameDatabase::SetLastBalance(int value) {
+  Set(ID_CURRENCY_LAST, value);
+}
+void GameDatabase::SetLevelNo(int levelNo) {
+  Set(ID_LEVEL_CURRENT, levelNo);
+}
 
 void GameDatabase::AddChips(int value) {
   int current = CurrentChips();
@@ -132,29 +158,63 @@ void GameDatabase::DeductChips(int value) {
 
 // ---- switches ----
 
-bool GameDatabase::isAudio() { return ReadSwitch(ID_AUDIO_STATUS); }
-bool GameDatabase::isHaptic() { return ReadSwitch(ID_HAPTIC_STATUS); }
-void GameDatabase::SetAudio(bool isEnable) { Store().SetString(ID_AUDIO_STATUS, isEnable ? "True" : "False"); }
-void GameDatabase::SetHaptic(bool isEnable) { Store().SetString(ID_HAPTIC_STATUS, isEnable ? "True" : "False"); }
+bool GameDatabase::isAudio() {
+  return ReadSwitch(ID_AUDIO_STATUS);
+}
+bool GameDatabase::isHaptic() {
+  return ReadSwitch(ID_HAPTIC_STATUS);
+}
+void GameDatabase::SetAudio(bool isEnable) {
+  Store().SetString(ID_AUDIO_STATUS, isEnable ? "True" : "False");
+}
+void GameDatabase::SetHaptic(bool isEnable) {
+  Store().SetString(ID_HAPTIC_STATUS, isEnable ? "True" : "False");
+}
 
 // ---- families ----
 
-bool GameDatabase::RolleteGameUnlocked() { return Get(MINIGAME_ROLLETE_UNLOCKED, 1) == 1; }
-bool GameDatabase::CardGameUnlocked() { return Get(MINIGAME_CARD_UNLOCKED) == 1; }
-bool GameDatabase::DiceGameUnlocked() { return Get(MINIGAME_DICE_UNLOCKED) == 1; }
-bool GameDatabase::HorseGameUnlocked() { return Get(MINIGAME_HORSE_UNLOCKED) == 1; }
-bool GameDatabase::CarGameUnlocked() { return Get(MINIGAME_CAR_UNLOCKED) == 1; }
-bool GameDatabase::LobbyUnlocked() { return Get(MINIGAME_LOBBY_UNLOCKED) == 1; }
-void GameDatabase::SetRolleteGameUnlock(bool v) { Set(MINIGAME_ROLLETE_UNLOCKED, v ? 1 : 0); }
-void GameDatabase::SetCardGameUnlock(bool v) { Set(MINIGAME_CARD_UNLOCKED, v ? 1 : 0); }
-void GameDatabase::SetDiceGameUnlock(bool v) { Set(MINIGAME_DICE_UNLOCKED, v ? 1 : 0); }
-void GameDatabase::SetHorseGameUnlock(bool v) { Set(MINIGAME_HORSE_UNLOCKED, v ? 1 : 0); }
-void GameDatabase::SetCarGameUnlock(bool v) { Set(MINIGAME_CAR_UNLOCKED, v ? 1 : 0); }
-void GameDatabase::SetLobbyUnlock(bool v) { Set(MINIGAME_LOBBY_UNLOCKED, v ? 1 : 0); }
+bool GameDatabase::RolleteGameUnlocked() {
+  return Get(MINIGAME_ROLLETE_UNLOCKED, 1) == 1;
+}
+bool GameDatabase::CardGameUnlocked() {
+  return Get(MINIGAME_CARD_UNLOCKED) == 1;
+}
+bool GameDatabase::DiceGameUnlocked() {
+  return Get(MINIGAME_DICE_UNLOCKED) == 1;
+}
+bool GameDatabase::HorseGameUnlocked() {
+  return Get(MINIGAME_HORSE_UNLOCKED) == 1;
+}
+bool GameDatabase::CarGameUnlocked() {
+  return Get(MINIGAME_CAR_UNLOCKED) == 1;
+}
+bool GameDatabase::LobbyUnlocked() {
+  return Get(MINIGAME_LOBBY_UNLOCKED) == 1;
+}
+void GameDatabase::SetRolleteGameUnlock(bool v) {
+  Set(MINIGAME_ROLLETE_UNLOCKED, v ? 1 : 0);
+}
+void GameDatabase::SetCardGameUnlock(bool v) {
+  Set(MINIGAME_CARD_UNLOCKED, v ? 1 : 0);
+}
+void GameDatabase::SetDiceGameUnlock(bool v) {
+  Set(MINIGAME_DICE_UNLOCKED, v ? 1 : 0);
+}
+void GameDatabase::SetHorseGameUnlock(bool v) {
+  Set(MINIGAME_HORSE_UNLOCKED, v ? 1 : 0);
+}
+void GameDatabase::SetCarGameUnlock(bool v) {
+  Set(MINIGAME_CAR_UNLOCKED, v ? 1 : 0);
+}
+void GameDatabase::SetLobbyUnlock(bool v) {
+  Set(MINIGAME_LOBBY_UNLOCKED, v ? 1 : 0);
+}
 
 // ---- luck factor ----
 
-int GameDatabase::LuckFactor() { return Amount(DATA_LUCKFACTOR_VALUE); }
+int GameDatabase::LuckFactor() {
+  return Amount(DATA_LUCKFACTOR_VALUE);
+}
 int GameDatabase::LuckFactorLevel() {
   return Level(DATA_LUCKFACTORLEVEL_VALUE, 0, 0, &GameManager::LuckFactorDatas);
 }
@@ -170,19 +230,26 @@ float GameDatabase::NextLuckFactorPercent() {
   auto* row = RowAt(Table(&GameManager::LuckFactorDatas), LuckFactorLevel() + 1);
   return row ? row->LuckPercentage : 0.0f;
 }
-bool GameDatabase::IsLuckFactorMaxed() { return LuckFactorLevel() >= TableSize(&GameManager::LuckFactorDatas) - 1; }
+bool GameDatabase::IsLuckFactorMaxed() {
+  return LuckFactorLevel() >= TableSize(&GameManager::LuckFactorDatas) - 1;
+}
 void GameDatabase::AddLuckFactor(int value) {
   PayIn(DATA_LUCKFACTOR_VALUE, LuckFactor(), value, LUCKFACTOR_TOTAL(), IsLuckFactorMaxed());
   OnUpgradePaid.Raise(Upgrade::LuckFactor);
 }
-void GameDatabase::ResetLuckFactor() { Set(DATA_LUCKFACTOR_VALUE, 0); }
+void GameDatabase::ResetLuckFactor() {
+  Set(DATA_LUCKFACTOR_VALUE, 0);
+}
 void GameDatabase::IncreaseLuckFactorLevel() {
-  RaiseLevel(Upgrade::LuckFactor, DATA_LUCKFACTORLEVEL_VALUE, LuckFactorLevel(), TableSize(&GameManager::LuckFactorDatas));
+  RaiseLevel(Upgrade::LuckFactor, DATA_LUCKFACTORLEVEL_VALUE, LuckFactorLevel(),
+             TableSize(&GameManager::LuckFactorDatas));
 }
 
 // ---- clothing ----
 
-int GameDatabase::ClothingValue() { return Amount(DATA_CLOTHING_VALUE); }
+int GameDatabase::ClothingValue() {
+  return Amount(DATA_CLOTHING_VALUE);
+}
 int GameDatabase::ClothingLevel() {
   return Level(DATA_CLOTHINGLEVEL_VALUE, 0, 0, &GameManager::ClothingDatas);
 }
@@ -193,19 +260,26 @@ int GameDatabase::CLOTHING_TOTAL() {
   auto* row = RowAt(Table(&GameManager::ClothingDatas), ClothingLevel() + 1);
   return row ? row->MaxValue : 0;
 }
-bool GameDatabase::IsClothingMaxed() { return ClothingLevel() >= TableSize(&GameManager::ClothingDatas) - 1; }
+bool GameDatabase::IsClothingMaxed() {
+  return ClothingLevel() >= TableSize(&GameManager::ClothingDatas) - 1;
+}
 void GameDatabase::AddClothingValue(int value) {
   PayIn(DATA_CLOTHING_VALUE, ClothingValue(), value, CLOTHING_TOTAL(), IsClothingMaxed());
   OnUpgradePaid.Raise(Upgrade::Clothing);
 }
-void GameDatabase::ResetClothingValue() { Set(DATA_CLOTHING_VALUE, 0); }
+void GameDatabase::ResetClothingValue() {
+  Set(DATA_CLOTHING_VALUE, 0);
+}
 void GameDatabase::IncreaseClothingLevel() {
-  RaiseLevel(Upgrade::Clothing, DATA_CLOTHINGLEVEL_VALUE, ClothingLevel(), TableSize(&GameManager::ClothingDatas));
+  RaiseLevel(Upgrade::Clothing, DATA_CLOTHINGLEVEL_VALUE, ClothingLevel(),
+             TableSize(&GameManager::ClothingDatas));
 }
 
 // ---- money value ----
 
-int GameDatabase::MoneyValue() { return Amount(DATA_MONEYFACTOR_VALUE); }
+int GameDatabase::MoneyValue() {
+  return Amount(DATA_MONEYFACTOR_VALUE);
+}
 int GameDatabase::MoneyFactorLevel() {
   return Level(DATA_MONEYFACTORLEVEL_VALUE, 0, 0, &GameManager::MoneyValueDatas);
 }
@@ -224,14 +298,19 @@ void GameDatabase::AddMoneyFactor(int value) {
   PayIn(DATA_MONEYFACTOR_VALUE, MoneyValue(), value, MONEYVALUE_TOTAL(), IsMoneyFactorMaxed());
   OnUpgradePaid.Raise(Upgrade::MoneyValue);
 }
-void GameDatabase::ResetMoneyFactor() { Set(DATA_MONEYFACTOR_VALUE, 0); }
+void GameDatabase::ResetMoneyFactor() {
+  Set(DATA_MONEYFACTOR_VALUE, 0);
+}
 void GameDatabase::IncreaseMoneyFactorLevel() {
-  RaiseLevel(Upgrade::MoneyValue, DATA_MONEYFACTORLEVEL_VALUE, MoneyFactorLevel(), TableSize(&GameManager::MoneyValueDatas));
+  RaiseLevel(Upgrade::MoneyValue, DATA_MONEYFACTORLEVEL_VALUE, MoneyFactorLevel(),
+             TableSize(&GameManager::MoneyValueDatas));
 }
 
 // ---- casino star ----
 
-int GameDatabase::CasinoStarValue() { return Amount(DATA_CASINOSTAR_VALUE, 1); }
+int GameDatabase::CasinoStarValue() {
+  return Amount(DATA_CASINOSTAR_VALUE, 1);
+}
 // The level runs 1 to 5, past 5 only with a longer table; the count 1 to the table's length.
 int GameDatabase::CasinoStarLevel() {
   int n = TableSize(&GameManager::CasinoStarDatas);
@@ -244,12 +323,16 @@ int GameDatabase::CASINOSTARVALUE_TOTAL() {
   auto* row = RowAt(Table(&GameManager::CasinoStarDatas), CasinoStarLevel() - 1);
   return row ? row->MaxValue : 0;
 }
-bool GameDatabase::IsCasinoStarMaxed() { return CasinoStarLevelINT() >= TableSize(&GameManager::CasinoStarDatas); }
+bool GameDatabase::IsCasinoStarMaxed() {
+  return CasinoStarLevelINT() >= TableSize(&GameManager::CasinoStarDatas);
+}
 void GameDatabase::AddCasinoStarValue(int value) {
   PayIn(DATA_CASINOSTAR_VALUE, CasinoStarValue(), value, CASINOSTARVALUE_TOTAL(), IsCasinoStarMaxed());
   OnUpgradePaid.Raise(Upgrade::CasinoStar);
 }
-void GameDatabase::ResetCasinoStarValue() { Set(DATA_CASINOSTAR_VALUE, 0); }
+void GameDatabase::ResetCasinoStarValue() {
+  Set(DATA_CASINOSTAR_VALUE, 0);
+}
 void GameDatabase::IncreaseCasinoStarLevel() {
   int level = CasinoStarLevel();
   OnLevelRising.Raise(Upgrade::CasinoStar);

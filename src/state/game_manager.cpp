@@ -24,7 +24,9 @@ int BundleCount(const engine::CompRef<NavMeshPlayer>& agent) {
 
 }  // namespace
 
-void GameManager::Awake() { Instance = this; }
+void GameManager::Awake() {
+  Instance = this;
+}
 
 void GameManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;

@@ -6,7 +6,14 @@
 
 #include "platform/scene.h"
 
-enum class MiniGameType { None = 0, RolleteGame = 1, DiceGame = 2, CardGame = 3, HorseGame = 4, RaceGame = 5 };
+enum class MiniGameType {
+  None = 0,
+  RolleteGame = 1,
+  DiceGame = 2,
+  CardGame = 3,
+  HorseGame = 4,
+  RaceGame = 5
+};
 // The families by the names scene data gives them.
 inline const std::vector<std::pair<std::string, MiniGameType>> kMiniGameTypeNames = {
     {"None", MiniGameType::None},           {"RolleteGame", MiniGameType::RolleteGame},
@@ -22,7 +29,7 @@ enum class JoyStickDirection { Horizontal = 0, Vertical = 1, Both = 2 };
 // One pile of items (a table's chips, a venue's money), stored by value in scene data arrays.
 struct ChipCollectData {
   engine::ObjectRef SpwanPoint;
-  float TotalChips = 0.0f;  // kept only by the bar and restaurant
+  float TotalChips = 0.0f;                    // kept only by the bar and restaurant
   std::vector<engine::ObjectRef> Collection;  // bottom first
 };
 

@@ -41,13 +41,25 @@ void AudioController::PlayButtonSound() {
   LightHaptic();
 }
 
-void AudioController::PlayCasinoUpgrade() { AudioPlayer(CasinoUpgradeClip); }
-void AudioController::PlayYay() { AudioPlayer(YayClip); }
-void AudioController::PlayAudienceCheering() { AudioPlayer(AudienceCheeringClip); }
-void AudioController::PlayLevelVictorySound() { AudioPlayer(LevelVictoryClip); }
-void AudioController::PlayLevelFailSound() { AudioPlayer(LevelFailClip); }
+void AudioController::PlayCasinoUpgrade() {
+  AudioPlayer(CasinoUpgradeClip);
+}
+void AudioController::PlayYay() {
+  AudioPlayer(YayClip);
+}
+void AudioController::PlayAudienceCheering() {
+  AudioPlayer(AudienceCheeringClip);
+}
+void AudioController::PlayLevelVictorySound() {
+  AudioPlayer(LevelVictoryClip);
+}
+void AudioController::PlayLevelFailSound() {
+  AudioPlayer(LevelFailClip);
+}
 
-void AudioController::PlayRoundResult(bool win) { AudioPlayer(win ? RoundWinClip : RoundLossClip); }
+void AudioController::PlayRoundResult(bool win) {
+  AudioPlayer(win ? RoundWinClip : RoundLossClip);
+}
 
 void AudioController::PlayRoundSound(MiniGameType family) {
   switch (family) {

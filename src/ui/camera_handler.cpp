@@ -19,7 +19,9 @@ void SetPriority(const CompRef<VirtualCamera>& cam, int priority) {
 
 }  // namespace
 
-void CameraHandler::Awake() { Instance = this; }
+void CameraHandler::Awake() {
+  Instance = this;
+}
 
 void CameraHandler::OnDestroy() {
   if (Instance == this) Instance = nullptr;
@@ -43,9 +45,15 @@ void CameraHandler::SetUpTableCamera(engine::Object* target, engine::Vec3 offset
   SetPriority(virtualCamera, kOff);
 }
 
-void CameraHandler::SetUp_RolleteGameCamera(engine::Object* target) { SetUpTableCamera(target, {0.0f, 10.63f, -4.95f}); }
-void CameraHandler::SetUp_CardGameCamera(engine::Object* target) { SetUpTableCamera(target, {0.0f, 8.74f, 6.82f}); }
-void CameraHandler::SetUp_DiceGameCamera(engine::Object* target) { SetUpTableCamera(target, {0.0f, 10.45f, -6.49f}); }
+void CameraHandler::SetUp_RolleteGameCamera(engine::Object* target) {
+  SetUpTableCamera(target, {0.0f, 10.63f, -4.95f});
+}
+void CameraHandler::SetUp_CardGameCamera(engine::Object* target) {
+  SetUpTableCamera(target, {0.0f, 8.74f, 6.82f});
+}
+void CameraHandler::SetUp_DiceGameCamera(engine::Object* target) {
+  SetUpTableCamera(target, {0.0f, 10.45f, -6.49f});
+}
 
 void CameraHandler::SetUp_HorseGameCamera(engine::Object*) {
   SetPriority(virtualCamera3, kLive);
@@ -94,7 +102,9 @@ void CameraHandler::SetUp_UnlockCamera(engine::Vec3 target) {
   SetUp_UnlockCamera(Marker(unlockMarker_, "Unlock Camera Target", target, virtualCameraUnlock));
 }
 
-void CameraHandler::HoldDamping(float time) { StartCoroutine("IEHoldDamping", IEHoldDamping(time)); }
+void CameraHandler::HoldDamping(float time) {
+  StartCoroutine("IEHoldDamping", IEHoldDamping(time));
+}
 
 engine::Routine CameraHandler::IEHoldDamping(float time) {
   co_await engine::NextFrame{};
@@ -108,16 +118,25 @@ engine::Routine CameraHandler::IEHoldDamping(float time) {
   engine::Object& o = cam->gameObject();
   engine::Tweens& tweens = world().tweens();
   CompRef<VirtualCamera> ref = cam;
-  tweens.Value(o, 20.0f, 0.1f, time, [ref](float v) {
-    if (VirtualCamera* c = ref.get()) c->BodyDamping = engine::Vec3(v);
-  }).SetEase(engine::Ease::OutSine);
-  tweens.Value(o, 30.0f, 0.0f, time, [ref](float v) {
-    if (VirtualCamera* c = ref.get()) c->LookaheadSmoothing = v;
-  }).SetEase(engine::Ease::OutSine);
-  tweens.Value(o, 20.0f, 0.5f, time, [ref](float v) {
-    if (VirtualCamera* c = ref.get()) {
-      c->HorizontalDamping = v;
-      c->VerticalDamping = v;
-    }
-  }).SetEase(engine::Ease::OutSine);
+  tweens
+      .Value(o, 20.0f, 0.1f, time,
+             [ref](float v) {
+               if (VirtualCamera* c = ref.get()) c->BodyDamping = engine::Vec3(v);
+             })
+      .SetEase(engine::Ease::OutSine);
+  tweens
+      .Value(o, 30.0f, 0.0f, time,
+             [ref](float v) {
+               if (VirtualCamera* c = ref.get()) c->LookaheadSmoothing = v;
+             })
+      .SetEase(engine::Ease::OutSine);
+  tweens
+      .Value(o, 20.0f, 0.5f, time,
+             [ref](float v) {
+               if (VirtualCamera* c = ref.get()) {
+                 c->HorizontalDamping = v;
+                 c->VerticalDamping = v;
+               }
+             })
+      .SetEase(engine::Ease::OutSine);
 }

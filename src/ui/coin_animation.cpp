@@ -61,23 +61,25 @@ engine::Routine CoinAnimation::IECoinAnimation(float duration, bool scattered) {
     engine::CompRef<engine::RectTransform> r = rect;
     engine::CompRef<CoinAnimation> self = this;
     Vec2 to = endPosition;
-    w.tweens().Scale(o, Vec3(s.x * 1.1f, s.y * 1.1f, 0.0f), 0.2f).OnComplete([r, self, to, duration, scattered, arrived, count] {
-      engine::RectTransform* rt = r.get();
-      if (!rt) return;
-      engine::World& world = rt->world();
-      float d = duration;
-      if (scattered) d += world.random().Range(-0.1f, 0.05f);
-      engine::Tween move = world.tweens().AnchorPos(*rt, to, std::max(0.0f, d));
-      if (scattered) move.SetDelay(0.5f);
-      move.OnComplete([r, self, arrived, count] {
-        engine::RectTransform* arrivedRect = r.get();
-        if (!arrivedRect) return;
-        arrivedRect->world().Destroy(&arrivedRect->gameObject(), 0.05);
-        if (++*arrived != count) return;
-        if (CoinAnimation* ca = self.get()) ca->OnCoinAnimationComplete.Invoke();
-        OnCoinAnimationCompleteEvent.Raise();
-      });
-    });
+    w.tweens()
+        .Scale(o, Vec3(s.x * 1.1f, s.y * 1.1f, 0.0f), 0.2f)
+        .OnComplete([r, self, to, duration, scattered, arrived, count] {
+          engine::RectTransform* rt = r.get();
+          if (!rt) return;
+          engine::World& world = rt->world();
+          float d = duration;
+          if (scattered) d += world.random().Range(-0.1f, 0.05f);
+          engine::Tween move = world.tweens().AnchorPos(*rt, to, std::max(0.0f, d));
+          if (scattered) move.SetDelay(0.5f);
+          move.OnComplete([r, self, arrived, count] {
+            engine::RectTransform* arrivedRect = r.get();
+            if (!arrivedRect) return;
+            arrivedRect->world().Destroy(&arrivedRect->gameObject(), 0.05);
+            if (++*arrived != count) return;
+            if (CoinAnimation* ca = self.get()) ca->OnCoinAnimationComplete.Invoke();
+            OnCoinAnimationCompleteEvent.Raise();
+          });
+        });
     co_await engine::EndOfFrame{};
   }
 }

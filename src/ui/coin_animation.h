@@ -13,8 +13,8 @@ class CoinAnimation : public engine::Component {
 
   bool isRandomPosition = true;
   int coinCount = 11;
-  engine::TemplateRef coin;       // one coin (a UI element)
-  engine::ObjectRef EndPosition;  // where the coins fly to
+  engine::TemplateRef coin;                // one coin (a UI element)
+  engine::ObjectRef EndPosition;           // where the coins fly to
   engine::CompRef<engine::Canvas> canvas;  // the first canvas of the scene when not set
   engine::Vec2 startPosition{0.0f};
   engine::Vec2 endPosition{0.0f};

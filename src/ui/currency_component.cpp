@@ -32,11 +32,19 @@ void AnimateCountingLabel(engine::Component& owner, engine::Text* label, int val
 void CurrencyComponent::UpdateCurrency(int value, int lastValue) {
   AnimateCountingLabel(*this, TMP_Currency.get(), value, lastValue);
 }
-void CurrencyComponent::OnEnable() { Currency::RefreshCurrency.Subscribe(this, &CurrencyComponent::UpdateCurrency); }
-void CurrencyComponent::OnDisable() { Currency::RefreshCurrency.Unsubscribe(this, &CurrencyComponent::UpdateCurrency); }
+void CurrencyComponent::OnEnable() {
+  Currency::RefreshCurrency.Subscribe(this, &CurrencyComponent::UpdateCurrency);
+}
+void CurrencyComponent::OnDisable() {
+  Currency::RefreshCurrency.Unsubscribe(this, &CurrencyComponent::UpdateCurrency);
+}
 
 void ChipsComponent::UpdateCurrency(int value, int lastValue) {
   AnimateCountingLabel(*this, TMP_Currency.get(), value, lastValue);
 }
-void ChipsComponent::OnEnable() { Currency::RefreshChips.Subscribe(this, &ChipsComponent::UpdateCurrency); }
-void ChipsComponent::OnDisable() { Currency::RefreshChips.Unsubscribe(this, &ChipsComponent::UpdateCurrency); }
+void ChipsComponent::OnEnable() {
+  Currency::RefreshChips.Subscribe(this, &ChipsComponent::UpdateCurrency);
+}
+void ChipsComponent::OnDisable() {
+  Currency::RefreshChips.Unsubscribe(this, &ChipsComponent::UpdateCurrency);
+}

@@ -11,9 +11,10 @@ namespace {
 // Escape closes the panel as its own close button does.
 void RegisterForEscape(engine::Component& owner, engine::CompRef<engine::CanvasGroup> group) {
   engine::ObjectRef panel = owner.gameObject();
-  ScreenManager::RegisterClosablePanel(owner, panel, nullptr, [panel, group] {
-    UIAnimation::ClosePanelToClose(panel.get(), group.get(), 0.3f);
-  }, /*holdsSteering=*/true);
+  ScreenManager::RegisterClosablePanel(
+      owner, panel, nullptr,
+      [panel, group] { UIAnimation::ClosePanelToClose(panel.get(), group.get(), 0.3f); },
+      /*holdsSteering=*/true);
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ void Toast::Show(const std::string& text) {
   tw.Value(o, from, 1.0f, kFade, setAlpha);
   Invoke("Fade Out", kFade + Seconds, [this, setAlpha] {
     engine::Object& self = gameObject();
-    world().tweens().Value(self, 1.0f, 0.0f, kFade, setAlpha).OnComplete([this] { gameObject().SetActive(false); });
+    world().tweens().Value(self, 1.0f, 0.0f, kFade, setAlpha).OnComplete([this] {
+      gameObject().SetActive(false);
+    });
   });
 }

@@ -22,9 +22,10 @@ TEST_F(AnalyticsTest, ChipMilestonesReportEveryReachedThresholdFromTheLowest) {
   store().SetInt("Collection_LifeTime_Chip", 240);
   store().SetInt("Collection_LifeTime_Chip_Last", 250);
   GameDatabase::AddChips(20);
-  EXPECT_EQ(rec->calls, (Calls{"named ChipsCollected ChipsCollected=Chips_Collected_50", "Start Chips_Collected_50",
-                               "named ChipsCollected ChipsCollected=Chips_Collected_100", "Start Chips_Collected_100",
-                               "named ChipsCollected ChipsCollected=Chips_Collected_250", "Start Chips_Collected_250"}));
+  EXPECT_EQ(rec->calls,
+            (Calls{"named ChipsCollected ChipsCollected=Chips_Collected_50", "Start Chips_Collected_50",
+                   "named ChipsCollected ChipsCollected=Chips_Collected_100", "Start Chips_Collected_100",
+                   "named ChipsCollected ChipsCollected=Chips_Collected_250", "Start Chips_Collected_250"}));
   EXPECT_EQ(store().GetInt("Collection_LifeTime_Chip"), 260);
   EXPECT_EQ(store().GetInt("Collection_LifeTime_Chip_Last"), 500);
 
@@ -75,12 +76,13 @@ TEST_F(AnalyticsTest, RoundCountsUnlocksAndLevels) {
   GA::Send_LuckLevel();
   GA::Send_ClothLevel();
   GA::Send_Star();
-  EXPECT_EQ(rec->calls, (Calls{"named GameCount GameCount=DiceGame_Count_3", "Start DiceGame_Count_3",
-                               "named GameCount GameCount=None_Count_0", "Start None_Count_0",
-                               "Complete Lobby_Unlocked", "named GameUnlock GameUnlock=LobbyUnlocked",
-                               "named GameUnlock GameUnlock=HorseGame_Unlocked", "Complete HorseGame_Unlocked",
-                               "named GameUnlock GameUnlock=None_Unlocked", "Complete None_Unlocked",
-                               "Complete LuckFactorLevel_2", "Complete ClothLevel_4", "Complete CasinoStarLevel_3"}));
+  EXPECT_EQ(rec->calls,
+            (Calls{"named GameCount GameCount=DiceGame_Count_3", "Start DiceGame_Count_3",
+                   "named GameCount GameCount=None_Count_0", "Start None_Count_0", "Complete Lobby_Unlocked",
+                   "named GameUnlock GameUnlock=LobbyUnlocked",
+                   "named GameUnlock GameUnlock=HorseGame_Unlocked", "Complete HorseGame_Unlocked",
+                   "named GameUnlock GameUnlock=None_Unlocked", "Complete None_Unlocked",
+                   "Complete LuckFactorLevel_2", "Complete ClothLevel_4", "Complete CasinoStarLevel_3"}));
   EXPECT_EQ(store().GetInt("Minigame_DiceGame_Count"), 3);
   EXPECT_FALSE(store().HasKey("Minigame_None_Count"));
 
@@ -90,7 +92,8 @@ TEST_F(AnalyticsTest, RoundCountsUnlocksAndLevels) {
   GA::Send_IncreaseMiniGameCount(MiniGameType::RolleteGame);
   GA::Send_LobbyUnlock();
   GA::Send_GameUnlock(MiniGameType::CardGame);
-  EXPECT_EQ(rec->calls, (Calls{"Start RolleteGame_Count_1", "Complete Lobby_Unlocked", "Complete CardGame_Unlocked"}));
+  EXPECT_EQ(rec->calls,
+            (Calls{"Start RolleteGame_Count_1", "Complete Lobby_Unlocked", "Complete CardGame_Unlocked"}));
 }
 
 namespace {
@@ -176,7 +179,8 @@ TEST_F(AnalyticsTest, LocalAdaptersWriteOneJsonLinePerEvent) {
 
   // A line handler (the browser's console and storage) takes every line instead of memory.
   std::vector<std::string> handed;
-  analytics::CurrentLocalSink()->SetLineHandler([&handed](const std::string& line) { handed.push_back(line); });
+  analytics::CurrentLocalSink()->SetLineHandler(
+      [&handed](const std::string& line) { handed.push_back(line); });
   GA::Send_LobbyUnlock();
   ASSERT_EQ(handed.size(), 1u);
   EXPECT_EQ(nlohmann::json::parse(handed[0])["names"], nlohmann::json({"Lobby_Unlocked"}));

@@ -25,7 +25,8 @@ int Stored(app::GameContext& game, const char* key) {
 TEST(Autoplay, FromAFreshSaveReachesTheRestaurant) {
   app::GameContext game(Seeded(1));
   app::Autoplay bot(*game.world, 1);
-  ASSERT_TRUE(game.RunUntil([&] { return Stored(game, "DATA_CASINOSTARLEVELINT_VALUE") >= 2; }, 20 * kFramesPerMinute))
+  ASSERT_TRUE(game.RunUntil([&] { return Stored(game, "DATA_CASINOSTARLEVELINT_VALUE") >= 2; },
+                            20 * kFramesPerMinute))
       << "still doing: " << bot.Doing();
   game.RunSeconds(6);  // the opening's camera move and cheer
   engine::Object* restaurant = game.Find("Casino/Restaurant Wing");

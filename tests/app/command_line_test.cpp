@@ -187,7 +187,8 @@ TEST(CommandLine, HelpListsEveryFlagOfTheReadmeInOneColumn) {
   std::istringstream lines(help);
   while (std::getline(lines, line)) {
     // Flag and command lines, and the lines wrapped below them (not the synopsis at the top).
-    if (line.rfind("  ", 0) != 0 || line.rfind("  (", 0) == 0 || line.rfind("              [", 0) == 0) continue;
+    if (line.rfind("  ", 0) != 0 || line.rfind("  (", 0) == 0 || line.rfind("              [", 0) == 0)
+      continue;
     if (line.rfind("   ", 0) == 0) {
       EXPECT_EQ(line.find_first_not_of(' '), 32u) << "a wrapped line off the column: " << line;
     } else if (size_t gap = line.find("  ", 2); gap != std::string::npos) {
@@ -240,7 +241,8 @@ TEST(CommandLine, MemoryStorePlaysTheSavesValuesAndWritesNothingBack) {
     store->Commit();
   }
   std::ostringstream out, err;
-  EXPECT_EQ(app::RunHeadlessMain({"--headless", "--frames", "2", "--memory-store", "--save", save}, out, err), 0)
+  EXPECT_EQ(app::RunHeadlessMain({"--headless", "--frames", "2", "--memory-store", "--save", save}, out, err),
+            0)
       << err.str();
   EXPECT_NE(err.str().find("money 2234"), std::string::npos) << err.str();
   engine::Log log;
@@ -260,7 +262,8 @@ TEST(CommandLine, AutoplayPlaysAFreshGameInMemoryAndSaysHowFarItGot) {
   std::string kept = old ? old : "";
   ::setenv("XDG_DATA_HOME", dir.string().c_str(), 1);
   std::ostringstream out, err;
-  EXPECT_EQ(app::RunHeadlessMain({"--headless", "--autoplay", "--minutes", "0.5", "--seed", "3"}, out, err), 0)
+  EXPECT_EQ(app::RunHeadlessMain({"--headless", "--autoplay", "--minutes", "0.5", "--seed", "3"}, out, err),
+            0)
       << err.str();
   if (old)
     ::setenv("XDG_DATA_HOME", kept.c_str(), 1);

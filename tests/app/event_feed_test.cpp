@@ -109,11 +109,14 @@ TEST_F(EventFeedTest, LosingFocusPausesOnceAndLetsGoOfHeldPointers) {
 }
 
 TEST_F(EventFeedTest, KeysAndTheGamepadSteerLikeTheStick) {
-  const std::pair<SDL_Scancode, engine::Key> keys[] = {
-      {SDL_SCANCODE_W, engine::Key::W},     {SDL_SCANCODE_UP, engine::Key::Up}, {SDL_SCANCODE_0, engine::Key::Num0},
-      {SDL_SCANCODE_9, engine::Key::Num9},  {SDL_SCANCODE_F12, engine::Key::F12},
-      {SDL_SCANCODE_RETURN, engine::Key::Enter}, {SDL_SCANCODE_AC_BACK, engine::Key::Escape},
-      {SDL_SCANCODE_CAPSLOCK, engine::Key::Unknown}};
+  const std::pair<SDL_Scancode, engine::Key> keys[] = {{SDL_SCANCODE_W, engine::Key::W},
+                                                       {SDL_SCANCODE_UP, engine::Key::Up},
+                                                       {SDL_SCANCODE_0, engine::Key::Num0},
+                                                       {SDL_SCANCODE_9, engine::Key::Num9},
+                                                       {SDL_SCANCODE_F12, engine::Key::F12},
+                                                       {SDL_SCANCODE_RETURN, engine::Key::Enter},
+                                                       {SDL_SCANCODE_AC_BACK, engine::Key::Escape},
+                                                       {SDL_SCANCODE_CAPSLOCK, engine::Key::Unknown}};
   for (auto [sc, k] : keys) EXPECT_EQ(EventFeed::KeyOf(sc), k) << sc;
 
   SDL_Event down{};

@@ -1,7 +1,6 @@
 #include "app/game_context.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>

@@ -112,11 +112,16 @@ TEST(LookSceneData, MeshRenderersAndEffectsLoadAndBadValuesAreRefused) {
   EXPECT_TRUE(fx->loop);
 
   const std::pair<const char*, const char*> bad[] = {
-      {R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "fields": {"mesh": "Teapot"}}]}]})", "mesh"},
-      {R"({"objects": [{"name": "A", "components": [{"type": "ParticleEffect", "fields": {"count": -4}}]}]})", "count"},
-      {R"({"objects": [{"name": "A", "components": [{"type": "ParticleEffect", "fields": {"duration": 0}}]}]})", "duration"},
-      {R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "fields": {"colour": "#FFF"}}]}]})", "colour"},
-      {R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "fields": {"worldTile": [2, 0]}}]}]})", "worldTile"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "fields": {"mesh": "Teapot"}}]}]})",
+       "mesh"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "ParticleEffect", "fields": {"count": -4}}]}]})",
+       "count"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "ParticleEffect", "fields": {"duration": 0}}]}]})",
+       "duration"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "fields": {"colour": "#FFF"}}]}]})",
+       "colour"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "fields": {"worldTile": [2, 0]}}]}]})",
+       "worldTile"},
       {R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "fields": {"materials": [{"worldTile": [-1, -1]}]}}]}]})",
        "worldTile"},
   };
@@ -167,8 +172,9 @@ TEST(FigureLookSceneData, HairAndSkinLeftOutArePickedPerFigureAndWhatIsGivenIsKe
   EXPECT_EQ(c.skinColor, FigureLook{}.skinColor);
 
   try {
-    loader.LoadString(R"({"objects": [{"name": "A", "components": [{"type": "FigureLook", "fields": {"hairStyle": "Mohican"}}]}]})",
-                      "bad.json");
+    loader.LoadString(
+        R"({"objects": [{"name": "A", "components": [{"type": "FigureLook", "fields": {"hairStyle": "Mohican"}}]}]})",
+        "bad.json");
     ADD_FAILURE() << "an unknown hair style loaded";
   } catch (const SceneError& e) {
     EXPECT_NE(std::string(e.what()).find("hairStyle"), std::string::npos) << e.what();

@@ -154,7 +154,8 @@ TEST(ScenarioScene, PlaceMovesThePlayerAndTheCameraCuts) {
   auto scene = [](const char* playerAt) {
     app::GameOptions o;
     o.sceneText = std::string(R"({"objects":[
-      {"name":"Player","position":)") + playerAt + R"(,"components":[{"type":"PlayerJoyStickController"}]},
+      {"name":"Player","position":)") +
+                  playerAt + R"(,"components":[{"type":"PlayerJoyStickController"}]},
       {"name":"Rig","components":[{"type":"VirtualCamera","fields":{"Follow":"Player",
         "FollowOffset":[0,8,-6],"BodyDamping":[5,5,5]}}]},
       {"name":"Camera","components":[{"type":"CameraBrain"}]}]})";

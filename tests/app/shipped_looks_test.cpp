@@ -25,9 +25,7 @@ using engine::Vec3;
 
 struct ShippedLooks : ::testing::Test {
   void SetUp() override { analytics::SetServices({}); }
-  void TearDown() override {
-    analytics::SetServices({});
-  }
+  void TearDown() override { analytics::SetServices({}); }
   std::unique_ptr<app::GameContext> Start(const std::vector<std::pair<std::string, int>>& saved = {}) {
     auto store = engine::MakeMemoryStore();
     for (const auto& [k, v] : saved) store->SetInt(k, v);
@@ -264,11 +262,15 @@ TEST_F(ShippedLooks, PanelsFitTheSafeAreaInBothOrientations) {
   struct Case {
     int width, height;
     engine::Vec4 insets;
-  } cases[] = {{540, 960, {}}, {1280, 720, {}}, {1080, 1920, {0, 60, 0, 120}}, {2400, 1080, {120, 0, 120, 0}}};
-  const char* panels[] = {"UI/Shop Panel/BG/Frame", "UI/Upgrade Canvas/Upgrade Panel/Card",
-                          "UI/Betting Panel/Mini Game Panel/Stakes", "UI/Betting Panel/Mini Game Panel/Red Button",
+  } cases[] = {
+      {540, 960, {}}, {1280, 720, {}}, {1080, 1920, {0, 60, 0, 120}}, {2400, 1080, {120, 0, 120, 0}}};
+  const char* panels[] = {"UI/Shop Panel/BG/Frame",
+                          "UI/Upgrade Canvas/Upgrade Panel/Card",
+                          "UI/Betting Panel/Mini Game Panel/Stakes",
+                          "UI/Betting Panel/Mini Game Panel/Red Button",
                           "UI/Betting Panel/Mini Game Panel/Black Button",
-                          "UI/Betting Panel/Mini Game Panel/Win Lose Panel", "UI/Screens/Setting Panel/Box",
+                          "UI/Betting Panel/Mini Game Panel/Win Lose Panel",
+                          "UI/Screens/Setting Panel/Box",
                           "UI/Screens/Name Panel/Box"};
   auto game = Start();
   game->RunFrames(2);
@@ -281,7 +283,8 @@ TEST_F(ShippedLooks, PanelsFitTheSafeAreaInBothOrientations) {
       Object* o = game->Find(path);
       ASSERT_NE(o, nullptr) << path;
       engine::Rect r = o->GetComponent<engine::RectTransform>()->ScreenRect();
-      std::string where = std::string(path) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height);
+      std::string where =
+          std::string(path) + " at " + std::to_string(c.width) + "x" + std::to_string(c.height);
       EXPECT_GE(r.min.x, c.insets.x - 0.5f) << where;
       EXPECT_GE(r.min.y, c.insets.y - 0.5f) << where;
       EXPECT_LE(r.max.x, c.width - c.insets.z + 0.5f) << where;
@@ -292,8 +295,9 @@ TEST_F(ShippedLooks, PanelsFitTheSafeAreaInBothOrientations) {
   screen.width = 540;
   screen.height = 960;
   screen.safeInsets = engine::Vec4(0.0f);
-  EXPECT_NEAR(game->Find("UI/Shop Panel/BG/Frame")->GetComponent<engine::RectTransform>()->ScreenRect().width(),
-              490.0f, 0.5f);
+  EXPECT_NEAR(
+      game->Find("UI/Shop Panel/BG/Frame")->GetComponent<engine::RectTransform>()->ScreenRect().width(),
+      490.0f, 0.5f);
 }
 
 // The banner keeps above the thumb's part of the screen (the joystick's area) in both
@@ -312,8 +316,11 @@ TEST_F(ShippedLooks, TheBannerAndTheGoalCardStayAboveTheThumbArea) {
     game->RunFrames(2);
     ASSERT_TRUE(Shown(*game, widget));
     engine::Screen& screen = engine::Screen::Of(*game->world);
-    auto rect = [&](const char* path) { return game->Find(path)->GetComponent<engine::RectTransform>()->ScreenRect(); };
-    for (auto [w, h] : {std::pair{540, 960}, std::pair{1280, 720}, std::pair{1080, 2400}, std::pair{2400, 1080}}) {
+    auto rect = [&](const char* path) {
+      return game->Find(path)->GetComponent<engine::RectTransform>()->ScreenRect();
+    };
+    for (auto [w, h] :
+         {std::pair{540, 960}, std::pair{1280, 720}, std::pair{1080, 2400}, std::pair{2400, 1080}}) {
       screen.width = w;
       screen.height = h;
       game->RunFrames(1);  // the places follow the screen's turn at the next frame

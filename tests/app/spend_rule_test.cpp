@@ -46,12 +46,14 @@ struct SpendRule : ::testing::Test {
     engine::Input& in = engine::Input::Of(*game->world);
     int frames = 0;
     engine::Vec2 stick;
-    while (frames++ < maxFrames && walk.Steer(*game->world, Player().position(), target.position(), 0.3f, &stick)) {
+    while (frames++ < maxFrames &&
+           walk.Steer(*game->world, Player().position(), target.position(), 0.3f, &stick)) {
       in.HoldStick(stick);
       game->RunFrames(1);
     }
     in.ReleaseStick();
-    ASSERT_LE(app::FloorDistance(Player().position(), target.position()), 0.3f) << "walking onto " << target.Path();
+    ASSERT_LE(app::FloorDistance(Player().position(), target.position()), 0.3f)
+        << "walking onto " << target.Path();
   }
   void Tap(engine::Object& widget) {
     std::string why;
@@ -63,15 +65,18 @@ struct SpendRule : ::testing::Test {
   // The sensible bot plays until `done` (at most `minutes` of game time).
   void PlayUntil(const std::function<bool()>& done, double minutes, const char* what) {
     app::Autoplay bot(*game->world, 3);
-    ASSERT_TRUE(game->RunUntil(done, static_cast<int>(minutes * kFramesPerMinute))) << what << "; doing: " << bot.Doing();
+    ASSERT_TRUE(game->RunUntil(done, static_cast<int>(minutes * kFramesPerMinute)))
+        << what << "; doing: " << bot.Doing();
   }
   void BuyTableOne() {
-    PlayUntil([&] { return game->store().GetInt("MINIGAME_MACHINE_ROLLETE_UNLOCKED_1", 0) == 1; }, 3, "buy table One");
+    PlayUntil([&] { return game->store().GetInt("MINIGAME_MACHINE_ROLLETE_UNLOCKED_1", 0) == 1; }, 3,
+              "buy table One");
     game->RunSeconds(2);
   }
   // The rest of the tutorial: a round, the exchanger, and chips turned into money there.
   void FollowTheTutorialToAnExchange() {
-    PlayUntil([&] { return game->store().GetInt("EXCHANGER_CURRENT_UNLOCKED_1", 0) == 1; }, 8, "buy the exchanger");
+    PlayUntil([&] { return game->store().GetInt("EXCHANGER_CURRENT_UNLOCKED_1", 0) == 1; }, 8,
+              "buy the exchanger");
     // Money earned over the game (every deposit counts): the exchanger turned chips into money.
     auto earned = [&] { return game->store().GetInt("Collection_LifeTime_Money", 0); };
     int before = earned();
@@ -93,7 +98,8 @@ TEST_F(SpendRule, NoSpendingPathLeavesTooLittleForTheFirstTableAndExchanger) {
       MiniGameManager* mgm = MiniGameManager::Instance;
       ShopHandler* s = mgm->Shop.get();
       t.WalkOnto(t.Need("Casino/Hall/Upgrades/Shop"));
-      ASSERT_TRUE(t.game->RunUntil([&] { return t.Shown(s->ShopClose) && s->ShopClose->localScale().x > 0.99f; }, 120));
+      ASSERT_TRUE(t.game->RunUntil(
+          [&] { return t.Shown(s->ShopClose) && s->ShopClose->localScale().x > 0.99f; }, 120));
       t.game->RunSeconds(1);  // the cards grow in
       engine::Button* buy = std::string(item) == "luck" ? s->Button_Luck.get() : s->Button_Gleamer.get();
       EXPECT_FALSE(buy->IsInteractable());
@@ -139,7 +145,8 @@ TEST_F(SpendRule, NoSpendingPathLeavesTooLittleForTheFirstTableAndExchanger) {
          t.game->RunFrames(2);
          MiniGameUI* ui = MiniGameUI::Instance;
          t.WalkOnto(t.Need("Casino/Hall/Tables/Roulette One/PlayPoint"));
-         ASSERT_TRUE(t.game->RunUntil([&] { return ui->Casino_RedButton->IsInteractable() && t.Shown(ui->MiniGamePanel); }, 600));
+         ASSERT_TRUE(t.game->RunUntil(
+             [&] { return ui->Casino_RedButton->IsInteractable() && t.Shown(ui->MiniGamePanel); }, 600));
          const int bet = t.Need("Casino/Hall/Tables/Roulette One").GetComponent<MachineBase>()->BatCharge;
          for (int i = 0; i < 300 / bet; ++i) t.Tap(ui->Casino_RedButton->gameObject());
          ASSERT_EQ(MiniGameManager::Instance->redBatAmount, 300);

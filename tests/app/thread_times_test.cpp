@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace app {
@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 
 // A task folder as /proc/PID/task shows it: one folder per thread with its name and its stat
 // line (user and system time in ticks of 10 ms, fields 14 and 15).
-void WriteThread(const fs::path& dir, int tid, const std::string& comm, const std::string& statName, int utime,
-                 int stime) {
+void WriteThread(const fs::path& dir, int tid, const std::string& comm, const std::string& statName,
+                 int utime, int stime) {
   fs::create_directories(dir / std::to_string(tid));
   std::ofstream(dir / std::to_string(tid) / "comm") << comm << "\n";
   std::ofstream(dir / std::to_string(tid) / "stat")
@@ -28,7 +28,8 @@ void WriteThread(const fs::path& dir, int tid, const std::string& comm, const st
 }
 
 TEST(ThreadTimes, ReadsEveryThreadOfATaskFolderAndGroupsThemBetweenTwoReadings) {
-  fs::path dir = fs::temp_directory_path() / ("thread_times_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::path dir = fs::temp_directory_path() /
+                 ("thread_times_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   fs::remove_all(dir);
   WriteThread(dir, 100, "casino", "casino", 50, 10);
   // A name with blanks and a closing parenthesis must not shift the fields.
@@ -43,10 +44,10 @@ TEST(ThreadTimes, ReadsEveryThreadOfATaskFolderAndGroupsThemBetweenTwoReadings) 
       EXPECT_DOUBLE_EQ(t.cpuMs, 2000.0);
     }
 
-  WriteThread(dir, 100, "casino", "casino", 60, 20);      // main: +200 ms
+  WriteThread(dir, 100, "casino", "casino", 60, 20);          // main: +200 ms
   WriteThread(dir, 101, "llvmpipe-0", "llvmpipe-0", 230, 0);  // +300 ms
   WriteThread(dir, 102, "llvmpipe-1", "llvmpipe-1", 110, 0);  // +100 ms
-  WriteThread(dir, 103, "casino", "casino", 5, 0);           // started in between: +50 ms
+  WriteThread(dir, 103, "casino", "casino", 5, 0);            // started in between: +50 ms
   std::vector<ThreadGroup> g = ThreadCpuBetween(before, ReadThreadTimes(dir.string()), 100);
   ASSERT_EQ(g.size(), 4u);
   EXPECT_EQ(g[0].name, "llvmpipe");  // busiest group first

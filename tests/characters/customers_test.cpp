@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "characters/unreferenced/bot_controller.h"
 #include "characters/npc_game_play.h"
 #include "characters/npc_one.h"
 #include "characters/npc_random_drink.h"
+#include "characters/unreferenced/bot_controller.h"
 #include "game_registry.h"
 #include "platform/animator.h"
 #include "platform/camera.h"

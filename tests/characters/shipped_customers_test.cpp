@@ -25,9 +25,7 @@ using engine::Vec3;
 
 struct ShippedCustomers : ::testing::Test {
   void SetUp() override { analytics::SetServices({}); }
-  void TearDown() override {
-    analytics::SetServices({});
-  }
+  void TearDown() override { analytics::SetServices({}); }
 };
 
 struct Walker {

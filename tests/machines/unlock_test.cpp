@@ -11,9 +11,9 @@
 #include "minigames/mini_game_manager.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
+#include "progression/spend_guard.h"
 #include "state/event_manager.h"
 #include "state/game_database.h"
-#include "progression/spend_guard.h"
 
 namespace {
 
@@ -208,13 +208,18 @@ TEST_F(Unlocking, ALockedPadSaysWhyItCannotTakeMoneyNow) {
   const Case cases[] = {
       {"fresh", {}, "Keep 1000 for the exchanger and the first table", "Buy the exchanger first"},
       {"exchanger open, no money",
-       {{"IS_FIRST_TIME", 1}, {"EXCHANGER_CURRENT_UNLOCKED_1", 1}, {"First_Exchange_Unlocked", 1},
+       {{"IS_FIRST_TIME", 1},
+        {"EXCHANGER_CURRENT_UNLOCKED_1", 1},
+        {"First_Exchange_Unlocked", 1},
         {"MINIGAME_MACHINE_ROLLETE_UNLOCKED_1", 1}},
-       "No money to pay in", "No money to pay in"},
+       "No money to pay in",
+       "No money to pay in"},
       {"exchanger open, money",
-       {{"EXCHANGER_CURRENT_UNLOCKED_1", 1}, {"First_Exchange_Unlocked", 1},
+       {{"EXCHANGER_CURRENT_UNLOCKED_1", 1},
+        {"First_Exchange_Unlocked", 1},
         {"MINIGAME_MACHINE_ROLLETE_UNLOCKED_1", 1}},
-       "", ""},
+       "",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.when);

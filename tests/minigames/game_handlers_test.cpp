@@ -221,7 +221,8 @@ TYPED_TEST(AnyHandler, StakesMoveBatChargeChipsToTheirSideAndOntoTheTable) {
   EXPECT_EQ(this->BetChips(0), 40);
   EXPECT_EQ(this->LoggedOutOfMoney(), Family<TypeParam>::type != MiniGameType::RaceGame);
   // Logs carry plain text: the line has no colour markup.
-  for (const std::string& line : this->world->log().Lines()) EXPECT_EQ(line.find("<color"), std::string::npos) << line;
+  for (const std::string& line : this->world->log().Lines())
+    EXPECT_EQ(line.find("<color"), std::string::npos) << line;
 }
 
 // The player stands by its own open table, but the locked one is chosen (nearer, or first for

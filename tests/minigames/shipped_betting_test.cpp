@@ -4,26 +4,24 @@
 
 #include <memory>
 
-#include "machines/machine_base.h"
-#include "state/game_database.h"
 #include "analytics/services.h"
 #include "app/game_context.h"
+#include "machines/machine_base.h"
+#include "minigames/mini_game_manager.h"
 #include "minigames/mini_game_ui.h"
+#include "platform/input.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 #include "platform/world.h"
-#include "minigames/mini_game_manager.h"
-#include "platform/input.h"
 #include "player/player_joystick_controller.h"
 #include "progression/shop_handler.h"
+#include "state/game_database.h"
 
 namespace {
 
 struct ShippedBetting : ::testing::Test {
   void SetUp() override { analytics::SetServices({}); }
-  void TearDown() override {
-    analytics::SetServices({});
-  }
+  void TearDown() override { analytics::SetServices({}); }
 };
 
 TEST_F(ShippedBetting, RouletteOnesPlayPointOpensThePanelAndItsCloseButtonFreesThePlayer) {
@@ -141,7 +139,8 @@ struct Roulette {
 TEST_F(ShippedBetting, TheBetButtonsCloseOnTheFrameTheWheelReadsTheStakes) {
   Roulette r(100);
   r.StepOn();
-  ASSERT_TRUE(r.game->RunUntil([&] { return r.panel->activeInHierarchy() && r.Pressable(r.ui->Casino_RedButton.get()); }, 120));
+  ASSERT_TRUE(r.game->RunUntil(
+      [&] { return r.panel->activeInHierarchy() && r.Pressable(r.ui->Casino_RedButton.get()); }, 120));
   int frames = 0;
   while (r.table->AcceptsStakes() && frames++ < 600) {
     EXPECT_TRUE(r.Pressable(r.ui->Casino_RedButton.get())) << "frame " << frames;
@@ -158,7 +157,8 @@ TEST_F(ShippedBetting, TheBetButtonsCloseOnTheFrameTheWheelReadsTheStakes) {
 TEST_F(ShippedBetting, NoStakeIsTakenThatTheRoundDropsAfterAClosedRound) {
   Roulette r(505);
   r.StepOn();
-  ASSERT_TRUE(r.game->RunUntil([&] { return r.panel->activeInHierarchy() && r.Pressable(r.ui->GameCloseButton.get()); }, 120));
+  ASSERT_TRUE(r.game->RunUntil(
+      [&] { return r.panel->activeInHierarchy() && r.Pressable(r.ui->GameCloseButton.get()); }, 120));
   r.game->RunSeconds(0.5);
   ASSERT_TRUE(r.ui->GameCloseButton->Press());
   r.game->RunFrames(1);

@@ -6,13 +6,13 @@
 #include "analytics/services.h"
 #include "app/game_context.h"
 #include "machines/card_machine.h"
-#include "machines/payable_machine.h"
-#include "platform/store.h"
 #include "machines/dice_machine.h"
 #include "machines/horse_machine.h"
+#include "machines/payable_machine.h"
 #include "machines/race_machine.h"
 #include "minigames/game_handlers.h"
 #include "minigames/mini_game_manager.h"
+#include "platform/store.h"
 #include "platform/ui.h"
 #include "progression/area_unlocks.h"
 #include "progression/shop_handler.h"
@@ -25,9 +25,7 @@ using GD = GameDatabase;
 
 struct ShippedRooms : ::testing::Test {
   void SetUp() override { analytics::SetServices({}); }
-  void TearDown() override {
-    analytics::SetServices({});
-  }
+  void TearDown() override { analytics::SetServices({}); }
 };
 
 template <class H>
@@ -108,9 +106,12 @@ TEST_F(ShippedRooms, EveryPadNamesItsAreaAndSaysWhyItWaits) {
       {"Casino/Dice Room/Tables/Dice One/Unlock Pad/Label/Title", "DICE TABLE"},
       {"Casino/Card Room/Tables/Card One/Unlock Pad/Label/Title", "CARD TABLE"},
   };
-  const char* hints[] = {"Casino/Dice Room/Price Label/Hint", "Casino/Card Room/Pad/Plate/Price Label/Hint",
-                         "Casino/Horse Room/Pad/Plate/Price Label/Hint", "Casino/Car Room/Pad/Plate/Price Label/Hint",
-                         "Casino/Lobby/Lobby/Pad/Hint/Label", "Casino/Hall/Exchanger One/Pad/Hint/Label"};
+  const char* hints[] = {"Casino/Dice Room/Price Label/Hint",
+                         "Casino/Card Room/Pad/Plate/Price Label/Hint",
+                         "Casino/Horse Room/Pad/Plate/Price Label/Hint",
+                         "Casino/Car Room/Pad/Plate/Price Label/Hint",
+                         "Casino/Lobby/Lobby/Pad/Hint/Label",
+                         "Casino/Hall/Exchanger One/Pad/Hint/Label"};
   struct Case {
     const char* when;
     int balance, clothing;
@@ -140,7 +141,6 @@ TEST_F(ShippedRooms, EveryPadNamesItsAreaAndSaysWhyItWaits) {
     }
   }
 }
-
 
 // The clothing level reads one way wherever a player reads it: the shop's numbering. The level
 // the car room's pad asks for is the shop level at which the pad starts to take money.
@@ -197,8 +197,9 @@ TEST_F(ShippedRooms, ATablesSignShowsItsOwnBetOrPrice) {
     return label ? label->PlainText() : std::string("no label");
   };
   auto* two = game.Find("Casino/Hall/Tables/Roulette Two")->GetComponent<PayableMachine>();
-  EXPECT_EQ(sign("Casino/Hall/Tables/Roulette One"),
-            std::to_string(game.Find("Casino/Hall/Tables/Roulette One")->GetComponent<MachineBase>()->BatCharge));
+  EXPECT_EQ(
+      sign("Casino/Hall/Tables/Roulette One"),
+      std::to_string(game.Find("Casino/Hall/Tables/Roulette One")->GetComponent<MachineBase>()->BatCharge));
   EXPECT_EQ(sign("Casino/Hall/Tables/Roulette Two"), "BUY " + std::to_string(two->MachinePrice - 200));
   for (const char* race : {"Casino/Horse Room/Horse One", "Casino/Car Room/Car One"}) {
     engine::Object* t = game.Find(race);
@@ -225,8 +226,9 @@ TEST_F(ShippedRooms, AnOpenRoomsPriceLabelGoesWithItsTitle) {
     o.store->SetInt(key, 1);
     app::GameContext game(std::move(o));
     game.world->RunFrames(30);
-    const char* title = std::string(key) == "MINIGAME_DICE_UNLOCKED" ? "Casino/Dice Room/Price Label/Title"
-                                                                     : "Casino/Card Room/Pad/Plate/Price Label/Title";
+    const char* title = std::string(key) == "MINIGAME_DICE_UNLOCKED"
+                            ? "Casino/Dice Room/Price Label/Title"
+                            : "Casino/Card Room/Pad/Plate/Price Label/Title";
     ASSERT_NE(game.Find(title), nullptr);
     EXPECT_FALSE(game.Find(title)->activeInHierarchy());
   }

@@ -14,7 +14,9 @@ struct Listener {
   std::vector<std::string>* calls;
   std::string name;
   Event<int, int>* ev = nullptr;
-  void OnValue(int v, int last) { calls->push_back(name + ":" + std::to_string(v) + "/" + std::to_string(last)); }
+  void OnValue(int v, int last) {
+    calls->push_back(name + ":" + std::to_string(v) + "/" + std::to_string(last));
+  }
   void UnsubscribeDuringRaise(int, int) {
     calls->push_back(name + ":unsub");
     ev->Unsubscribe(this, &Listener::UnsubscribeDuringRaise);
@@ -57,8 +59,8 @@ TEST(Event, RaiseUsesTheListAsItStoodWhenItBegan) {
 
 TEST(Format, FloatsShowAtMostSevenSignificantDigits) {
   const std::pair<float, const char*> cases[] = {
-      {2.5f - 3.0f, "-0.5"}, {2.2f - 2.5f, "-0.3"}, {3.0f, "3"}, {0.1f, "0.1"}, {1234567.0f, "1234567"},
-      {0.29276f, "0.29276"}, {-0.0f, "0"}, {1.0f / 3.0f, "0.3333333"}};
+      {2.5f - 3.0f, "-0.5"},   {2.2f - 2.5f, "-0.3"}, {3.0f, "3"},  {0.1f, "0.1"},
+      {1234567.0f, "1234567"}, {0.29276f, "0.29276"}, {-0.0f, "0"}, {1.0f / 3.0f, "0.3333333"}};
   for (auto [v, text] : cases) EXPECT_EQ(ToText(v), text);
   EXPECT_EQ(Format("MACHINE_DATA_CARD_TIME_NO_{0}", 3), "MACHINE_DATA_CARD_TIME_NO_3");
   EXPECT_EQ(Format("{0}_Count_{1}", "DiceGame", 3), "DiceGame_Count_3");

@@ -102,7 +102,8 @@ TEST_F(BrowserStoreTest, FailedBatchIsReportedOnceKeptAndRetriedUntilItLands) {
   store->Commit();
   storage.Answer(false, "QuotaExceededError");
   ASSERT_EQ(log.Lines().size(), 1u);
-  EXPECT_NE(log.Lines()[0].find("cannot save to the browser's storage (QuotaExceededError)"), std::string::npos);
+  EXPECT_NE(log.Lines()[0].find("cannot save to the browser's storage (QuotaExceededError)"),
+            std::string::npos);
   EXPECT_TRUE(store->failing());
   EXPECT_EQ(store->UnsavedCount(), 2u);
 

@@ -111,18 +111,18 @@ TEST_F(CameraRig, FollowDampingSnapsOnANewTargetAndClosesTheGapInItsTime) {
 
 TEST_F(CameraRig, VisibilityFollowsTheDrawnPose) {
   Screen::Of(w).width = Screen::Of(w).height = 800;  // a square view
-  w.Step();  // A at the origin looking along +z, 60 degrees
+  w.Step();                                          // A at the origin looking along +z, 60 degrees
   struct Case {
     Vec3 center;
     float radius;
     bool seen;
   } cases[] = {
-      {{0, 0, 10}, 0.5f, true},     // straight ahead
-      {{0, 0, -10}, 0.5f, false},   // behind
-      {{8, 0, 10}, 0.5f, false},    // right of a 30 degree half angle
-      {{8, 0, 10}, 3.0f, true},     // ... but a big enough mesh pokes in
+      {{0, 0, 10}, 0.5f, true},       // straight ahead
+      {{0, 0, -10}, 0.5f, false},     // behind
+      {{8, 0, 10}, 0.5f, false},      // right of a 30 degree half angle
+      {{8, 0, 10}, 3.0f, true},       // ... but a big enough mesh pokes in
       {{0, 0, 0.05f}, 0.01f, false},  // inside the near clip
-      {{0, 0, 500}, 1.0f, false},   // beyond the far clip
+      {{0, 0, 500}, 1.0f, false},     // beyond the far clip
   };
   for (const Case& c : cases)
     EXPECT_EQ(brain->IsVisible(c.center, c.radius), c.seen) << c.center.x << "," << c.center.z;

@@ -9,9 +9,9 @@ namespace {
 // The web build parses floating-point numbers through strtod: it must give what from_chars gives
 // here, where the library has it (the scenario numbers, rich-text sizes and flags go through it).
 TEST(FromChars, StrtodParseAgreesWithTheLibrary) {
-  const char* cases[] = {"0",     "2.5",  "-0.25", "1e3",   "1E-2",   "12abc", ".5",     "5.",  "-",
-                         "",      "+1",   " 1",    "0x10",  "-0x1",   "1e400", "-1e400", "1e-400", "inf",
-                         "-nan",  "abc",  "3.0f",  "1e",    "1e+",    "007",   "\t2"};
+  const char* cases[] = {"0",    "2.5", "-0.25", "1e3",  "1E-2", "12abc", ".5",     "5.",     "-",
+                         "",     "+1",  " 1",    "0x10", "-0x1", "1e400", "-1e400", "1e-400", "inf",
+                         "-nan", "abc", "3.0f",  "1e",   "1e+",  "007",   "\t2"};
   for (const char* c : cases) {
     SCOPED_TRACE(std::string("\"") + c + "\"");
     const char* end = c + std::strlen(c);

@@ -11,7 +11,9 @@ struct Host : Component {};
 // Records the frame and step at which each mark is reached.
 struct Marks {
   std::vector<std::string> v;
-  void Add(World& w, const std::string& what) { v.push_back(what + "@" + std::to_string(w.time().frameCount)); }
+  void Add(World& w, const std::string& what) {
+    v.push_back(what + "@" + std::to_string(w.time().frameCount));
+  }
 };
 
 Routine WaitThenMark(World* w, Marks* m, double s) {

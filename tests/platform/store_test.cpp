@@ -60,9 +60,8 @@ std::vector<std::string> RawRows(const fs::path& p) {
     return {"<cannot open>"};
   }
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT key, typeof(value), value FROM kv WHERE key != '#checksum' ORDER BY key", -1,
-                         &st, nullptr) ==
-      SQLITE_OK) {
+  if (sqlite3_prepare_v2(db, "SELECT key, typeof(value), value FROM kv WHERE key != '#checksum' ORDER BY key",
+                         -1, &st, nullptr) == SQLITE_OK) {
     while (sqlite3_step(st) == SQLITE_ROW) {
       auto text = [&](int c) {
         const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
@@ -182,7 +181,8 @@ TEST_P(StoreApi, DefaultsTypesAndOrder) {
   std::vector<Entry> want{{"a", -3}, {"b", std::string("now text")}};
   EXPECT_EQ(s.Entries(), want);
   // Text read where a number is expected is said once per key (where the store has a log).
-  for (const auto& line : log.Lines()) EXPECT_NE(line.find("where a whole number is expected"), std::string::npos);
+  for (const auto& line : log.Lines())
+    EXPECT_NE(line.find("where a whole number is expected"), std::string::npos);
   EXPECT_LE(log.Lines().size(), 2u) << JoinLog(log);
 }
 
@@ -310,10 +310,9 @@ TEST(StoreFile, WritingTheHeldValueQueuesNothing) {
     std::function<void()> write;
     const char* row;
   };
-  for (const Case& c : {Case{[&] { s->SetInt("Z", 0); }, "Z|integer|0"},
-                        Case{[&] { s->SetInt("A", 2); }, "A|integer|2"},
-                        Case{[&] { s->SetString("A", "2"); }, "A|text|2"},
-                        Case{[&] { s->SetInt("T", 0); }, "T|integer|0"}}) {
+  for (const Case& c :
+       {Case{[&] { s->SetInt("Z", 0); }, "Z|integer|0"}, Case{[&] { s->SetInt("A", 2); }, "A|integer|2"},
+        Case{[&] { s->SetString("A", "2"); }, "A|text|2"}, Case{[&] { s->SetInt("T", 0); }, "T|integer|0"}}) {
     c.write();
     EXPECT_EQ(s->PendingCount(), 1u) << c.row;
     s->Commit();
@@ -484,7 +483,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoreBadFile,
                                                      WriteBytes(p, bytes);
                                                    },
                                                    "not a database"},
-                                           BadFile{"EmptyFile", [](const std::string& p) { WriteBytes(p, ""); },
+                                           BadFile{"EmptyFile",
+                                                   [](const std::string& p) { WriteBytes(p, ""); },
                                                    "the file is empty"},
                                            BadFile{"EmptyFileWithALog",
                                                    [](const std::string& p) {
@@ -649,8 +649,10 @@ TEST(StoreFile, ADatabaseThatIsNotOursIsLeftInPlace) {
 
 // The save as the game wrote it before saves carried a version stamp and a checksum.
 void MakeUnstampedSave(const std::string& path, const std::string& rows) {
-  RawExec(path, "PRAGMA journal_mode=WAL; CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value) "
-                "WITHOUT ROWID; " + rows);
+  RawExec(path,
+          "PRAGMA journal_mode=WAL; CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value) "
+          "WITHOUT ROWID; " +
+              rows);
 }
 
 int UserVersion(const std::string& path) {
@@ -658,7 +660,8 @@ int UserVersion(const std::string& path) {
   sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* st = nullptr;
   int v = -1;
-  if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+  if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW)
     v = sqlite3_column_int(st, 0);
   sqlite3_finalize(st);
   sqlite3_close(db);
@@ -683,21 +686,24 @@ TEST(StoreFile, ForeignSavesAreRefusedAndLeftUntouched) {
   };
   const Case cases[] = {
       {"ValueColumnDeclaredText",
-       "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value TEXT) WITHOUT ROWID; INSERT INTO kv VALUES('A', 5);",
+       "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value TEXT) WITHOUT ROWID; INSERT INTO kv VALUES('A', "
+       "5);",
        "its kv table is declared as"},
       {"NoPrimaryKey", "CREATE TABLE kv(key TEXT, value); INSERT INTO kv VALUES('A', 5);", "declared as"},
-      {"ExtraNotNullColumn", "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value, owner NOT NULL) WITHOUT ROWID;",
-       "declared as"},
+      {"ExtraNotNullColumn",
+       "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value, owner NOT NULL) WITHOUT ROWID;", "declared as"},
       {"KvIsAView", "CREATE TABLE t(key, value); CREATE VIEW kv AS SELECT * FROM t;", "a view named \"kv\""},
       {"AbortingTrigger",
        ours + "CREATE TRIGGER veto BEFORE INSERT ON kv BEGIN SELECT raise(ABORT, 'no'); END;",
        "a trigger named \"veto\""},
       {"EndlessTrigger",
-       ours + "CREATE TRIGGER spin AFTER UPDATE ON kv BEGIN WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+       ours + "CREATE TRIGGER spin AFTER UPDATE ON kv BEGIN WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
+              "SELECT x + 1 "
               "FROM c) SELECT count(*) FROM c; END;",
        "a trigger named \"spin\""},
       {"IndexOnKv", ours + "CREATE INDEX byValue ON kv(value);", "an index named \"byValue\""},
-      {"AnotherProgramsDatabase", "CREATE TABLE contacts(name, phone); INSERT INTO contacts VALUES('Bo', '555');",
+      {"AnotherProgramsDatabase",
+       "CREATE TABLE contacts(name, phone); INSERT INTO contacts VALUES('Bo', '555');",
        "a table named \"contacts\""},
       {"OursBesideAnotherTable", ours + "CREATE TABLE notes(text);", "a table named \"notes\""},
       {"NewerFormat", ours + "PRAGMA user_version = 7;", "a newer version of the game (save format 7)"},
@@ -715,7 +721,8 @@ TEST(StoreFile, ForeignSavesAreRefusedAndLeftUntouched) {
     std::string refused;
     auto s = OpenStoreFile(path, log, &refused);
     EXPECT_EQ(s, nullptr);
-    EXPECT_NE(refused.find("save file " + path + " is not a save of this game"), std::string::npos) << refused;
+    EXPECT_NE(refused.find("save file " + path + " is not a save of this game"), std::string::npos)
+        << refused;
     EXPECT_NE(refused.find(c.reason), std::string::npos) << refused;
     EXPECT_NE(refused.find("nothing was changed"), std::string::npos) << refused;
     EXPECT_TRUE(ReadBytes(path) == before) << "the file was written";
@@ -742,7 +749,8 @@ TEST(StoreFile, SaveOfAnEarlierVersionIsStampedAndKeepsEveryValue) {
     Log log;
     auto s = OpenStoreFile(path, log);
     EXPECT_TRUE(log.Lines().empty()) << JoinLog(log);
-    EXPECT_EQ(s->Entries(), (std::vector<Entry>{{"ID_CURRENCY_CURRENT", 9261}, {"ID_USER_NAME", std::string("Ann")}}));
+    EXPECT_EQ(s->Entries(),
+              (std::vector<Entry>{{"ID_CURRENCY_CURRENT", 9261}, {"ID_USER_NAME", std::string("Ann")}}));
     s->SetInt("ID_CURRENCY_CURRENT", 9300);
     s->Commit();
   }
@@ -768,9 +776,10 @@ TEST(StoreFile, SaveOfAnEarlierVersionIsStampedAndKeepsEveryValue) {
 TEST(StoreFile, TextWhereANumberIsExpectedReadsAsTheNumberItSpells) {
   TempDir dir;
   std::string path = dir / "save.db";
-  MakeUnstampedSave(path,
-                    "INSERT INTO kv VALUES('MONEY', '9261'), ('NEG', '-12'), ('BIG', '99999999999'), ('WORD', 'lots'), "
-                    "('SPACED', ' 5'), ('EMPTY', '');");
+  MakeUnstampedSave(
+      path,
+      "INSERT INTO kv VALUES('MONEY', '9261'), ('NEG', '-12'), ('BIG', '99999999999'), ('WORD', 'lots'), "
+      "('SPACED', ' 5'), ('EMPTY', '');");
   Log log;
   auto s = OpenStoreFile(path, log);
   EXPECT_EQ(s->GetInt("MONEY"), 9261);
@@ -782,7 +791,8 @@ TEST(StoreFile, TextWhereANumberIsExpectedReadsAsTheNumberItSpells) {
     EXPECT_EQ(s->GetInt(key, 7), 7);
     EXPECT_EQ(s->GetInt(key, 7), 7);
     ASSERT_EQ(log.Lines().size(), lines + 1) << JoinLog(log);  // said once, not every frame
-    EXPECT_NE(log.Lines().back().find(std::string("key \"") + key + "\""), std::string::npos) << log.Lines().back();
+    EXPECT_NE(log.Lines().back().find(std::string("key \"") + key + "\""), std::string::npos)
+        << log.Lines().back();
     EXPECT_NE(log.Lines().back().find("where a whole number is expected; reading 7"), std::string::npos);
   }
 }
@@ -802,9 +812,12 @@ TEST(StoreFile, SilentDamageIsFoundByTheChecksumAndTheBackupRestored) {
   };
   const Case cases[] = {
       {"BitFlippedInAValue", flipInFile},
-      {"KeyVanished", [](const std::string& p) { RawExec(p, "DELETE FROM kv WHERE key = 'MINIGAME_DICE_UNLOCKED'"); }},
-      {"ValueChanged", [](const std::string& p) { RawExec(p, "UPDATE kv SET value = 0 WHERE key = 'LEVEL'"); }},
-      {"ChecksumRowVanished", [](const std::string& p) { RawExec(p, "DELETE FROM kv WHERE key = '#checksum'"); }},
+      {"KeyVanished",
+       [](const std::string& p) { RawExec(p, "DELETE FROM kv WHERE key = 'MINIGAME_DICE_UNLOCKED'"); }},
+      {"ValueChanged",
+       [](const std::string& p) { RawExec(p, "UPDATE kv SET value = 0 WHERE key = 'LEVEL'"); }},
+      {"ChecksumRowVanished",
+       [](const std::string& p) { RawExec(p, "DELETE FROM kv WHERE key = '#checksum'"); }},
   };
   for (const Case& c : cases) {
     for (bool withCopy : {true, false}) {
@@ -830,9 +843,9 @@ TEST(StoreFile, SilentDamageIsFoundByTheChecksumAndTheBackupRestored) {
       EXPECT_TRUE(line.find("checksum") != std::string::npos) << line;
       if (withCopy) {
         EXPECT_NE(line.find("restored the backup copy of "), std::string::npos) << line;
-        EXPECT_EQ(s->Entries(), (std::vector<Entry>{{"ID_USER_NAME", std::string("Wanda")},
-                                                    {"LEVEL", 4},
-                                                    {"MINIGAME_DICE_UNLOCKED", 1}}));
+        EXPECT_EQ(s->Entries(),
+                  (std::vector<Entry>{
+                      {"ID_USER_NAME", std::string("Wanda")}, {"LEVEL", 4}, {"MINIGAME_DICE_UNLOCKED", 1}}));
       } else {
         // Nothing better to go back to: what the file holds, said, and no fresh start.
         EXPECT_NE(line.find("playing on with the"), std::string::npos) << line;
@@ -868,7 +881,8 @@ TEST(StoreFile, SaveWhoseLayoutWasDamagedIsRestoredFromTheCopyBesideIt) {
   auto s = OpenStoreFile(path, log, &refused);
   ASSERT_NE(s, nullptr) << refused;
   ASSERT_EQ(log.Lines().size(), 1u) << JoinLog(log);
-  EXPECT_NE(log.Lines()[0].find("no longer laid out as a save of this game"), std::string::npos) << log.Lines()[0];
+  EXPECT_NE(log.Lines()[0].find("no longer laid out as a save of this game"), std::string::npos)
+      << log.Lines()[0];
   EXPECT_NE(log.Lines()[0].find("restored the backup copy of "), std::string::npos) << log.Lines()[0];
   EXPECT_EQ(s->GetInt("LEVEL"), 4);
 }
@@ -893,7 +907,8 @@ TEST(StoreFile, BackupCopyReplacesTheOlderOneOnlyOnceWrittenWhole) {
     s->Commit();
     s.reset();
     ASSERT_EQ(log.Lines().size(), 1u) << JoinLog(log);
-    EXPECT_NE(log.Lines()[0].find("cannot write the backup copy of " + path), std::string::npos) << log.Lines()[0];
+    EXPECT_NE(log.Lines()[0].find("cannot write the backup copy of " + path), std::string::npos)
+        << log.Lines()[0];
   }
   EXPECT_TRUE(ReadBytes(path + ".backup") == first) << "the older copy was replaced";
   EXPECT_TRUE(fs::is_directory(dir.path() / "save.db.backup-new" / "mine"));
@@ -983,7 +998,8 @@ TEST(StoreFile, NearlyFullDiskLosesNoFrameAndTheNextSessionSaves) {
       s->SetInt("ID_CURRENCY_CURRENT", ++money);
       s->SetString("ID_USER_NAME", std::to_string(money) + std::string(200, 'n'));
       s->Commit();
-      ASSERT_EQ(s->PendingCount(), 0u) << "frame " << frame << ", " << disk.Free() << " bytes free\n" << JoinLog(log);
+      ASSERT_EQ(s->PendingCount(), 0u) << "frame " << frame << ", " << disk.Free() << " bytes free\n"
+                                       << JoinLog(log);
     }
   }
   Log log;

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/world.h"
+
+#include <gtest/gtest.h>
 
 #include "platform/physics.h"
 
@@ -36,8 +36,8 @@ TEST(World, LoadRunsAllCreationHooksBeforeEnableAndStart) {
   Object& c = w.CreateObject("C");
   c.AddComponent<Probe>(&log);
   w.EndLoad();
-  EXPECT_EQ(log, (std::vector<std::string>{"A:Awake@0", "B:Awake@0", "C:Awake@0", "A:OnEnable@0", "C:OnEnable@0",
-                                           "A:Start@0", "C:Start@0"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"A:Awake@0", "B:Awake@0", "C:Awake@0", "A:OnEnable@0",
+                                           "C:OnEnable@0", "A:Start@0", "C:Start@0"}));
   log.clear();
   w.Step();
   EXPECT_EQ(log, (std::vector<std::string>{"A:Update@1", "C:Update@1", "A:LateUpdate@1", "C:LateUpdate@1"}));
@@ -239,7 +239,8 @@ TEST(World, ObjectsSpawnedOrShownMidFrameStartBeforeTheyHearATrigger) {
     w.RunFrames(4);
     // Spawned in frame 2's routine step, shown in frame 1's updates: both start first next frame.
     const std::string next = spawn ? "@3" : "@2";
-    EXPECT_EQ(log, (std::vector<std::string>{"Start" + next, "Enter" + next})) << (spawn ? "spawned" : "shown");
+    EXPECT_EQ(log, (std::vector<std::string>{"Start" + next, "Enter" + next}))
+        << (spawn ? "spawned" : "shown");
   }
 }
 }  // namespace

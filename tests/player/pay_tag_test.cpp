@@ -1,6 +1,8 @@
 // Play test: the tag over the player's head on a pay-in pad of the shipped casino. It shows what
 // the pad still needs frame by frame while paying (the floor label is under the character), why
 // a pad takes nothing ("No money to pay in"), and goes when the pad is paid or left.
+#include "player/pay_tag.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +13,6 @@
 #include "platform/store.h"
 #include "platform/ui.h"
 #include "platform/world.h"
-#include "player/pay_tag.h"
 #include "state/game_database.h"
 
 namespace {

@@ -10,9 +10,9 @@
 namespace render {
 namespace {
 
-const Sound kAll[] = {Sound::Coin,     Sound::Click,     Sound::Upgrade, Sound::Yay,  Sound::Cheer,
-                      Sound::Victory,  Sound::Fail,      Sound::Music,   Sound::RoundWin, Sound::RoundLoss,
-                      Sound::Wheel,    Sound::Dice,      Sound::Hooves,  Sound::Engine,   Sound::Cards};
+const Sound kAll[] = {Sound::Coin,    Sound::Click, Sound::Upgrade, Sound::Yay,      Sound::Cheer,
+                      Sound::Victory, Sound::Fail,  Sound::Music,   Sound::RoundWin, Sound::RoundLoss,
+                      Sound::Wheel,   Sound::Dice,  Sound::Hooves,  Sound::Engine,   Sound::Cards};
 
 // Rough pitch: zero crossings per second over a window.
 double Crossings(const Clip& c, double from, double to) {
@@ -55,16 +55,30 @@ TEST(Synth, UpgradeChimeRisesAndTheMusicLoopHasNoSeam) {
 
 TEST(Synth, SceneClipNamesMapToSounds) {
   const std::pair<const char*, Sound> cases[] = {
-      {"CoinClip", Sound::Coin},           {"ButtonClickClip", Sound::Click},  {"CasinoUpgradeClip", Sound::Upgrade},
-      {"YayClip", Sound::Yay},             {"AudienceCheeringClip", Sound::Cheer},
-      {"LevelVictoryClip", Sound::Victory}, {"LevelFailClip", Sound::Fail},    {"MainThemeClip", Sound::Music},
+      {"CoinClip", Sound::Coin},
+      {"ButtonClickClip", Sound::Click},
+      {"CasinoUpgradeClip", Sound::Upgrade},
+      {"YayClip", Sound::Yay},
+      {"AudienceCheeringClip", Sound::Cheer},
+      {"LevelVictoryClip", Sound::Victory},
+      {"LevelFailClip", Sound::Fail},
+      {"MainThemeClip", Sound::Music},
       // The platform's clip identifiers.
-      {"main_theme", Sound::Music}, {"coin", Sound::Coin}, {"button_click", Sound::Click},
-      {"casino_upgrade", Sound::Upgrade}, {"yay", Sound::Yay}, {"audience_cheering", Sound::Cheer},
-      {"level_victory", Sound::Victory}, {"level_fail", Sound::Fail},
+      {"main_theme", Sound::Music},
+      {"coin", Sound::Coin},
+      {"button_click", Sound::Click},
+      {"casino_upgrade", Sound::Upgrade},
+      {"yay", Sound::Yay},
+      {"audience_cheering", Sound::Cheer},
+      {"level_victory", Sound::Victory},
+      {"level_fail", Sound::Fail},
       // The rounds' clips: "round_win" is not the level's victory, "car_race_engine" no card.
-      {"round_win", Sound::RoundWin}, {"round_loss", Sound::RoundLoss}, {"wheel_spin", Sound::Wheel},
-      {"dice_roll", Sound::Dice}, {"card_deal", Sound::Cards}, {"horse_race_hooves", Sound::Hooves},
+      {"round_win", Sound::RoundWin},
+      {"round_loss", Sound::RoundLoss},
+      {"wheel_spin", Sound::Wheel},
+      {"dice_roll", Sound::Dice},
+      {"card_deal", Sound::Cards},
+      {"horse_race_hooves", Sound::Hooves},
       {"car_race_engine", Sound::Engine},
   };
   for (const auto& [name, sound] : cases) {

@@ -37,7 +37,8 @@ TEST_F(FontTest, AlignmentPlacesTheBlockInTheBox) {
     HAlign h;
     VAlign v;
   };
-  for (auto c : {Case{HAlign::Left, VAlign::Top}, Case{HAlign::Center, VAlign::Middle}, Case{HAlign::Right, VAlign::Bottom}}) {
+  for (auto c : {Case{HAlign::Left, VAlign::Top}, Case{HAlign::Center, VAlign::Middle},
+                 Case{HAlign::Right, VAlign::Bottom}}) {
     s.halign = c.h;
     s.valign = c.v;
     auto l = LayoutText(font_, "1250", {100, 50, 300, 100}, s);

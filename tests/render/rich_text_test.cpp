@@ -18,7 +18,8 @@ TEST(RichText, ColourTagsSplitRunsAndUnknownMarkupStaysAsTyped) {
   const RunsCase cases[] = {
       {"<color=red>3</color> chips", {{U"3", red}, {U" chips", kWhite}}},
       {"Pay <color=#FFD700>100</color>", {{U"Pay ", kWhite}, {U"100", gold}}},
-      {"<color=\"blue\">a<color=red>b</color>c</color>d", {{U"a", blue}, {U"b", red}, {U"c", blue}, {U"d", kWhite}}},
+      {"<color=\"blue\">a<color=red>b</color>c</color>d",
+       {{U"a", blue}, {U"b", red}, {U"c", blue}, {U"d", kWhite}}},
       {"<COLOR=Red>x</Color>", {{U"x", red}}},
       // Not tags: shown as the player typed them.
       {"a<b", {{U"a<b", kWhite}}},
@@ -33,7 +34,8 @@ TEST(RichText, ColourTagsSplitRunsAndUnknownMarkupStaysAsTyped) {
     ASSERT_EQ(runs.size(), c.runs.size()) << c.markup;
     for (size_t i = 0; i < runs.size(); ++i) {
       EXPECT_EQ(runs[i].text, c.runs[i].first) << c.markup << " run " << i;
-      for (int k = 0; k < 4; ++k) EXPECT_NEAR(runs[i].color[k], c.runs[i].second[k], 1e-3) << c.markup << " run " << i;
+      for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR(runs[i].color[k], c.runs[i].second[k], 1e-3) << c.markup << " run " << i;
     }
   }
 }
@@ -64,11 +66,14 @@ TEST(RichText, ColoursAndUtf8) {
   EXPECT_NEAR(c.w, 0x88 / 255.0f, 1e-6);
   EXPECT_TRUE(ParseColor("#11223344", &c));
   EXPECT_NEAR(c.x, 0x11 / 255.0f, 1e-6);
-  for (const char* bad : {"", "#", "#12", "#12345", "#GG0000", "reddish"}) EXPECT_FALSE(ParseColor(bad, &c)) << bad;
+  for (const char* bad : {"", "#", "#12", "#12345", "#GG0000", "reddish"})
+    EXPECT_FALSE(ParseColor(bad, &c)) << bad;
 
   EXPECT_EQ(DecodeUtf8("\xE2\x82\xAC 5"), U"\u20AC 5");
   // Broken sequences become one replacement character per bad byte; the rest survives.
-  EXPECT_EQ(DecodeUtf8("a\xFF" "b\xE2\x82"), U"a\uFFFDb\uFFFD\uFFFD");
+  EXPECT_EQ(DecodeUtf8("a\xFF"
+                       "b\xE2\x82"),
+            U"a\uFFFDb\uFFFD\uFFFD");
   EXPECT_EQ(DecodeUtf8("\xED\xA0\x80"), U"\uFFFD\uFFFD\uFFFD");  // a surrogate is not a character
 }
 

@@ -36,12 +36,13 @@ TEST(Patterns, EveryNameMakesAPictureAndEverySceneTextureIsOne) {
   ASSERT_NE(dir, nullptr);
   int seen = 0;
   std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& j,
-                                                                           const std::string& file) {
+                                                                            const std::string& file) {
     if (j.is_object()) {
       for (auto it = j.begin(); it != j.end(); ++it) {
         if (it.key() == "texture" && it->is_string() && !it->get<std::string>().empty()) {
           ++seen;
-          EXPECT_TRUE(names.count(it->get<std::string>())) << file << ": \"" << it->get<std::string>() << "\"";
+          EXPECT_TRUE(names.count(it->get<std::string>()))
+              << file << ": \"" << it->get<std::string>() << "\"";
         }
         walk(*it, file);
       }
@@ -69,8 +70,8 @@ TEST(MipLevels, HalveDownToOnePixelAndAverageEachBlock) {
     int w, h;
     std::vector<std::pair<int, int>> sizes;
   };
-  for (const Case& c : {Case{4, 4, {{2, 2}, {1, 1}}}, Case{5, 2, {{2, 1}, {1, 1}}}, Case{1, 4, {{1, 2}, {1, 1}}},
-                        Case{1, 1, {}}}) {
+  for (const Case& c : {Case{4, 4, {{2, 2}, {1, 1}}}, Case{5, 2, {{2, 1}, {1, 1}}},
+                        Case{1, 4, {{1, 2}, {1, 1}}}, Case{1, 1, {}}}) {
     Image img{c.w, c.h, std::vector<uint8_t>(static_cast<size_t>(c.w) * c.h * 4, 200)};
     std::vector<Image> mips = MipLevels(img);
     ASSERT_EQ(mips.size(), c.sizes.size()) << c.w << "x" << c.h;

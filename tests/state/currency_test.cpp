@@ -9,7 +9,8 @@ namespace {
 struct Probe {
   std::vector<std::pair<int, int>> money;
   void Attach() {
-    Currency::RefreshCurrency.Subscribe(this, "probe", [this](int v, int last) { money.emplace_back(v, last); });
+    Currency::RefreshCurrency.Subscribe(this, "probe",
+                                        [this](int v, int last) { money.emplace_back(v, last); });
   }
   void Detach() { Currency::RefreshCurrency.Unsubscribe(this, "probe"); }
 };
@@ -55,8 +56,8 @@ TEST_F(CurrencyTest, WithDrawTrimsOncePerFullHundredThenClampsAtZero) {
     int balance, value;
     int trims, after;
   };
-  for (Case c : {Case{1000, 250, 2, 750}, Case{1000, 99, 0, 901}, Case{1000, 100, 1, 900}, Case{300, 500, 5, 0},
-                 Case{0, 0, 0, 0}}) {
+  for (Case c : {Case{1000, 250, 2, 750}, Case{1000, 99, 0, 901}, Case{1000, 100, 1, 900},
+                 Case{300, 500, 5, 0}, Case{0, 0, 0, 0}}) {
     store().SetInt("ID_CURRENCY_CURRENT", c.balance);
     gm.removeMoneyBundleCalls = 0;
     probe.money.clear();

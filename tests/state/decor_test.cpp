@@ -21,9 +21,7 @@ using engine::Vec3;
 
 struct ShippedDecor : ::testing::Test {
   void SetUp() override { analytics::SetServices({}); }
-  void TearDown() override {
-    analytics::SetServices({});
-  }
+  void TearDown() override { analytics::SetServices({}); }
 };
 
 bool InDecor(const Object& o) {
@@ -37,7 +35,8 @@ engine::Aabb Bounds(const engine::MeshRenderer& mr) {
   const Object& o = mr.gameObject();
   engine::Aabb b{Vec3(1e9f), Vec3(-1e9f)};
   for (int i = 0; i < 8; ++i) {
-    Vec3 corner = mr.center + mr.size * Vec3(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
+    Vec3 corner =
+        mr.center + mr.size * Vec3(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
     Vec3 p = o.TransformPoint(corner);
     b.min = glm::min(b.min, p);
     b.max = glm::max(b.max, p);
@@ -66,7 +65,8 @@ TEST_F(ShippedDecor, DecorationIsLooksOnlyAndKeepsClearOfVolumesAndWalkingLoops)
     if (InDecor(mr->gameObject())) decor.push_back(mr);
   ASSERT_GE(decor.size(), 150u) << "every area has its decoration";
   for (auto* c : w.FindAll<engine::Collider>(true))
-    EXPECT_FALSE(InDecor(c->gameObject())) << c->gameObject().Path() << ": decoration never blocks nor triggers";
+    EXPECT_FALSE(InDecor(c->gameObject()))
+        << c->gameObject().Path() << ": decoration never blocks nor triggers";
 
   // Every volume, shown now or later (pads, spots, doors, tutorial targets).
   std::vector<engine::Collider*> volumes;
@@ -91,10 +91,12 @@ TEST_F(ShippedDecor, DecorationIsLooksOnlyAndKeepsClearOfVolumesAndWalkingLoops)
   for (auto* mr : decor) {
     const std::string at = mr->gameObject().Path();
     engine::Aabb b = Bounds(*mr);
-    for (auto* v : volumes) EXPECT_FALSE(v->worldShape().bounds.Intersects(b)) << at << " in " << v->gameObject().Path();
+    for (auto* v : volumes)
+      EXPECT_FALSE(v->worldShape().bounds.Intersects(b)) << at << " in " << v->gameObject().Path();
     // High things (chandeliers) hang over heads; anything lower keeps a walker's width off a loop.
     if (b.min.y > 2.5f) continue;
-    for (const auto& s : loops) EXPECT_GE(Distance(b, s.a, s.b), 0.4f) << at << " on the loop of " << s.walker;
+    for (const auto& s : loops)
+      EXPECT_GE(Distance(b, s.a, s.b), 0.4f) << at << " on the loop of " << s.walker;
   }
 }
 

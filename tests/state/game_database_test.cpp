@@ -69,9 +69,11 @@ TEST_F(GameDatabaseTest, SwitchesStoreTextsAndReadAnyLetterCase) {
   GD::isAudio();
   GD::isAudio();
   const auto& lines = engine::World::Get().log().Lines();
-  EXPECT_EQ(std::count(lines.begin(), lines.end(),
-                       "GameDatabase: \"ID_AUDIO_STATUS\" holds \"maybe\", neither True nor False; reading it as True"),
-            1);
+  EXPECT_EQ(
+      std::count(
+          lines.begin(), lines.end(),
+          "GameDatabase: \"ID_AUDIO_STATUS\" holds \"maybe\", neither True nor False; reading it as True"),
+      1);
 }
 
 // A save edited by hand or damaged may hold any 32-bit value: balances, paid values and counters
@@ -176,23 +178,37 @@ TEST_F(GameDatabaseTest, PayInTakesAtMostTheBalanceAndTheRemainderOfTheLevel) {
     int taken;
   };
   const Case cases[] = {
-      {"luck, balance short", GD::AddLuckFactor, "DATA_LUCKFACTOR_VALUE", "DATA_LUCKFACTORLEVEL_VALUE", 0, 0, 120, 300, 120},
-      {"luck, plenty", GD::AddLuckFactor, "DATA_LUCKFACTOR_VALUE", "DATA_LUCKFACTORLEVEL_VALUE", 1, 0, 5000, 200, 200},
-      {"luck, last 50 of the level", GD::AddLuckFactor, "DATA_LUCKFACTOR_VALUE", "DATA_LUCKFACTORLEVEL_VALUE", 0, 950, 5000, 200, 50},
-      {"luck, level already paid", GD::AddLuckFactor, "DATA_LUCKFACTOR_VALUE", "DATA_LUCKFACTORLEVEL_VALUE", 0, 1000, 5000, 100, 0},
-      {"luck, top row", GD::AddLuckFactor, "DATA_LUCKFACTOR_VALUE", "DATA_LUCKFACTORLEVEL_VALUE", 2, 0, 5000, 300, 0},
-      {"clothing, balance short", GD::AddClothingValue, "DATA_CLOTHING_VALUE", "DATA_CLOTHINGLEVEL_VALUE", 1, 0, 80, 200, 80},
-      {"clothing, top row", GD::AddClothingValue, "DATA_CLOTHING_VALUE", "DATA_CLOTHINGLEVEL_VALUE", 3, 0, 5000, 400, 0},
-      {"money value, level 0 pays nothing", GD::AddMoneyFactor, "DATA_MONEYFACTOR_VALUE", "DATA_MONEYFACTORLEVEL_VALUE", 0, 0, 5000, 0, 0},
-      {"money value, level 1", GD::AddMoneyFactor, "DATA_MONEYFACTOR_VALUE", "DATA_MONEYFACTORLEVEL_VALUE", 1, 0, 5000, 100, 100},
-      {"money value, top row", GD::AddMoneyFactor, "DATA_MONEYFACTOR_VALUE", "DATA_MONEYFACTORLEVEL_VALUE", 2, 0, 5000, 200, 0},
-      {"star, balance 0", GD::AddCasinoStarValue, "DATA_CASINOSTAR_VALUE", "DATA_CASINOSTARLEVEL_VALUE", 1, 1, 0, 100, 0},
-      {"star, stored 1 counts", GD::AddCasinoStarValue, "DATA_CASINOSTAR_VALUE", "DATA_CASINOSTARLEVEL_VALUE", 1, 1, 5000, 1000, 999},
-      {"negative step", GD::AddLuckFactor, "DATA_LUCKFACTOR_VALUE", "DATA_LUCKFACTORLEVEL_VALUE", 0, 0, 500, -300, 0},
+      {"luck, balance short", GD::AddLuckFactor, "DATA_LUCKFACTOR_VALUE", "DATA_LUCKFACTORLEVEL_VALUE", 0, 0,
+       120, 300, 120},
+      {"luck, plenty", GD::AddLuckFactor, "DATA_LUCKFACTOR_VALUE", "DATA_LUCKFACTORLEVEL_VALUE", 1, 0, 5000,
+       200, 200},
+      {"luck, last 50 of the level", GD::AddLuckFactor, "DATA_LUCKFACTOR_VALUE", "DATA_LUCKFACTORLEVEL_VALUE",
+       0, 950, 5000, 200, 50},
+      {"luck, level already paid", GD::AddLuckFactor, "DATA_LUCKFACTOR_VALUE", "DATA_LUCKFACTORLEVEL_VALUE",
+       0, 1000, 5000, 100, 0},
+      {"luck, top row", GD::AddLuckFactor, "DATA_LUCKFACTOR_VALUE", "DATA_LUCKFACTORLEVEL_VALUE", 2, 0, 5000,
+       300, 0},
+      {"clothing, balance short", GD::AddClothingValue, "DATA_CLOTHING_VALUE", "DATA_CLOTHINGLEVEL_VALUE", 1,
+       0, 80, 200, 80},
+      {"clothing, top row", GD::AddClothingValue, "DATA_CLOTHING_VALUE", "DATA_CLOTHINGLEVEL_VALUE", 3, 0,
+       5000, 400, 0},
+      {"money value, level 0 pays nothing", GD::AddMoneyFactor, "DATA_MONEYFACTOR_VALUE",
+       "DATA_MONEYFACTORLEVEL_VALUE", 0, 0, 5000, 0, 0},
+      {"money value, level 1", GD::AddMoneyFactor, "DATA_MONEYFACTOR_VALUE", "DATA_MONEYFACTORLEVEL_VALUE", 1,
+       0, 5000, 100, 100},
+      {"money value, top row", GD::AddMoneyFactor, "DATA_MONEYFACTOR_VALUE", "DATA_MONEYFACTORLEVEL_VALUE", 2,
+       0, 5000, 200, 0},
+      {"star, balance 0", GD::AddCasinoStarValue, "DATA_CASINOSTAR_VALUE", "DATA_CASINOSTARLEVEL_VALUE", 1, 1,
+       0, 100, 0},
+      {"star, stored 1 counts", GD::AddCasinoStarValue, "DATA_CASINOSTAR_VALUE", "DATA_CASINOSTARLEVEL_VALUE",
+       1, 1, 5000, 1000, 999},
+      {"negative step", GD::AddLuckFactor, "DATA_LUCKFACTOR_VALUE", "DATA_LUCKFACTORLEVEL_VALUE", 0, 0, 500,
+       -300, 0},
   };
   for (const Case& c : cases) {
     store().SetInt(c.levelKey, c.level);
-    if (c.levelKey == std::string("DATA_CASINOSTARLEVEL_VALUE")) store().SetInt("DATA_CASINOSTARLEVELINT_VALUE", c.level);
+    if (c.levelKey == std::string("DATA_CASINOSTARLEVEL_VALUE"))
+      store().SetInt("DATA_CASINOSTARLEVELINT_VALUE", c.level);
     store().SetInt(c.paidKey, c.paidIn);
     store().SetInt("ID_CURRENCY_CURRENT", c.balance);
     c.pay(c.value);
@@ -297,16 +313,20 @@ TEST_F(GameDatabaseTest, StateEventsComeWithTheStoredValuesInTheirOrder) {
   std::vector<std::string> seen;
   auto name = [](U u) {
     switch (u) {
-      case U::LuckFactor: return std::string("luck");
-      case U::Clothing: return std::string("clothing");
-      case U::MoneyValue: return std::string("money value");
-      case U::CasinoStar: return std::string("star");
+      case U::LuckFactor:
+        return std::string("luck");
+      case U::Clothing:
+        return std::string("clothing");
+      case U::MoneyValue:
+        return std::string("money value");
+      case U::CasinoStar:
+        return std::string("star");
     }
     return std::string("?");
   };
   auto at = [&](const std::string& what) {
-    seen.push_back(what + " balance=" + std::to_string(GD::CurrentBalance()) +
-                   " chips=" + std::to_string(GD::CurrentChips()) + " star=" + std::to_string(GD::CasinoStarLevel()) +
+    seen.push_back(what + " balance=" + std::to_string(GD::CurrentBalance()) + " chips=" +
+                   std::to_string(GD::CurrentChips()) + " star=" + std::to_string(GD::CasinoStarLevel()) +
                    " luck=" + std::to_string(GD::LuckFactor()));
   };
   Currency::OnMoneyAdded.Subscribe(this, "probe", [&](int v) { at("money added " + std::to_string(v)); });

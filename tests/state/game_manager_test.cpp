@@ -111,7 +111,8 @@ TEST_F(GameManagerTest, RemoveMoneyBundleTrimsAgentsFirstThenThePlayer) {
     EXPECT_FALSE(gm.isWorking);
     EXPECT_EQ(static_cast<int>(pc.CollectedMoneyBundle.size()), c.playerAfter) << c.what;
     for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(static_cast<int>(gm.NavMeshPlayers[i]->CollectedMoneyBundle.size()), c.agentsAfter[i]) << c.what;
+      EXPECT_EQ(static_cast<int>(gm.NavMeshPlayers[i]->CollectedMoneyBundle.size()), c.agentsAfter[i])
+          << c.what;
       // An agent emptied of everything leaves play.
       if (c.agents[i] > 0 && c.agentsAfter[i] == 0) {
         EXPECT_FALSE(gm.NavMeshPlayers[i]->gameObject().activeSelf());
@@ -187,7 +188,8 @@ TEST(NavMeshPlayerStacks, TakingTheLastItemLeavesPlayOnlyWhenEmpty) {
   agent.ChipPoint = &w.CreateObject("ChipPoint", &a);
   agent.SpawnPoint = &w.CreateObject("SpawnPoint", &a);
   agent.CollectedChip.push_back(&w.CreateObject("Chip", agent.ChipPoint.get()));
-  for (int i = 0; i < 5; ++i) agent.CollectedMoneyBundle.push_back(&w.CreateObject("Bundle", agent.SpawnPoint.get()));
+  for (int i = 0; i < 5; ++i)
+    agent.CollectedMoneyBundle.push_back(&w.CreateObject("Bundle", agent.SpawnPoint.get()));
   anim.SetInteger("HasChipHand", 1);
 
   engine::ObjectRef chip = agent.GetLastChipOBJ();

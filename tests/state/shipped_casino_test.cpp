@@ -24,9 +24,7 @@ using GD = GameDatabase;
 
 struct ShippedCasino : ::testing::Test {
   void SetUp() override { analytics::SetServices({}); }
-  void TearDown() override {
-    analytics::SetServices({});
-  }
+  void TearDown() override { analytics::SetServices({}); }
 };
 
 TEST_F(ShippedCasino, LevelTablesKeepTheUpgradeRulesWorking) {

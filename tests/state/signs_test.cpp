@@ -62,7 +62,8 @@ TEST_F(ShippedSigns, NoSignHangsBetweenTheCameraAndThePlayer) {
   engine::Object* desk = game.Find("Casino/Hall/Exchanger One/Counter");
   engine::Object* booth = game.Find("Casino/Hall/Exchanger One/Counter/Booth Sign");
   ASSERT_TRUE(desk && booth);
-  walks.push_back({booth->Path(), desk->position() + Vec3(-0.8, 0, -0.8), desk->position() + Vec3(0.8, 0, 0.8)});
+  walks.push_back(
+      {booth->Path(), desk->position() + Vec3(-0.8, 0, -0.8), desk->position() + Vec3(0.8, 0, 0.8)});
 
   for (const Walk& w : walks) {
     engine::Object* sign = game.Find(w.sign);

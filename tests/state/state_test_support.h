@@ -17,14 +17,17 @@
 #include "state/luck_system.h"
 
 // Records every call into the three services as one readable line.
-struct RecordingAnalytics : analytics::ProgressionService, analytics::EventService, analytics::ActivationService {
+struct RecordingAnalytics : analytics::ProgressionService,
+                            analytics::EventService,
+                            analytics::ActivationService {
   std::vector<std::string> calls;
   int checkStatus = 0;
   bool initialized = false;
 
   void Initialize() override { calls.push_back("init"); }
   void StartSession() override { calls.push_back("session"); }
-  void AddProgressionEvent(analytics::ProgressionStatus status, const std::string& n1, const std::string& n2) override {
+  void AddProgressionEvent(analytics::ProgressionStatus status, const std::string& n1,
+                           const std::string& n2) override {
     std::string s = status == analytics::ProgressionStatus::Start ? "Start " : "Complete ";
     calls.push_back(s + n1 + (n2.empty() ? "" : " " + n2));
   }
@@ -66,9 +69,8 @@ class StateTest : public ::testing::Test {
     gm.ClothingDatas = {{0, 0, 0}, {1, 500, 0}, {2, 900, 0}, {3, 1500, 0}};
     gm.MoneyValueDatas = {{0, 0, 1.0f}, {1, 1500, 1.5f}, {2, 3000, 2.0f}};
     gm.CasinoStarDatas = {{1, 1000}, {2, 3000}, {3, 6000}, {4, 10000}, {5, 15000}};
-    gm.MoneyBundle = std::make_shared<engine::Template>(engine::Template{"MoneyBundle", [](engine::World& w) -> engine::Object& {
-      return w.CreateObject("MoneyBundle");
-    }});
+    gm.MoneyBundle = std::make_shared<engine::Template>(engine::Template{
+        "MoneyBundle", [](engine::World& w) -> engine::Object& { return w.CreateObject("MoneyBundle"); }});
     for (const char* name : {"ChipRed", "ChipBlue", "ChipGreen"}) {
       std::string n = name;
       gm.ChipsCollection.push_back(std::make_shared<engine::Template>(

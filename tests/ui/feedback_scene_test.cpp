@@ -75,8 +75,9 @@ TEST(FeedbackScene, ShippedCasinoHasTheRigAndTheSound) {
   VirtualCamera* player = CameraHandler::Instance->virtualCamera.get();
   ASSERT_NE(player, nullptr);
   EXPECT_EQ(brain->ActiveVirtualCamera(), player);
-  for (auto* cam : {CameraHandler::Instance->virtualCamera2.get(), CameraHandler::Instance->virtualCamera3.get(),
-                    CameraHandler::Instance->virtualCamera4.get(), CameraHandler::Instance->virtualCameraUnlock.get()}) {
+  for (auto* cam :
+       {CameraHandler::Instance->virtualCamera2.get(), CameraHandler::Instance->virtualCamera3.get(),
+        CameraHandler::Instance->virtualCamera4.get(), CameraHandler::Instance->virtualCameraUnlock.get()}) {
     ASSERT_NE(cam, nullptr);
     EXPECT_LT(cam->Priority, player->Priority);
   }

@@ -45,7 +45,8 @@ TEST(AudioControllerTest, SoundOffStillVibrates) {
     const char* haptic;
     int coins;
     int medium;
-  } cases[] = {{"True", "True", 1, 1}, {"False", "True", 0, 1}, {"FALSE", "False", 0, 0}, {"true", "false", 1, 0}};
+  } cases[] = {
+      {"True", "True", 1, 1}, {"False", "True", 0, 1}, {"FALSE", "False", 0, 0}, {"true", "false", 1, 0}};
   for (const Case& c : cases) {
     World local;
     RecordingHaptics rec(&local);
@@ -179,7 +180,8 @@ TEST(LevelBoundsTest, ClampsIntoTheBordersAndCentresTheLimiters) {
   lb.allLimits.upBorder = border("Up", {0, 3, 0});
   lb.allLimits.backBorder = border("Back", {0, 0, -15});
   lb.allLimits.forwardBorder = border("Forward", {0, 0, 15});
-  lb.limiters = {lb.allLimits.leftBorder, lb.allLimits.rightBorder, lb.allLimits.backBorder, lb.allLimits.upBorder};
+  lb.limiters = {lb.allLimits.leftBorder, lb.allLimits.rightBorder, lb.allLimits.backBorder,
+                 lb.allLimits.upBorder};
   w.EndLoad();
 
   struct Case {

@@ -110,11 +110,13 @@ TEST_F(Panels, ButtonPressedKeepsTheButtonLockedThroughTheWholePress) {
   } cases[] = {{true, 12, 1.0f}, {false, 6, 0.85f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bounce ? "bounce" : "no bounce");
-    Button& b = MakeRect(canvas->gameObject(), "Button", {0, 0}, {200, 100}).gameObject().AddComponent<Button>();
+    Button& b =
+        MakeRect(canvas->gameObject(), "Button", {0, 0}, {200, 100}).gameObject().AddComponent<Button>();
     int called = 0;
     int64_t calledAt = -1;
     int64_t start = w.time().frameCount;
-    UIAnimation::ButtonPressed(&b, 0.1f, [&] { ++called, calledAt = w.time().frameCount; }, c.bounce);
+    UIAnimation::ButtonPressed(
+        &b, 0.1f, [&] { ++called, calledAt = w.time().frameCount; }, c.bounce);
     for (int f = 1; f < c.lockedFrames; ++f) {
       w.Step();
       ASSERT_FALSE(b.interactable) << "frame " << f;
@@ -164,7 +166,9 @@ TEST_F(Panels, ClosePanelToCloseLeavesThePanelReadyToOpenAgain) {
 }
 
 TEST_F(Panels, ButtonBounceThenOpensThePanelAndHidesTheOtherOne) {
-  Button& b = MakeRect(canvas->gameObject(), "Settings Button", {0, 0}, {100, 100}).gameObject().AddComponent<Button>();
+  Button& b = MakeRect(canvas->gameObject(), "Settings Button", {0, 0}, {100, 100})
+                  .gameObject()
+                  .AddComponent<Button>();
   Object& panel = MakeRect(canvas->gameObject(), "Settings", {0, 0}, {800, 900}).gameObject();
   Object& home = MakeRect(canvas->gameObject(), "Home", {0, 0}, {800, 900}).gameObject();
   panel.SetActive(false);
@@ -184,7 +188,9 @@ TEST_F(Panels, ButtonBounceThenOpensThePanelAndHidesTheOtherOne) {
 // Calls that overlap on one object start from its resting scale, so a double tap or a close
 // during the opening leaves nothing smaller than it was.
 TEST_F(Panels, OverlappingAnimationsKeepTheRestingScale) {
-  Button& b = MakeRect(canvas->gameObject(), "Settings Button", {0, 0}, {100, 100}).gameObject().AddComponent<Button>();
+  Button& b = MakeRect(canvas->gameObject(), "Settings Button", {0, 0}, {100, 100})
+                  .gameObject()
+                  .AddComponent<Button>();
   Object& panel = MakeRect(canvas->gameObject(), "Settings", {0, 0}, {800, 900}).gameObject();
   CanvasGroup& group = panel.AddComponent<CanvasGroup>();
   panel.SetActive(false);
@@ -235,11 +241,11 @@ TEST_F(Panels, AnimationKilledMidwayLetsTheNextStartFromTheRestingScale) {
 TEST_F(Panels, CoinBurstCompletesOnceAtTheLastArrival) {
   Object& target = MakeRect(canvas->gameObject(), "Money Icon", {-300, 850}, {80, 80}).gameObject();
   auto coinTpl = std::make_shared<Template>(Template{"Coin", [](World& world) -> Object& {
-    Object& o = world.CreateObject("Coin");
-    o.AddComponent<RectTransform>().sizeDelta = {60, 60};
-    o.AddComponent<Image>();
-    return o;
-  }});
+                                                       Object& o = world.CreateObject("Coin");
+                                                       o.AddComponent<RectTransform>().sizeDelta = {60, 60};
+                                                       o.AddComponent<Image>();
+                                                       return o;
+                                                     }});
   w.BeginLoad();
   CoinAnimation& burst = w.CreateObject("Coins").AddComponent<CoinAnimation>();
   burst.coin = coinTpl;

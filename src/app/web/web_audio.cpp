@@ -47,7 +47,9 @@ EM_JS(void, casino_audio_suspend, (int suspended), {
 
 }  // namespace
 
-extern "C" EMSCRIPTEN_KEEPALIVE void casino_audio_unlocked() { app::web::Audio().Unlocked(); }
+extern "C" EMSCRIPTEN_KEEPALIVE void casino_audio_unlocked() {
+  app::web::Audio().Unlocked();
+}
 
 namespace app::web {
 
@@ -69,7 +71,8 @@ void WebAudio::Upload(render::Sound s) {
   auto i = static_cast<size_t>(s);
   if (uploaded_[i]) return;
   render::Clip clip = render::Synthesize(s, kRate);
-  casino_audio_upload(static_cast<int>(i), clip.samples.data(), static_cast<int>(clip.samples.size()), clip.rate);
+  casino_audio_upload(static_cast<int>(i), clip.samples.data(), static_cast<int>(clip.samples.size()),
+                      clip.rate);
   uploaded_[i] = true;
 }
 

@@ -11,8 +11,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -57,14 +57,25 @@ engine::Key KeyOfCode(const char* code) {
     int n = std::atoi(c.c_str() + 1);
     if (n >= 1 && n <= 12) return static_cast<Key>(static_cast<int>(Key::F1) + (n - 1));
   }
-  static const std::unordered_map<std::string, Key> named = {
-      {"ArrowUp", Key::Up},          {"ArrowDown", Key::Down},        {"ArrowLeft", Key::Left},
-      {"ArrowRight", Key::Right},    {"Space", Key::Space},           {"Enter", Key::Enter},
-      {"NumpadEnter", Key::Enter},   {"Escape", Key::Escape},         {"Backspace", Key::Backspace},
-      {"Tab", Key::Tab},             {"Backquote", Key::Backquote},   {"Delete", Key::Delete},
-      {"Home", Key::Home},           {"End", Key::End},               {"ShiftLeft", Key::LeftShift},
-      {"ShiftRight", Key::RightShift}, {"ControlLeft", Key::LeftCtrl}, {"ControlRight", Key::RightCtrl},
-      {"BrowserBack", Key::Escape}};
+  static const std::unordered_map<std::string, Key> named = {{"ArrowUp", Key::Up},
+                                                             {"ArrowDown", Key::Down},
+                                                             {"ArrowLeft", Key::Left},
+                                                             {"ArrowRight", Key::Right},
+                                                             {"Space", Key::Space},
+                                                             {"Enter", Key::Enter},
+                                                             {"NumpadEnter", Key::Enter},
+                                                             {"Escape", Key::Escape},
+                                                             {"Backspace", Key::Backspace},
+                                                             {"Tab", Key::Tab},
+                                                             {"Backquote", Key::Backquote},
+                                                             {"Delete", Key::Delete},
+                                                             {"Home", Key::Home},
+                                                             {"End", Key::End},
+                                                             {"ShiftLeft", Key::LeftShift},
+                                                             {"ShiftRight", Key::RightShift},
+                                                             {"ControlLeft", Key::LeftCtrl},
+                                                             {"ControlRight", Key::RightCtrl},
+                                                             {"BrowserBack", Key::Escape}};
   auto it = named.find(c);
   return it == named.end() ? Key::Unknown : it->second;
 }
@@ -167,7 +178,8 @@ bool Host::OpenGame() {
   SetAnsweredStore(store_);
 
   analytics::UseLocalAdapters("", true, 0);
-  if (auto* sink = analytics::CurrentLocalSink()) sink->SetLineHandler([](const std::string& line) { AnalyticsLine(line); });
+  if (auto* sink = analytics::CurrentLocalSink())
+    sink->SetLineHandler([](const std::string& line) { AnalyticsLine(line); });
 
   GameOptions o;
   o.seed = 1;
@@ -192,7 +204,8 @@ bool Host::OpenGame() {
     ShowBanner("The game is open in another tab: this tab does not save.");
   }
   if (std::string why = saved.value("error", ""); !why.empty()) {
-    game_->log().Write("store: the browser's storage could not be opened (" + why + "); retrying as the game saves");
+    game_->log().Write("store: the browser's storage could not be opened (" + why +
+                       "); retrying as the game saves");
   }
   engine::SetHaptics(&haptics_);
   return true;
@@ -322,7 +335,8 @@ EM_BOOL Host::Mouse(int type, const EmscriptenMouseEvent* e) {
       mousePos_ = px;
       in.PointerUp(engine::Input::kMousePointer, px);
       return EM_TRUE;
-    default: return EM_FALSE;
+    default:
+      return EM_FALSE;
   }
 }
 
@@ -374,7 +388,9 @@ void Host::SetHidden(bool hidden) {
 void Host::PlaySounds() {
   for (const engine::SoundEvent& e : engine::Sounds(*game_->world).Drain()) {
     switch (e.kind) {
-      case engine::SoundEvent::Kind::OneShot: Audio().PlayByName(e.clip, e.volume); break;
+      case engine::SoundEvent::Kind::OneShot:
+        Audio().PlayByName(e.clip, e.volume);
+        break;
       case engine::SoundEvent::Kind::MusicStart: {
         render::Sound s = render::Sound::Music;
         render::SoundForClipName(e.clip, &s);
@@ -386,7 +402,9 @@ void Host::PlaySounds() {
         }
         break;
       }
-      case engine::SoundEvent::Kind::MusicStop: Audio().StopMusic(); break;
+      case engine::SoundEvent::Kind::MusicStop:
+        Audio().StopMusic();
+        break;
     }
   }
 }
@@ -472,9 +490,8 @@ std::string Host::Inspect() const {
       store[k] = std::get<std::string>(v);
   }
   j["store"] = store;
-  j["save"] = {{"readOnly", store_->readOnly()},
-               {"failing", store_->failing()},
-               {"unsaved", store_->UnsavedCount()}};
+  j["save"] = {
+      {"readOnly", store_->readOnly()}, {"failing", store_->failing()}, {"unsaved", store_->UnsavedCount()}};
   const auto& lines = w.log().Lines();
   nlohmann::json log = nlohmann::json::array();
   for (size_t i = lines.size() > 40 ? lines.size() - 40 : 0; i < lines.size(); ++i) log.push_back(lines[i]);
@@ -512,7 +529,8 @@ int RunPageScenario(const std::string& file) {
   std::ostringstream out, err;
   std::error_code ec;
   std::filesystem::remove_all("/tmp/scenario", ec);
-  std::vector<std::string> args = {"--headless", "--seed", "1", "--save", "/tmp/scenario/save.db", "--scenario", file};
+  std::vector<std::string> args = {"--headless", "--seed", "1", "--save", "/tmp/scenario/save.db",
+                                   "--scenario", file};
   int code = app::RunHeadlessMain(args, out, err);
   casino_scenario_done(code, out.str().c_str(), err.str().c_str());
   return code;

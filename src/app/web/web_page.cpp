@@ -72,13 +72,25 @@ void PageStorage::Write(uint64_t batch, const engine::BrowserStore::Changes& cha
   casino_store_write(static_cast<double>(batch), text.c_str());
 }
 
-void SetAnsweredStore(engine::BrowserStore* store) { g_answered = store; }
+void SetAnsweredStore(engine::BrowserStore* store) {
+  g_answered = store;
+}
 
-void AnalyticsLine(const std::string& line) { casino_analytics_line(line.c_str()); }
-void ShowBanner(const std::string& text) { casino_show_banner(text.c_str()); }
-void FirstFrameShown(double ms) { casino_first_frame(ms); }
+void AnalyticsLine(const std::string& line) {
+  casino_analytics_line(line.c_str());
+}
+void ShowBanner(const std::string& text) {
+  casino_show_banner(text.c_str());
+}
+void FirstFrameShown(double ms) {
+  casino_first_frame(ms);
+}
 
-void VibrationHaptics::LightImpact() { casino_vibrate(10); }
-void VibrationHaptics::MediumImpact() { casino_vibrate(25); }
+void VibrationHaptics::LightImpact() {
+  casino_vibrate(10);
+}
+void VibrationHaptics::MediumImpact() {
+  casino_vibrate(25);
+}
 
 }  // namespace app::web

@@ -23,7 +23,9 @@ bool SoundHardwareLikely() {
 
 }  // namespace
 
-AudioOutput::~AudioOutput() { Close(); }
+AudioOutput::~AudioOutput() {
+  Close();
+}
 
 bool AudioOutput::TryOpen(const char* driver) {
   if (SDL_AudioInit(driver) != 0) return false;
@@ -60,12 +62,11 @@ std::shared_ptr<const render::Clip> AudioOutput::ClipNow(render::Sound s) {
 
 void AudioOutput::SynthesiseAll() {
   // The music first (it starts with the casino), then the effects in the order play needs them.
-  const render::Sound order[] = {render::Sound::Music,   render::Sound::Coin,    render::Sound::Click,
-                                 render::Sound::Upgrade, render::Sound::Yay,     render::Sound::Cheer,
-                                 render::Sound::Victory, render::Sound::Fail,
-                                 render::Sound::RoundWin, render::Sound::RoundLoss, render::Sound::Wheel,
-                                 render::Sound::Dice,    render::Sound::Hooves,  render::Sound::Engine,
-                                 render::Sound::Cards};
+  const render::Sound order[] = {render::Sound::Music,     render::Sound::Coin,   render::Sound::Click,
+                                 render::Sound::Upgrade,   render::Sound::Yay,    render::Sound::Cheer,
+                                 render::Sound::Victory,   render::Sound::Fail,   render::Sound::RoundWin,
+                                 render::Sound::RoundLoss, render::Sound::Wheel,  render::Sound::Dice,
+                                 render::Sound::Hooves,    render::Sound::Engine, render::Sound::Cards};
   for (render::Sound s : order) {
     if (stopSynth_) return;
     auto i = static_cast<size_t>(s);

@@ -7,7 +7,9 @@
 
 namespace app {
 
-EventFeed::~EventFeed() { CloseControllers(); }
+EventFeed::~EventFeed() {
+  CloseControllers();
+}
 
 void EventFeed::CloseControllers() {
   for (auto* p : pads_) SDL_GameControllerClose(p);
@@ -51,27 +53,46 @@ engine::Key EventFeed::KeyOf(SDL_Scancode sc) {
   if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12)
     return static_cast<Key>(static_cast<int>(Key::F1) + (sc - SDL_SCANCODE_F1));
   switch (sc) {
-    case SDL_SCANCODE_0: return Key::Num0;
-    case SDL_SCANCODE_UP: return Key::Up;
-    case SDL_SCANCODE_DOWN: return Key::Down;
-    case SDL_SCANCODE_LEFT: return Key::Left;
-    case SDL_SCANCODE_RIGHT: return Key::Right;
-    case SDL_SCANCODE_SPACE: return Key::Space;
+    case SDL_SCANCODE_0:
+      return Key::Num0;
+    case SDL_SCANCODE_UP:
+      return Key::Up;
+    case SDL_SCANCODE_DOWN:
+      return Key::Down;
+    case SDL_SCANCODE_LEFT:
+      return Key::Left;
+    case SDL_SCANCODE_RIGHT:
+      return Key::Right;
+    case SDL_SCANCODE_SPACE:
+      return Key::Space;
     case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: return Key::Enter;
+    case SDL_SCANCODE_KP_ENTER:
+      return Key::Enter;
     case SDL_SCANCODE_ESCAPE:
-    case SDL_SCANCODE_AC_BACK: return Key::Escape;
-    case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
-    case SDL_SCANCODE_TAB: return Key::Tab;
-    case SDL_SCANCODE_GRAVE: return Key::Backquote;
-    case SDL_SCANCODE_DELETE: return Key::Delete;
-    case SDL_SCANCODE_HOME: return Key::Home;
-    case SDL_SCANCODE_END: return Key::End;
-    case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
-    case SDL_SCANCODE_RSHIFT: return Key::RightShift;
-    case SDL_SCANCODE_LCTRL: return Key::LeftCtrl;
-    case SDL_SCANCODE_RCTRL: return Key::RightCtrl;
-    default: return Key::Unknown;
+    case SDL_SCANCODE_AC_BACK:
+      return Key::Escape;
+    case SDL_SCANCODE_BACKSPACE:
+      return Key::Backspace;
+    case SDL_SCANCODE_TAB:
+      return Key::Tab;
+    case SDL_SCANCODE_GRAVE:
+      return Key::Backquote;
+    case SDL_SCANCODE_DELETE:
+      return Key::Delete;
+    case SDL_SCANCODE_HOME:
+      return Key::Home;
+    case SDL_SCANCODE_END:
+      return Key::End;
+    case SDL_SCANCODE_LSHIFT:
+      return Key::LeftShift;
+    case SDL_SCANCODE_RSHIFT:
+      return Key::RightShift;
+    case SDL_SCANCODE_LCTRL:
+      return Key::LeftCtrl;
+    case SDL_SCANCODE_RCTRL:
+      return Key::RightCtrl;
+    default:
+      return Key::Unknown;
   }
 }
 
@@ -80,7 +101,9 @@ void EventFeed::Feed(const SDL_Event& e) {
   switch (e.type) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST: SetPaused(true); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          SetPaused(true);
+          break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           if (!minimised_) SetPaused(false);
           break;
@@ -92,11 +115,16 @@ void EventFeed::Feed(const SDL_Event& e) {
           minimised_ = false;
           SetPaused(false);
           break;
-        default: break;
+        default:
+          break;
       }
       break;
-    case SDL_APP_WILLENTERBACKGROUND: SetPaused(true); break;
-    case SDL_APP_DIDENTERFOREGROUND: SetPaused(false); break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      SetPaused(true);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      SetPaused(false);
+      break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
       mouseHeld_ = true;
@@ -118,7 +146,8 @@ void EventFeed::Feed(const SDL_Event& e) {
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
       // Finger positions are fractions of the window; ids are made small and stable per touch.
-      glm::vec2 px(e.tfinger.x * static_cast<float>(drawable_.x), (1.0f - e.tfinger.y) * static_cast<float>(drawable_.y));
+      glm::vec2 px(e.tfinger.x * static_cast<float>(drawable_.x),
+                   (1.0f - e.tfinger.y) * static_cast<float>(drawable_.y));
       auto it = fingers_.find(e.tfinger.fingerId);
       if (e.type == SDL_FINGERDOWN) {
         if (it == fingers_.end()) it = fingers_.emplace(e.tfinger.fingerId, Finger{nextFinger_++, px}).first;
@@ -147,18 +176,29 @@ void EventFeed::Feed(const SDL_Event& e) {
       }
       break;
     }
-    case SDL_TEXTINPUT: in.TypeText(e.text.text); break;
+    case SDL_TEXTINPUT:
+      in.TypeText(e.text.text);
+      break;
     case SDL_CONTROLLERDEVICEADDED:
       if (SDL_GameController* p = SDL_GameControllerOpen(e.cdevice.which)) pads_.push_back(p);
       break;
     case SDL_CONTROLLERAXISMOTION: {
       float v = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
       switch (e.caxis.axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX: in.SetGamepadAxis(engine::GamepadAxis::LeftX, v); break;
-        case SDL_CONTROLLER_AXIS_LEFTY: in.SetGamepadAxis(engine::GamepadAxis::LeftY, -v); break;  // up is +
-        case SDL_CONTROLLER_AXIS_RIGHTX: in.SetGamepadAxis(engine::GamepadAxis::RightX, v); break;
-        case SDL_CONTROLLER_AXIS_RIGHTY: in.SetGamepadAxis(engine::GamepadAxis::RightY, -v); break;
-        default: break;
+        case SDL_CONTROLLER_AXIS_LEFTX:
+          in.SetGamepadAxis(engine::GamepadAxis::LeftX, v);
+          break;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+          in.SetGamepadAxis(engine::GamepadAxis::LeftY, -v);
+          break;  // up is +
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+          in.SetGamepadAxis(engine::GamepadAxis::RightX, v);
+          break;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+          in.SetGamepadAxis(engine::GamepadAxis::RightY, -v);
+          break;
+        default:
+          break;
       }
       break;
     }
@@ -167,12 +207,23 @@ void EventFeed::Feed(const SDL_Event& e) {
       // The d-pad steers like the arrow keys; A confirms like Enter.
       engine::Key k = engine::Key::Unknown;
       switch (e.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: k = engine::Key::Up; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: k = engine::Key::Down; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: k = engine::Key::Left; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: k = engine::Key::Right; break;
-        case SDL_CONTROLLER_BUTTON_A: k = engine::Key::Enter; break;
-        default: break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+          k = engine::Key::Up;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+          k = engine::Key::Down;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+          k = engine::Key::Left;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+          k = engine::Key::Right;
+          break;
+        case SDL_CONTROLLER_BUTTON_A:
+          k = engine::Key::Enter;
+          break;
+        default:
+          break;
       }
       if (k == engine::Key::Unknown) break;
       if (e.type == SDL_CONTROLLERBUTTONDOWN) {
@@ -182,7 +233,8 @@ void EventFeed::Feed(const SDL_Event& e) {
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -11,14 +11,16 @@
 #include "platform/world.h"
 
 #if CASINO_HAS_IMGUI
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 #endif
 
 namespace app {
 
-Overlay::~Overlay() { Shutdown(); }
+Overlay::~Overlay() {
+  Shutdown();
+}
 
 bool Overlay::Init(SDL_Window* window, void* glContext) {
 #if CASINO_HAS_IMGUI
@@ -59,11 +61,14 @@ bool Overlay::ProcessEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION:
-    case SDL_MOUSEWHEEL: return io.WantCaptureMouse;
+    case SDL_MOUSEWHEEL:
+      return io.WantCaptureMouse;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-    case SDL_TEXTINPUT: return io.WantCaptureKeyboard;
-    default: return false;
+    case SDL_TEXTINPUT:
+      return io.WantCaptureKeyboard;
+    default:
+      return false;
   }
 #else
   (void)e;
@@ -87,11 +92,11 @@ void Overlay::Draw(engine::World* world, const FrameFigures& f) {
     float avg = 0;
     for (size_t i = 0; i < n; ++i) avg += history_[i];
     avg /= static_cast<float>(std::max<size_t>(1, n));
-    ImGui::Text("frame %.2f ms (avg %.2f, %.0f fps)", static_cast<double>(f.frameMs), static_cast<double>(avg),
-                avg > 0 ? 1000.0 / static_cast<double>(avg) : 0.0);
+    ImGui::Text("frame %.2f ms (avg %.2f, %.0f fps)", static_cast<double>(f.frameMs),
+                static_cast<double>(avg), avg > 0 ? 1000.0 / static_cast<double>(avg) : 0.0);
     ImGui::Text("step %.2f ms  draw %.2f ms", static_cast<double>(f.stepMs), static_cast<double>(f.drawMs));
-    ImGui::PlotLines("##ft", history_.data(), static_cast<int>(history_.size()), static_cast<int>(historyPos_ % history_.size()),
-                     nullptr, 0.0f, 40.0f, ImVec2(-1, 40));
+    ImGui::PlotLines("##ft", history_.data(), static_cast<int>(history_.size()),
+                     static_cast<int>(historyPos_ % history_.size()), nullptr, 0.0f, 40.0f, ImVec2(-1, 40));
     ImGui::Text("draw calls %d (+%d ui)  instances %d  particles %d", f.drawCalls, f.uiDrawCalls, f.instances,
                 f.particles);
     if (world) {
@@ -105,8 +110,8 @@ void Overlay::Draw(engine::World* world, const FrameFigures& f) {
         std::function<void(engine::Object*)> node = [&](engine::Object* o) {
           ImGuiTreeNodeFlags fl = o->childCount() == 0 ? ImGuiTreeNodeFlags_Leaf : 0;
           if (!o->activeInHierarchy()) ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.5f, 0.5f, 0.5f, 1));
-          bool open = ImGui::TreeNodeEx(reinterpret_cast<void*>(static_cast<uintptr_t>(o->id())), fl, "%s (%zu)",
-                                        o->name().c_str(), o->components().size());
+          bool open = ImGui::TreeNodeEx(reinterpret_cast<void*>(static_cast<uintptr_t>(o->id())), fl,
+                                        "%s (%zu)", o->name().c_str(), o->components().size());
           if (!o->activeInHierarchy()) ImGui::PopStyleColor();
           if (open) {
             for (auto* c : o->children()) node(c);

@@ -14,9 +14,9 @@ class World;
 namespace app {
 
 struct FrameFigures {
-  float frameMs = 0;   // whole frame, wall clock
-  float stepMs = 0;    // world step without drawing
-  float drawMs = 0;    // submitting and drawing
+  float frameMs = 0;  // whole frame, wall clock
+  float stepMs = 0;   // world step without drawing
+  float drawMs = 0;   // submitting and drawing
   int drawCalls = 0;
   int instances = 0;
   int uiDrawCalls = 0;

@@ -2,10 +2,9 @@
 // Draws what the world holds, from the drawn camera: every shown object's look (meshes with
 // their materials and blob shadows, capsule figures, effect particles), then the world-space
 // and screen-space canvases in their draw order.
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "render/renderer.h"
 #include "render/ui_draw.h"

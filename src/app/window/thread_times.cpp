@@ -31,7 +31,8 @@ double ThreadClockMs(int tid) {
 #ifdef __linux__
   clockid_t c = static_cast<clockid_t>((~static_cast<unsigned>(tid)) << 3 | 6u);
   timespec ts{};
-  if (clock_gettime(c, &ts) == 0) return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+  if (clock_gettime(c, &ts) == 0)
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 #else
   (void)tid;
 #endif
@@ -56,7 +57,8 @@ double StatMs(const std::string& stat) {
 std::string GroupName(const std::string& name) {
   std::string g = name;
   while (!g.empty() && std::isdigit(static_cast<unsigned char>(g.back()))) g.pop_back();
-  while (!g.empty() && (g.back() == '-' || g.back() == ':' || g.back() == '_' || g.back() == ' ')) g.pop_back();
+  while (!g.empty() && (g.back() == '-' || g.back() == ':' || g.back() == '_' || g.back() == ' '))
+    g.pop_back();
   return g.empty() ? name : g;
 }
 
@@ -97,8 +99,8 @@ std::vector<ThreadTime> ReadThreadTimes(const std::string& taskDir) {
   return out;
 }
 
-std::vector<ThreadGroup> ThreadCpuBetween(const std::vector<ThreadTime>& before, const std::vector<ThreadTime>& after,
-                                          int mainTid) {
+std::vector<ThreadGroup> ThreadCpuBetween(const std::vector<ThreadTime>& before,
+                                          const std::vector<ThreadTime>& after, int mainTid) {
   std::unordered_map<int, double> start;
   for (const auto& t : before) start[t.tid] = t.cpuMs;
   std::map<std::string, ThreadGroup> groups;
@@ -114,7 +116,8 @@ std::vector<ThreadGroup> ThreadCpuBetween(const std::vector<ThreadTime>& before,
   }
   std::vector<ThreadGroup> out;
   for (auto& [n, g] : groups) out.push_back(g);
-  std::stable_sort(out.begin(), out.end(), [](const ThreadGroup& a, const ThreadGroup& b) { return a.cpuMs > b.cpuMs; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const ThreadGroup& a, const ThreadGroup& b) { return a.cpuMs > b.cpuMs; });
   return out;
 }
 
@@ -125,8 +128,8 @@ std::string FormatThreadGroups(const std::vector<ThreadGroup>& groups, double pe
     if (g.cpuMs / per < 0.005) continue;  // idle threads (the driver's spares)
     if (!s.empty()) s += ", ";
     if (g.threads > 1)
-      std::snprintf(buf, sizeof buf, "%s x%d %.2f ms (busiest %.2f)", g.name.c_str(), g.threads, g.cpuMs / per,
-                    g.busiestMs / per);
+      std::snprintf(buf, sizeof buf, "%s x%d %.2f ms (busiest %.2f)", g.name.c_str(), g.threads,
+                    g.cpuMs / per, g.busiestMs / per);
     else
       std::snprintf(buf, sizeof buf, "%s %.2f ms", g.name.c_str(), g.cpuMs / per);
     s += buf;

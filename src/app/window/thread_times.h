@@ -24,14 +24,14 @@ std::vector<ThreadTime> ReadThreadTimes(const std::string& taskDir = "/proc/self
 struct ThreadGroup {
   std::string name;  // the thread name without a trailing number ("llvmpipe")
   int threads = 0;
-  double cpuMs = 0;     // all of the group's threads together, between the two readings
-  double busiestMs = 0; // its busiest thread
+  double cpuMs = 0;      // all of the group's threads together, between the two readings
+  double busiestMs = 0;  // its busiest thread
 };
 // What each group of threads spent between `before` and `after`, busiest group first; the thread
 // `mainTid` is the group "main" on its own. Threads that started in between count from zero,
 // ones that ended are left out.
-std::vector<ThreadGroup> ThreadCpuBetween(const std::vector<ThreadTime>& before, const std::vector<ThreadTime>& after,
-                                          int mainTid);
+std::vector<ThreadGroup> ThreadCpuBetween(const std::vector<ThreadTime>& before,
+                                          const std::vector<ThreadTime>& after, int mainTid);
 
 // One line: "main 4.10 ms, llvmpipe x15 9.30 ms (busiest 0.80)", each figure divided by `per`.
 std::string FormatThreadGroups(const std::vector<ThreadGroup>& groups, double per);

@@ -24,8 +24,8 @@ void DrawColliders(engine::World& world, render::Renderer& r) {
         r.Draw(box, 0, m, color, {0, 0, 1, 1}, true);
         break;
       case engine::WorldShape::Kind::Sphere:
-        r.Draw(sphere, 0, glm::scale(glm::translate(glm::mat4(1.0f), s.center), glm::vec3(s.radius * 2)), color,
-               {0, 0, 1, 1}, true);
+        r.Draw(sphere, 0, glm::scale(glm::translate(glm::mat4(1.0f), s.center), glm::vec3(s.radius * 2)),
+               color, {0, 0, 1, 1}, true);
         break;
       case engine::WorldShape::Kind::Capsule: {
         glm::vec3 axis = s.b - s.a;
@@ -33,12 +33,12 @@ void DrawColliders(engine::World& world, render::Renderer& r) {
         float h = len + 2 * s.radius, w = 2 * s.radius;
         // Upright capsules (characters) are the usual case; others show as their bounding sphere.
         if (len < 1e-4f || std::abs(axis.y) > 0.99f * len) {
-          r.Draw(r.Mesh(render::MeshShape::Capsule, h / w),
-                 0, glm::scale(glm::translate(glm::mat4(1.0f), (s.a + s.b) * 0.5f), glm::vec3(w, h, w)), color,
+          r.Draw(r.Mesh(render::MeshShape::Capsule, h / w), 0,
+                 glm::scale(glm::translate(glm::mat4(1.0f), (s.a + s.b) * 0.5f), glm::vec3(w, h, w)), color,
                  {0, 0, 1, 1}, true);
         } else {
-          r.Draw(sphere, 0, glm::scale(glm::translate(glm::mat4(1.0f), (s.a + s.b) * 0.5f), glm::vec3(h)), color,
-                 {0, 0, 1, 1}, true);
+          r.Draw(sphere, 0, glm::scale(glm::translate(glm::mat4(1.0f), (s.a + s.b) * 0.5f), glm::vec3(h)),
+                 color, {0, 0, 1, 1}, true);
         }
         break;
       }

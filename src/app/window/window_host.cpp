@@ -411,14 +411,15 @@ int Host::Run() {
     if (frames == 1 && o_.reportStartup) {
       auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
       auto shown = std::chrono::steady_clock::now();
-      std::fprintf(stderr,
-                   "startup: first frame shown %.0f ms after start (casino loaded %.0f ms, window and GL "
-                   "%.0f ms: SDL %.0f, window and context %.0f, renderer %.0f, font and audio %.0f, rest %.0f; "
-                   "first frame %.0f ms)\n",
-                   ms(o_.started, shown), ms(o_.started, o_.gameLoaded), ms(o_.gameLoaded, setupDone),
-                   ms(o_.gameLoaded, setupTimes_[3]), ms(setupTimes_[3], setupTimes_[0]),
-                   ms(setupTimes_[0], setupTimes_[1]),
-                   ms(setupTimes_[1], setupTimes_[2]), ms(setupTimes_[2], setupDone), ms(setupDone, shown));
+      std::fprintf(
+          stderr,
+          "startup: first frame shown %.0f ms after start (casino loaded %.0f ms, window and GL "
+          "%.0f ms: SDL %.0f, window and context %.0f, renderer %.0f, font and audio %.0f, rest %.0f; "
+          "first frame %.0f ms)\n",
+          ms(o_.started, shown), ms(o_.started, o_.gameLoaded), ms(o_.gameLoaded, setupDone),
+          ms(o_.gameLoaded, setupTimes_[3]), ms(setupTimes_[3], setupTimes_[0]),
+          ms(setupTimes_[0], setupTimes_[1]), ms(setupTimes_[1], setupTimes_[2]),
+          ms(setupTimes_[2], setupDone), ms(setupDone, shown));
     }
     Uint64 now = SDL_GetPerformanceCounter();
     double work = Seconds(now - frameStart) * 1000.0;
@@ -510,14 +511,15 @@ int Host::Run() {
     // rasterising runs on the driver's threads.
     double tris = std::accumulate(benchTriangles_.begin(), benchTriangles_.end(), 0.0) / n;
     int maxTris = *std::max_element(benchTriangles_.begin(), benchTriangles_.end());
-    std::printf("bench: draw submit CPU %.2f ms of its %.2f ms wall; triangles mean %.0f, max %d\n", sumDrawCpu_ / n,
-                sumDraw_ / n, tris, maxTris);
+    std::printf("bench: draw submit CPU %.2f ms of its %.2f ms wall; triangles mean %.0f, max %d\n",
+                sumDrawCpu_ / n, sumDraw_ / n, tris, maxTris);
     std::printf("bench: resident %.1f MB at the last frame (window and context up)\n", residentMb_);
     std::vector<ThreadGroup> groups = ThreadCpuBetween(benchThreadsStart_, ReadThreadTimes(), mainTid_);
     if (!groups.empty()) {
       double total = 0;
       for (const auto& g : groups) total += g.cpuMs;
-      std::printf("bench: CPU per frame %.2f ms in all: %s\n", total / n, FormatThreadGroups(groups, n).c_str());
+      std::printf("bench: CPU per frame %.2f ms in all: %s\n", total / n,
+                  FormatThreadGroups(groups, n).c_str());
     }
   }
   return 0;
@@ -650,7 +652,8 @@ std::string WindowArgsHelp() {
          HelpLine("--screenshot PATH", "with --frames: save the last frame as a PNG") +
          HelpLine("--bench-frames N", "draw N frames flat out and print frame time and draw calls") +
          HelpLine("--font PATH", "TrueType font for labels (default DejaVu Sans)") +
-         HelpLine("--no-audio", "no sound") + HelpLine("--overlay", "show the developer overlay (F1 toggles)") +
+         HelpLine("--no-audio", "no sound") +
+         HelpLine("--overlay", "show the developer overlay (F1 toggles)") +
          HelpLine("--render-demo", "draw the renderer's test scene") +
          HelpLine("--render-scene FILE", "load a scene file and show it (checking looks)") +
          HelpLine("--startup-time", "print how long the start took once the first frame shows");
