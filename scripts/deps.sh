@@ -10,7 +10,7 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core
   librecast-dev libimgui-dev
   xvfb xauth xdotool
-  python3
+  python3 clang-format
   # The fuzzing harness (tests/long/fuzz.sh): clang with its libFuzzer and sanitizer runtimes.
   clang libclang-rt-14-dev
 )
