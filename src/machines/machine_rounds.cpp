@@ -13,6 +13,7 @@
 #include "machines/rollete_machine.h"
 #include "minigames/mini_game_manager.h"
 #include "minigames/mini_game_ui.h"
+#include "platform/chars.h"
 #include "platform/log.h"
 #include "platform/look.h"
 #include "platform/tween.h"
@@ -95,7 +96,7 @@ namespace {
 // the float nearest 2.2 is a little above it, and 2.2f × 10 would round up to 23.
 int WinAmount(float factor, int stake) {
   char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, factor, std::chars_format::fixed);
+  auto [end, ec] = engine::ToCharsFixed(buf, buf + sizeof buf, factor);
   int64_t mantissa = 0, scale = 1;
   bool exact = ec == std::errc() && factor >= 0.0f && stake >= 0;
   bool fraction = false;

@@ -57,7 +57,6 @@ M* FirstMachine(const std::vector<engine::CompRef<M>>& list) {
 namespace {
 
 constexpr int kRouletteCountdown = 4;
-constexpr int kRoomCountdown = 3;
 constexpr double kCameraLead = 0.5;  // from the set-up to the camera on the table
 constexpr double kTableLead = 2.0;   // from the camera to the table's start
 constexpr float kLockFade = 0.4f;

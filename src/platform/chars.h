@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <type_traits>
@@ -43,6 +44,31 @@ std::from_chars_result FromChars(const char* first, const char* last, T& value) 
     return std::from_chars(first, last, value);
 #else
   return std::from_chars(first, last, value);
+#endif
+}
+
+// The shortest fixed-notation decimal that reads back as `value` (what std::to_chars gives with
+// chars_format::fixed and no precision), through printf: the web toolchain's libc++ has no
+// floating-point to_chars either. Here for every build, so it is tested natively.
+inline std::to_chars_result ToCharsFixedViaPrintf(char* first, char* last, float value) {
+  if (!std::isfinite(value)) return {last, std::errc::value_too_large};
+  for (int precision = 0; precision <= 60; ++precision) {
+    char buf[128];
+    int n = std::snprintf(buf, sizeof buf, "%.*f", precision, static_cast<double>(value));
+    if (n <= 0 || n >= static_cast<int>(sizeof buf)) return {last, std::errc::value_too_large};
+    if (std::strtof(buf, nullptr) != value) continue;
+    if (n > last - first) return {last, std::errc::value_too_large};
+    for (int i = 0; i < n; ++i) first[i] = buf[i];
+    return {first + n, std::errc()};
+  }
+  return {last, std::errc::value_too_large};
+}
+
+inline std::to_chars_result ToCharsFixed(char* first, char* last, float value) {
+#if defined(__EMSCRIPTEN__)
+  return ToCharsFixedViaPrintf(first, last, value);
+#else
+  return std::to_chars(first, last, value, std::chars_format::fixed);
 #endif
 }
 

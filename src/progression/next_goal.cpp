@@ -158,7 +158,7 @@ void NextGoal::ShowPad() {
   if (!cams || !pad || !shown_) return;
   cams->SetUp_UnlockCamera(pad->position());
   CancelInvoke("BackToPlayer");
-  Invoke("BackToPlayer", CameraSeconds, [this] {
+  Invoke("BackToPlayer", CameraSeconds, [] {
     // Back to the player unless something else (a round, an opening) took the camera meanwhile.
     CameraHandler* c = CameraHandler::Instance;
     engine::VirtualCamera* unlock = c ? c->virtualCameraUnlock.get() : nullptr;

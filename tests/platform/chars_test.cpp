@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -34,6 +35,23 @@ TEST(FromChars, StrtodParseAgreesWithTheLibrary) {
       EXPECT_EQ(gotF, wantF);
     }
   }
+}
+
+// The web build writes a float's shortest fixed decimal through printf (the win factors 2.2, 3.15
+// are read as the decimals the upgrade table holds): it must give what to_chars gives here.
+TEST(ToCharsFixed, PrintfAgreesWithTheLibrary) {
+  const float cases[] = {0.0f, 1.0f, 2.0f, 2.1f,  2.2f,       2.5f,        2.7f,    2.9f,  3.15f,      3.4f,
+                         3.7f, 0.1f, 0.3f, 1e-7f, 123456.78f, 16777216.0f, 3.4e12f, -2.2f, 1.0f / 3.0f};
+  for (float v : cases) {
+    SCOPED_TRACE(v);
+    char want[128], got[128];
+    auto w = std::to_chars(want, want + sizeof want, v, std::chars_format::fixed);
+    auto g = engine::ToCharsFixedViaPrintf(got, got + sizeof got, v);
+    ASSERT_EQ(g.ec, w.ec);
+    EXPECT_EQ(std::string(got, g.ptr), std::string(want, w.ptr));
+  }
+  char small[3];
+  EXPECT_EQ(engine::ToCharsFixedViaPrintf(small, small + sizeof small, 3.15f).ec, std::errc::value_too_large);
 }
 
 }  // namespace
