@@ -1,6 +1,7 @@
 #include "progression/next_goal.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "machines/machine_unlock.h"
 #include "machines/payable_machine.h"
@@ -57,7 +58,7 @@ void AddRoom(engine::World& w, std::vector<NextGoal::Goal>& out, const char* tit
   Room* room = w.FindFirst<Room>(true);
   engine::Object* pad = ShownWithTag(w, tag);
   if (!room || !pad) return;
-  out.push_back({title, w.store().GetInt(paidKey, 0), room->*price, pad});
+  out.push_back({title, GD::StoredAmount(w.store(), paidKey), room->*price, pad});
 }
 
 }  // namespace
@@ -69,7 +70,7 @@ std::vector<NextGoal::Goal> NextGoal::Goals() const {
   // First the lobby and the rooms beyond it.
   if (LobbyUnlock* l = w.FindFirst<LobbyUnlock>(false);
       l && !GD::LobbyUnlocked() && Shown(l->LobbyTrigger.get()))
-    out.push_back({"Open the Lobby", w.store().GetInt(LobbyUnlock::LOBBY_CURRENT_VALUE, 0),
+    out.push_back({"Open the Lobby", GD::StoredAmount(w.store(), LobbyUnlock::LOBBY_CURRENT_VALUE),
                    LobbyUnlock::LOBBY_PRICE, l->LobbyTrigger});
   AddRoom<DiceGame>(w, out, "Open the Dice Room", "DiceGameTag", GD::DiceGameUnlocked(),
                     &DiceGame::MAXSCORE_DICEGAME, DiceGame::PREF_DICE_VALUE);
@@ -137,7 +138,9 @@ void NextGoal::LateUpdate() {
   if (card && card->activeSelf() != show) card->SetActive(show);
   shown_ = show && card;
   if (!shown_) return;
-  int held = std::clamp(current_.paid + std::max(0, GD::CurrentBalance()), 0, current_.price);
+  // In 64 bits: a damaged save may hold anything up to the 32-bit top in either.
+  int held = static_cast<int>(std::clamp<int64_t>(int64_t{current_.paid} + std::max(0, GD::CurrentBalance()),
+                                                  0, std::max(0, current_.price)));
   std::string progress = engine::Format("{0} / {1}", held, current_.price);
   if (engine::Text* title = TMP_Title.get(); title && shownTitle_ != current_.title) {
     shownTitle_ = current_.title;

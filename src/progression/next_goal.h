@@ -4,6 +4,7 @@
 // next star), with how much of its price the player has paid in or holds, and lends its pad to
 // the floor pointer. A tap swings the camera to the pad for a moment. It hides while a panel is
 // open, during the tutorial, and once everything is open.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@ class NextGoal : public engine::Component {
     int paid = 0;       // already paid into the pad
     int price = 0;      // the whole price
     engine::ObjectRef pad;
-    int left() const { return price > paid ? price - paid : 0; }
+    // A damaged save may hold a negative paid amount: it counts as nothing paid.
+    int left() const { return price > std::max(paid, 0) ? price - std::max(paid, 0) : 0; }
   };
 
   engine::ObjectRef Card;  // shown while there is a goal; a Button on it swings the camera
