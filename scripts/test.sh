@@ -10,6 +10,8 @@ cd "$(dirname "$0")/.."
 if [ -z "${CASINO_TEST_PRESETS:-}" ]; then
   if [ "$(nproc)" -ge 8 ]; then CASINO_TEST_PRESETS="debug asan release"; else CASINO_TEST_PRESETS="asan release"; fi
 fi
+# Below 4 cores the harnesses get half their time budgets: the builds take the rest.
+if [ -z "${CASINO_HARNESS_SCALE:-}" ] && [ "$(nproc)" -lt 4 ]; then export CASINO_HARNESS_SCALE=0.5; fi
 for preset in $CASINO_TEST_PRESETS; do
   echo "== tests: $preset"
   bash scripts/build.sh "$preset"
