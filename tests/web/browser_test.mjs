@@ -356,12 +356,13 @@ try {
   if (check(s, 'the settings panel opens again from the home screen')) {
     const sound = s.buttons.find((b) => b.path.endsWith('/Sound'));
     await page.touchscreen.tap(sound.x, sound.y);
-    toggled = await waitFor(page, (x) => x.save.failing, 3000);
+    // Generous: a retry comes every 30 frames, and a software-rendered page on 2 cores draws a few a second.
+    toggled = await waitFor(page, (x) => x.save.failing, 20000);
     check(toggled && toggled.log.some((l) => l.includes('cannot save to the browser\'s storage') && l.includes('QuotaExceededError')),
           'a refused write is reported in the log', toggled && JSON.stringify(toggled.log.slice(-3)));
     check(toggled && toggled.save.unsaved > 0, 'the refused change is kept');
     await page.evaluate(() => { IDBDatabase.prototype.transaction = window.__realTransaction; });
-    s = await waitFor(page, (x) => !x.save.failing && x.save.unsaved === 0, 5000);
+    s = await waitFor(page, (x) => !x.save.failing && x.save.unsaved === 0, 30000);
     check(s && s.log.some((l) => l.includes('saving to the browser\'s storage works again')), 'the retry saves it once the storage takes writes again');
     stored = await savedInBrowser(page);
     check(s && JSON.stringify(stored.kv) === JSON.stringify(s.store), 'after the retry the browser holds what the game holds');
