@@ -6,7 +6,8 @@
 # resident set while running against the bare window's, and the draw calls.
 # Usage: bench/window_goals.sh NEW_CASINO [BASE_CASINO] [BARE_WINDOW]
 #   BASE_CASINO: the build before; when left out it is built from `git archive $BASE_REF`
-#   (default 48fb875) in a temporary folder. BARE_WINDOW: default bare_window beside NEW_CASINO.
+#   (default 48fb875) in a temporary folder; each build plays its own tree's assets (BASE_ASSETS,
+#   default ../assets beside the base binary's folder). BARE_WINDOW: default bare_window beside NEW_CASINO.
 #   RUNS (3), FRAMES (200 per area), SIZE (1280x720) and LP_NUM_THREADS are read from the
 #   environment. Under Xvfb when there is no display.
 set -euo pipefail
@@ -28,11 +29,13 @@ if [ -z "$base" ]; then
   base="$tmp/base/build/casino"
 fi
 base="$(realpath "$base")"
+# The base plays the scene data of its own source tree: BASE_ASSETS, else ../assets beside its build.
+base_assets="$(realpath "${BASE_ASSETS:-$(dirname "$base")/../assets}")"
 bare="$(realpath "${3:-$(dirname "$new")/bare_window}")"
 
 if [ -z "${DISPLAY:-}" ]; then
   # One X server for the whole run: every program meets the same display.
-  exec xvfb-run -a -s "-screen 0 ${size}x24" env RUNS="$runs" FRAMES="$frames" SIZE="$size" \
+  exec xvfb-run -a -s "-screen 0 ${size}x24" env RUNS="$runs" FRAMES="$frames" SIZE="$size" BASE_ASSETS="$base_assets" \
     bash "$0" "$new" "$base" "$bare"
 fi
 export SDL_VIDEODRIVER=x11
@@ -48,10 +51,17 @@ areas=("hall 6, 0, 0" "lobby 37, 0, 0" "dice 53, 0, 9" "card 53, 0, -9" "horse 7
        "restaurant 15, 0, -22" "bar 15, 0, 22")
 for area in "${areas[@]}"; do
   name="${area%% *}"
-  mkdir -p "$tmp/assets-$name"
-  cp -r "$src/assets/." "$tmp/assets-$name"
-  sed -i "0,/\"position\": \[6, 0, 0\],/s//\"position\": [${area#* }],/" "$tmp/assets-$name/casino.json"
+  # Each build plays its own scene data (the base's may not know today's fields).
+  for which in new base; do
+    from="$src/assets"
+    [ "$which" = base ] && from="$base_assets"
+    mkdir -p "$tmp/$which-assets-$name"
+    cp -r "$from/." "$tmp/$which-assets-$name"
+    sed -i "0,/\"position\": \[6, 0, 0\],/s//\"position\": [${area#* }],/" "$tmp/$which-assets-$name/casino.json"
+  done
 done
+# assets BINARY AREA: the scene data folder that binary plays in that area.
+assets() { if [ "$1" = "$base" ]; then echo "$tmp/base-assets-$2"; else echo "$tmp/new-assets-$2"; fi; }
 fresh_save() { cp "$tmp/late.db" "$tmp/run.db"; rm -f "$tmp/run.db-wal" "$tmp/run.db-shm"; }
 game() {  # game BINARY ASSETS ARGS...; the run's CPU time (user + system, s) goes to $tmp/cpu
   local bin="$1" assets="$2"
@@ -77,8 +87,8 @@ rss_running() {
 }
 
 # Warm Mesa's shader cache for both builds (not measured).
-game "$base" "$tmp/assets-hall" --frames 3 >/dev/null
-game "$new" "$tmp/assets-hall" --frames 3 >/dev/null
+game "$base" "$(assets "$base" hall)" --frames 3 >/dev/null
+game "$new" "$(assets "$new" hall)" --frames 3 >/dev/null
 "$bare" --window "$size" --frames 2 >/dev/null
 
 for run in $(seq 1 "$runs"); do
@@ -91,7 +101,7 @@ for run in $(seq 1 "$runs"); do
       bin="$base"
       [ "$which" = new ] && bin="$new"
       l=$(load)
-      out=$(game "$bin" "$tmp/assets-$name" --bench-frames "$frames")
+      out=$(game "$bin" "$(assets "$bin" "$name")" --bench-frames "$frames")
       fps=$(echo "$out" | sed -n 's/^bench: [0-9]* frames at [0-9x]*: mean \([0-9.]*\) ms.*/\1/p' |
             awk '{printf "%.1f", 1000 / $1}')
       draws=$(echo "$out" | sed -n 's/.*draw calls max \([0-9]*\).*/\1/p')
@@ -105,7 +115,7 @@ for run in $(seq 1 "$runs"); do
       bare) ms=$("$bare" --window "$size" --frames 1 | sed -n 's/^bare: first frame shown \([0-9.]*\) ms.*/\1/p') ;;
       *) bin="$base"
          [ "$which" = new ] && bin="$new"
-         ms=$(game "$bin" "$tmp/assets-hall" --frames 1 --startup-time |
+         ms=$(game "$bin" "$(assets "$bin" hall)" --frames 1 --startup-time |
               sed -n 's/^startup: first frame shown \([0-9.]*\) ms.*/\1/p')
          echo "$which $(cpu_s)" >>"$tmp/startcpu" ;;
     esac
@@ -118,7 +128,7 @@ for run in $(seq 1 "$runs"); do
       *) bin="$base"
          [ "$which" = new ] && bin="$new"
          fresh_save
-         mb=$(CASINO_ASSETS="$tmp/assets-hall" rss_running "$bin" --window "$size" --start play --no-audio \
+         mb=$(CASINO_ASSETS="$(assets "$bin" hall)" rss_running "$bin" --window "$size" --start play --no-audio \
               --save "$tmp/run.db" --frames 150) ;;
     esac
     echo "$which $mb $l" >>"$tmp/mem"
@@ -126,7 +136,7 @@ for run in $(seq 1 "$runs"); do
 done
 
 echo "Window goals at $size, 4x MSAA where offered, $runs runs each, medians (load average at each run)"
-echo "renderer: $(game "$new" "$tmp/assets-hall" --bench-frames 6 | sed -n 's/^bench: .*draw calls max [0-9]* (\(.*\))$/\1/p')"
+echo "renderer: $(game "$new" "$(assets "$new" hall)" --bench-frames 6 | sed -n 's/^bench: .*draw calls max [0-9]* (\(.*\))$/\1/p')"
 # CPU work per frame, all threads (the driver's too): the run's CPU time less a one-frame start's,
 # over the frames. Under load wall-clock rates swing with the scheduler; the work does not.
 c0=$(awk '$1 == "base" {print $2}' "$tmp/startcpu" | median)
