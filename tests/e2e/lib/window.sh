@@ -5,8 +5,11 @@
 # xrun COMMAND...: the command on an Xvfb display of its own (screen $xvfb_screen, default
 # 1280x1024), so a test never depends on the desktop it was started from.
 xrun() { xvfb-run -a -s "-screen 0 ${xvfb_screen:-1280x1024}x24" "$@"; }
-# on_display COMMAND...: on the display there is (through X), else as xrun.
-on_display() { if [ -n "${DISPLAY:-}" ]; then SDL_VIDEODRIVER=x11 "$@"; else xrun "$@"; fi; }
+# on_display COMMAND...: on the display there is (through X), else as xrun; the play tests
+# (common.sh sets own_display) always take a display of their own.
+on_display() {
+  if [ -n "${DISPLAY:-}" ] && [ -z "${own_display:-}" ]; then SDL_VIDEODRIVER=x11 "$@"; else xrun "$@"; fi
+}
 
 # png_size FILE: WIDTHxHEIGHT from the PNG header; fails unless the signature is a PNG's.
 png_size() {
