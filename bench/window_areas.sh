@@ -14,15 +14,13 @@ export XDG_DATA_HOME="$tmp/xdg"
 export CASINO_ASSETS="$src/assets"
 fail() { echo "window areas: $*"; exit 1; }
 . "$src/tests/e2e/lib/helpers.sh"
+xvfb_screen="$size"
 "$bin" --headless --save "$tmp/late.db" --scenario "$src/bench/data/late_game.txt" \
   >/dev/null 2>"$tmp/prep" || { cat "$tmp/prep"; exit 1; }
-run() {
-  if [ -n "${DISPLAY:-}" ]; then SDL_VIDEODRIVER=x11 "$@"; else xvfb-run -a -s "-screen 0 ${size}x24" "$@"; fi
-}
 for name in $(viewpoints); do
   cp "$tmp/late.db" "$tmp/run.db"
   rm -f "$tmp/run.db-wal" "$tmp/run.db-shm"
-  line=$(run "$bin" --window "$size" --start play --start-at "$(viewpoint "$name")" --no-audio \
+  line=$(on_display "$bin" --window "$size" --start play --start-at "$(viewpoint "$name")" --no-audio \
     --bench-frames "$frames" --save "$tmp/run.db" 2>&1 | grep -E "^bench:|msaa")
   echo "$name: $(echo "$line" | tr '\n' ' ')"
 done

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -107,45 +109,103 @@ TEST_F(ScenarioFixture, HelpListsEveryCommandWithItsArguments) {
   std::string help = "\n" + app::ScenarioRunner::Help();
   for (const std::string& name : runner.CommandNames())
     EXPECT_NE(help.find("\n  " + name), std::string::npos) << name << " missing from:\n" << help;
-  for (const char* usage : {"frames N", "seconds S", "set KEY int VALUE", "expect KEY VALUE", "dump",
-                            "stick X Y", "release", "tap PATH | tap text:TEXT",
-                            "walkto PATH|tag:TAG|pos:X,Z [frames=N] [radius=R]", "expecttext PATH = TEXT"})
+  for (const char* usage :
+       {"frames N", "seconds S", "set KEY int VALUE", "expect KEY VALUE", "dump", "stick X Y", "release",
+        "tap PATH | tap text:TEXT", "walkto PATH|tag:TAG|pos:X,Z [frames=N] [radius=R]",
+        "expecttext PATH = TEXT", "expectcount PATH N", "expectposition PATH [x=MIN..MAX] [z=MIN..MAX]",
+        "mark NAME PATH", "expectdistance PATH from=NAME [below=M] [above=M]"})
     EXPECT_NE(help.find(usage), std::string::npos) << usage;
+}
+
+// A scenario line or two, the exit code it must give and part of what it must say on stderr ("":
+// nothing at all), each run on a fresh game of `scene`; `prepare` may add commands first.
+struct SceneCase {
+  const char* script;
+  int code;
+  const char* message;
+};
+void CheckSceneCases(const char* scene, std::initializer_list<SceneCase> cases,
+                     const std::function<void(app::ScenarioRunner&)>& prepare = {}) {
+  for (const SceneCase& c : cases) {
+    app::GameOptions o;
+    o.sceneText = scene;
+    app::GameContext game(std::move(o));
+    std::ostringstream out, err;
+    app::ScenarioRunner runner(game, out, err);
+    if (prepare) prepare(runner);
+    EXPECT_EQ(runner.RunText(c.script, "x.txt"), c.code) << c.script << "\n" << err.str();
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << c.script << "\n" << err.str();
+    if (!*c.message) {
+      EXPECT_EQ(err.str(), "") << c.script;
+    }
+  }
 }
 
 // expectshown reads what a player sees (a hidden parent hides its children too); the verdict is
 // the last word, so a path may hold blanks.
 TEST(ScenarioScene, ExpectShownChecksWhatIsShown) {
-  struct Case {
-    const char* line;
-    int code;
-    const char* message;  // part of stderr; "" for none
+  CheckSceneCases(
+      R"({"objects":[{"name":"Big Hall","children":[{"name":"Floor Chip"},
+        {"name":"Closed Room","active":false,"children":[{"name":"Pad"}]}]}]})",
+      {
+          {"expectshown Big Hall true", 0, ""},
+          {"expectshown Big Hall/Floor Chip true", 0, ""},
+          {"expectshown Big Hall/Closed Room false", 0, ""},
+          {"expectshown Big Hall/Closed Room/Pad false", 0, ""},
+          {"expectshown Big Hall/Closed Room/Pad true", 1,
+           "x.txt:1: expect failed: expected Big Hall/Closed Room/Pad shown, actual hidden"},
+          {"expectshown Big Hall/Floor Chip false", 1, "expected Big Hall/Floor Chip hidden, actual shown"},
+          {"expectshown Nowhere false", 1, "expected Nowhere hidden, actual no object at Nowhere"},
+          {"expectshown Big Hall yes", 2, "x.txt:1: expectshown: expected true or false last, found \"yes\""},
+          {"expectshown true", 2, "x.txt:1: expectshown needs a path and true or false"},
+      });
+}
+
+// expectcount counts every object below a path (hidden ones and grandchildren too), expectposition
+// reads the floor point against ranges with both ends excluded, and expectdistance measures across
+// the floor from where mark saw an object, not where it stands now; each path may hold blanks and
+// end in a number.
+TEST(ScenarioScene, CountPositionAndDistanceFromAMark) {
+  const char* scene = R"({"objects":[
+      {"name":"Player","position":[2,0,3],"children":[{"name":"Money Point","children":[
+        {"name":"Bundle 1","children":[{"name":"Band"}]},{"name":"Bundle 2"}]}]},
+      {"name":"Agent 0","position":[5,0,7],"children":[
+        {"name":"Money Point","active":false,"children":[{"name":"Bundle 1"}]}]}]})";
+  // move: a walk of 10 m along +x, between a mark and a check.
+  auto addMove = [](app::ScenarioRunner& runner) {
+    runner.AddCommand("move", [](app::ScenarioRunner& r, const app::ScenarioRunner::Line&) {
+      r.game().Find("Agent 0")->SetPosition(engine::Vec3(15.0f, 0.0f, 7.0f));
+    });
   };
-  const Case cases[] = {
-      {"expectshown Big Hall true", 0, ""},
-      {"expectshown Big Hall/Floor Chip true", 0, ""},
-      {"expectshown Big Hall/Closed Room false", 0, ""},
-      {"expectshown Big Hall/Closed Room/Pad false", 0, ""},
-      {"expectshown Big Hall/Closed Room/Pad true", 1,
-       "x.txt:1: expect failed: expected Big Hall/Closed Room/Pad shown, actual hidden"},
-      {"expectshown Big Hall/Floor Chip false", 1, "expected Big Hall/Floor Chip hidden, actual shown"},
-      {"expectshown Nowhere false", 1, "expected Nowhere hidden, actual no object at Nowhere"},
-      {"expectshown Big Hall yes", 2, "x.txt:1: expectshown: expected true or false last, found \"yes\""},
-      {"expectshown true", 2, "x.txt:1: expectshown needs a path and true or false"},
-  };
-  for (const Case& c : cases) {
-    app::GameOptions o;
-    o.sceneText = R"({"objects":[{"name":"Big Hall","children":[{"name":"Floor Chip"},
-        {"name":"Closed Room","active":false,"children":[{"name":"Pad"}]}]}]})";
-    app::GameContext game(std::move(o));
-    std::ostringstream out, err;
-    app::ScenarioRunner runner(game, out, err);
-    EXPECT_EQ(runner.RunText(c.line, "x.txt"), c.code) << c.line << "\n" << err.str();
-    EXPECT_NE(err.str().find(c.message), std::string::npos) << c.line << "\n" << err.str();
-    if (!*c.message) {
-      EXPECT_EQ(err.str(), "") << c.line;
-    }
-  }
+  CheckSceneCases(
+      scene,
+      {
+          {"expectcount Player/Money Point 3", 0, ""},
+          {"expectcount Agent 0/Money Point 1", 0, ""},
+          {"expectcount Player/Money Point 2", 1,
+           "x.txt:1: expect failed: expected 2 objects below Player/Money Point, actual 3"},
+          {"expectcount Nowhere 0", 1, "expected an object at Nowhere, actual none"},
+          {"expectcount Player/Money Point two", 2,
+           "x.txt:1: expectcount: expected a count of 0 or more last"},
+          {"expectposition Player x=1.9..2.1 z=2.5..3.5", 0, ""},
+          {"expectposition Agent 0 x=4..6", 0, ""},
+          {"expectposition Player x=2..3", 1, "expected Player at x 2..3, actual Player at (2, 3)"},
+          {"expectposition Player x=0..9 z=3.5..9", 1,
+           "expected Player at x 0..9, z 3.5..9, actual Player at (2, 3)"},
+          {"expectposition Player", 2, "x.txt:1: expectposition needs a path and x= or z="},
+          {"expectposition Player x=3..2", 2, "x.txt:1: expectposition: x= needs a range MIN..MAX"},
+          {"mark p Player\nexpectdistance Agent 0 from=p below=5.1 above=4.9", 0, ""},
+          {"mark p Player\nexpectdistance Agent 0 from=p below=5", 1,
+           "x.txt:2: expect failed: expected Agent 0 below 5 m from p (2, 3), actual 5 m, at (5, 7)"},
+          {"mark a Agent 0\nmove\nexpectdistance Agent 0 from=a above=9.9 below=10.1", 0, ""},
+          {"mark p Nowhere\nexpectdistance Agent 0 from=p above=1", 1,
+           "x.txt:2: expect failed: expected Agent 0's distance from p, actual nothing was marked there"},
+          {"expectdistance Agent 0 from=q above=1", 2, "x.txt:1: expectdistance: no spot marked \"q\""},
+          {"mark p Player\nexpectdistance Agent 0 from=p", 2, "x.txt:2: expectdistance needs a path, from="},
+          {"mark p Player\nexpectdistance Agent 0 from=p below=-1", 2, "below= needs metres of 0 or more"},
+          {"mark Player", 2, "x.txt:1: mark needs a name and a path"},
+      },
+      addMove);
 }
 
 // place puts the player at a floor point at once, and the following camera cuts to it on the next

@@ -8,9 +8,8 @@
 need xvfb-run od awk sed
 export SDL_VIDEODRIVER=x11
 
-shot() {  # shot NAME SAVE AREA
-  xrun "$bin" --frames 120 --no-audio --save "$2" --start-at "$(viewpoint "$3")" --screenshot "$tmp/$1.png" \
-    >"$tmp/$1.out" 2>&1 || { cat "$tmp/$1.out"; fail "$1: the window did not run"; }
+shot() {  # shot NAME SAVE AREA: in play (not behind the home screen), 120 frames in
+  area_shot "$1" "$3" "$2" "" 120
   n=$(colours "$tmp/$1.out")
   [ -n "$n" ] && [ "$n" -gt 500 ] || { cat "$tmp/$1.out"; fail "$1: the frame has ${n:-no} colours"; }
   if [ -n "${ROOM_SHOTS:-}" ]; then cp "$tmp/$1.png" "$ROOM_SHOTS/$1.png"; fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The headless binary runs a scenario on a fresh save, and a second process finds the values
-# it wrote; a failed expectation exits 1 naming file:line; a bad flag exits 2.
+# it wrote; a failed expectation (a walk too short among them) exits 1 naming file:line; a bad flag
+# exits 2.
 # Usage: scenario.sh CASINO_BINARY SOURCE_DIR
 . "$(dirname "$0")/lib/common.sh" "$@"
 
@@ -54,6 +55,13 @@ code=$?
 [ "$code" = 1 ] || fail "a failed expect exited $code, not 1"
 grep -q "wrong.txt:2: expect failed: expected ID_CURRENCY_CURRENT = 1, actual ID_CURRENCY_CURRENT = 4321" "$tmp/err3" ||
   fail "failed expect message: $(cat "$tmp/err3")"
+
+# A walk that cannot arrive in time says where it stopped.
+printf 'walkto Casino/Hall/Lobby Doorway frames=30\n' >"$tmp/short.txt"
+"$bin" --headless --save "$tmp/save.db" --scenario "$tmp/short.txt" >/dev/null 2>"$tmp/err5"
+code=$?
+[ "$code" = 1 ] || fail "a walk too short exited $code, not 1"
+grep -q "short.txt:1: .*after 30 frames" "$tmp/err5" || fail "no file:line and distance for the short walk: $(cat "$tmp/err5")"
 
 # Malformed scenarios exit 2 with file:line, before anything runs: a directory, a huge
 # seconds, a stray word, CR-only line endings, a raw control byte (shown escaped).

@@ -10,8 +10,7 @@ export SDL_VIDEODRIVER=x11
 
 # 1. The scenario in the window, both orientations.
 for size in 540x960 960x540; do
-  mkdir -p "$tmp/$size"
-  sed "s#SHOTS#$tmp/$size#g" "$src/tests/e2e/data/screens_window.txt" >"$tmp/$size/run.txt"
+  shots_scenario "$data/screens_window.txt" "$tmp/$size" >/dev/null
   xrun "$bin" --window "$size" --no-audio --save "$tmp/$size/save.db" --scenario "$tmp/$size/run.txt" \
     >"$tmp/$size/out" 2>"$tmp/$size/err" || { cat "$tmp/$size/err"; fail "the $size scenario failed"; }
   for shot in home settings play; do

@@ -57,7 +57,7 @@ sleep 1.5
 xdotool mouseup 1
 wait "$pid"
 DRAG
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$tmp/drag.sh" "$bin" "$src/tests/e2e/data/drag_scene.json" "$tmp/drag.out" || {
+xrun bash "$tmp/drag.sh" "$bin" "$src/tests/e2e/data/drag_scene.json" "$tmp/drag.out" || {
   cat "$tmp/drag.out"; fail "the drag scene did not run"; }
 read -r px py pz < <(sed -n 's/^window: player at //p' "$tmp/drag.out")
 [ -n "${px:-}" ] || { cat "$tmp/drag.out"; fail "no player position reported"; }
@@ -67,7 +67,7 @@ awk -v x="$px" -v z="$pz" 'BEGIN{exit !(x > 3 && z > -1 && z < 1)}' || {
 # The same drag in the shipped casino, once its player is in the scene data (started in play: the
 # home screen's own click is tested by screens_window.sh).
 if grep -rq '"PlayerJoyStickController"' "$src/assets"; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash "$tmp/drag.sh" "$bin" "" "$tmp/cdrag.out" "--start play" || {
+  xrun bash "$tmp/drag.sh" "$bin" "" "$tmp/cdrag.out" "--start play" || {
     cat "$tmp/cdrag.out"; fail "the casino did not run for the drag"; }
   read -r cx cy cz < <(sed -n 's/^window: player at //p' "$tmp/cdrag.out")
   start=$(sed -n 's/^window: player at //p' "$tmp/game.out" | awk '{print $1}')
@@ -84,7 +84,7 @@ sleep 0.3
 xdotool windowsize "$wid" 800 600
 wait "$pid"
 RESIZE
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$tmp/resize.sh" "$bin" "$src/tests/e2e/data/look_scene.json" "$tmp/resize.out" || {
+xrun bash "$tmp/resize.sh" "$bin" "$src/tests/e2e/data/look_scene.json" "$tmp/resize.out" || {
   cat "$tmp/resize.out"; fail "the resize run failed"; }
 [ "$(png_size "$tmp/resize.out.png")" = "800x600" ] || fail "after resizing to 800x600 the frame is $(png_size "$tmp/resize.out.png")"
 r=$(colours "$tmp/resize.out")
@@ -102,7 +102,7 @@ xdotool getwindowgeometry "$wid" | sed -n 's/^ *Geometry: //p' >"$3.geo"
 wait "$pid"
 F11
 for presses in 1 2; do
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash "$tmp/f11.sh" "$bin" 200 "$tmp/f11_$presses.out" "$presses" || {
+  xrun bash "$tmp/f11.sh" "$bin" 200 "$tmp/f11_$presses.out" "$presses" || {
     cat "$tmp/f11_$presses.out"; fail "the F11 run ($presses presses) failed"; }
   shot=$(png_size "$tmp/f11_$presses.out.png")
   geo=$(cat "$tmp/f11_$presses.out.geo")

@@ -10,6 +10,7 @@ tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 export CASINO_ASSETS="$src/assets"
 export XDG_DATA_HOME="$tmp/xdg"  # never touch the real saves
+own_display=1                    # the window runs on an Xvfb display of its own (window.sh)
 fail() { echo "FAIL: $*"; exit 1; }
 
 . "$(dirname "${BASH_SOURCE[0]}")/helpers.sh"
