@@ -12,7 +12,7 @@
 #include <ostream>
 
 #include "analytics/local_adapters.h"
-#include "app/autoplay.h"
+#include "app/autoplay/run.h"
 #include "app/report/balance_report.h"
 #include "app/scenario.h"
 #include "platform/chars.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/autoplay.h"
+#include "app/autoplay/run.h"
 #include "app/command_line.h"
 #include "app/report/balance_report.h"
 #include "platform/stop_signal.h"
