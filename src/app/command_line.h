@@ -45,6 +45,7 @@ class FlagReader {
 
 struct CommandLine {
   bool help = false;
+  bool listMilestones = false;  // --list-milestones: print the progress steps and stop
   bool headless = false;
   int frames = -1;      // -1: not given
   double seconds = -1;  // -1: not given

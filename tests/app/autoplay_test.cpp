@@ -1,4 +1,4 @@
-#include "app/autoplay.h"
+#include "app/autoplay/run.h"
 
 #include <gtest/gtest.h>
 
