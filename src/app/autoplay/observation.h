@@ -34,12 +34,12 @@ struct PadSeen : Spot {
 struct TableSeen {
   bool present = false;  // the table is there
   bool open = false;     // bought: it produces and can be played
-  bool shown = false;  // the table itself is shown
-  Spot pickUp;         // where its chips are collected
-  Spot playPoint;      // where a round is started
+  bool shown = false;    // the table itself is shown
+  Spot pickUp;           // where its chips are collected
+  Spot playPoint;        // where a round is started
   std::vector<Spot> upgradeSpots;
-  int chips = 0;         // chips on its piles
-  int stake = 0;         // chips one bet press stakes here
+  int chips = 0;          // chips on its piles
+  int stake = 0;          // chips one bet press stakes here
   int upgradePrice = -1;  // the cheaper next upgrade step (-1: none left)
 };
 
@@ -86,14 +86,14 @@ struct Observation : Glance {
   int clothingLevel = 0;
   // The current tutorial step's target (or the lobby hint), shown; none when no hint shows.
   Spot tutorialTarget;
-  bool tutorialLeads = false;  // the tutorial is not finished yet
+  bool tutorialLeads = false;       // the tutorial is not finished yet
   std::vector<Widget> playButtons;  // the home screen's Play
   std::vector<PadSeen> pads;
   std::vector<TableSeen> tables;  // in scene order: a task's table is an index into these
   std::vector<Spot> exchangers;
   std::vector<VenueSeen> venues;
   std::vector<FloorChipSeen> floorChips;
-  Spot shop;                     // the spot that opens the shop
+  Spot shop;  // the spot that opens the shop
   BettingSeen betting;
   ShopSeen shopPanel;
   UpgradePanelSeen upgradePanel;

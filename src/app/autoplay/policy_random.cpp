@@ -85,7 +85,8 @@ void RandomPolicy::ChooseTask(const Observation& seen) {
     const TableSeen& m = seen.tables[i];
     if (!m.present || !m.open || !m.shown) continue;
     const int index = static_cast<int>(i);
-    if (m.pickUp.shown && !Blocked(m.pickUp.ref) && m.chips > 0) c.push_back(To(Task::Collect, m.pickUp, 0, index));
+    if (m.pickUp.shown && !Blocked(m.pickUp.ref) && m.chips > 0)
+      c.push_back(To(Task::Collect, m.pickUp, 0, index));
     if (m.playPoint.shown && !Blocked(m.playPoint.ref) && chips >= m.stake)
       c.push_back(To(Task::Round, m.playPoint, 0, index));
     for (const Spot& spot : m.upgradeSpots)

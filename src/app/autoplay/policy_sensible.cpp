@@ -3,8 +3,8 @@
 // money is gone), collects the bar and restaurant, floor and table chips, exchanges them, plays a
 // table round now and then, and saves for the next thing.
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 
 #include "app/autoplay/policy.h"
 #include "app/player_hands.h"
@@ -182,7 +182,8 @@ void SensiblePolicy::ChooseTask(const Observation& seen) {
       const TableSeen& m = seen.tables[i];
       if (!m.present || !m.open || !m.playPoint.shown || Blocked(m.playPoint.ref)) continue;
       if (chips < m.stake * 4) continue;
-      if (best < 0 || distance(m.playPoint.at) < distance(seen.tables[static_cast<size_t>(best)].playPoint.at))
+      if (best < 0 ||
+          distance(m.playPoint.at) < distance(seen.tables[static_cast<size_t>(best)].playPoint.at))
         best = static_cast<int>(i);
     }
     if (best >= 0) {
@@ -199,15 +200,16 @@ void SensiblePolicy::ChooseTask(const Observation& seen) {
     int n = m.chips;
     // Nearer piles win over slightly fuller ones far away.
     float score = static_cast<float>(n) - distance(m.pickUp.at) * 0.2f;
-    float bestScore =
-        fullest < 0 ? 0.0f
-                    : static_cast<float>(fullestCount) -
-                          distance(seen.tables[static_cast<size_t>(fullest)].pickUp.at) * 0.2f;
-    if (n >= kPileWorthWalking && (fullest < 0 || score > bestScore)) fullest = static_cast<int>(i), fullestCount = n;
+    float bestScore = fullest < 0 ? 0.0f
+                                  : static_cast<float>(fullestCount) -
+                                        distance(seen.tables[static_cast<size_t>(fullest)].pickUp.at) * 0.2f;
+    if (n >= kPileWorthWalking && (fullest < 0 || score > bestScore))
+      fullest = static_cast<int>(i), fullestCount = n;
   }
   const Spot* exchanger = nullptr;
   for (const Spot& e : seen.exchangers)
-    if (e.shown && !Blocked(e.ref) && (!exchanger || distance(e.at) < distance(exchanger->at))) exchanger = &e;
+    if (e.shown && !Blocked(e.ref) && (!exchanger || distance(e.at) < distance(exchanger->at)))
+      exchanger = &e;
   const bool exchangeFirst = exchanger && chips >= kChipsWorthExchanging * 4;
   if (fullest >= 0 && !exchangeFirst) {
     const TableSeen& m = seen.tables[static_cast<size_t>(fullest)];

@@ -54,9 +54,9 @@ std::string StuckReason(engine::World& world) {
   }
   const int need = e.exchangerMissing + (e.tableOpen ? 0 : e.tableMissing);
   if (e.money >= need) return "";
-  return engine::Format("no exchanger; {0} money where {1} {2}", e.money,
-                        e.tableOpen ? "the exchanger still needs" : "the exchanger and roulette One still need",
-                        need);
+  return engine::Format(
+      "no exchanger; {0} money where {1} {2}", e.money,
+      e.tableOpen ? "the exchanger still needs" : "the exchanger and roulette One still need", need);
 }
 
 // ---- the bot ----
@@ -122,10 +122,11 @@ void Autoplay::Decide() {
   if (!trace) return;
   const autoplay::Glance now = view_->Look();
   if (panel)
-    std::fprintf(stderr, "[%.1f] panel money=%d chips=%d %s\n", now.now, now.money, now.chips, Doing().c_str());
+    std::fprintf(stderr, "[%.1f] panel money=%d chips=%d %s\n", now.now, now.money, now.chips,
+                 Doing().c_str());
   else if (Doing() != before || traceLevel[0] == '2')
-    std::fprintf(stderr, "[%.1f] money=%d chips=%d at %.1f,%.1f arrived=%d %s\n", now.now, now.money, now.chips,
-                 now.player.x, now.player.z, policy_->arrived(), Doing().c_str());
+    std::fprintf(stderr, "[%.1f] money=%d chips=%d at %.1f,%.1f arrived=%d %s\n", now.now, now.money,
+                 now.chips, now.player.x, now.player.z, policy_->arrived(), Doing().c_str());
 }
 
 // ---- running it ----
