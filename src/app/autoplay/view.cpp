@@ -181,7 +181,8 @@ void View::SeeTable(const engine::ObjectRef& table, TableSeen& out) const {
   // The chips on the piles as the table counts them: the same number as the chip objects a
   // player sees stacked there, without telling them from chips already on their way.
   out.chips = m->ChipCount();
-  // The stake as the table holds it; its sign shows the same number once the table is open.
+  // The stake as the table holds it. Its sign shows the same number, but only from when the
+  // table sets it (as it is first shown), so the sign could tell another on that frame.
   out.stake = m->BatCharge;
   out.upgradePrice = UpgradePrice(*m);
 }
@@ -245,7 +246,9 @@ Observation View::See(const engine::ObjectRef& target) const {
   for (const engine::ObjectRef& v : venues_) {
     VenueSeen seen;
     static_cast<Spot&>(seen) = SpotOf(v);
-    // The money waiting, as the venue counts it (its counter label shows the same number).
+    // The money waiting, as the venue counts it. Its counter label shows the same number, but
+    // the label hangs off the venue's root, not the spot walked to: finding it would take the
+    // two venue classes' own label fields, more to keep in step than this one count.
     auto* venue = v ? v->GetComponent<IncomeVenue>() : nullptr;
     seen.venue = venue != nullptr;
     seen.money = venue ? venue->CollectCoins : 0;
