@@ -27,7 +27,7 @@ struct Widget {
 // An unlock or upgrade pad on the floor.
 struct PadSeen : Spot {
   std::string tag;  // which pad it is (the volume's tag: "LobbyTag", "LuckTag", ...)
-  int price = -1;   // what its floor label shows (FREE is 0); -1: no price shown (MAX, no label)
+  int price = -1;   // what its floor label shows (FREE is 0); -1: none shown (MAX, no label, hidden)
 };
 
 // A table: its pick-up spot, play point and upgrade spots.
@@ -40,12 +40,12 @@ struct TableSeen {
   std::vector<Spot> upgradeSpots;
   int chips = 0;          // chips on its piles
   int stake = 0;          // chips one bet press stakes here
-  int upgradePrice = -1;  // the cheaper next upgrade step (-1: none left)
+  int upgradePrice = -1;  // the cheaper next upgrade step of an open, shown table (-1: none left)
 };
 
 // A chip lying on the floor.
 struct FloorChipSeen : Spot {
-  bool chip = false;  // still a chip to pick up
+  bool chip = false;  // shown and still a chip to pick up
 };
 
 // The bar or the restaurant.

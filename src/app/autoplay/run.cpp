@@ -63,6 +63,7 @@ std::string StuckReason(engine::World& world) {
 
 Autoplay::Autoplay(engine::World& world, uint64_t seed, AutoplayPolicy policy) : world_(world) {
   view_ = std::make_unique<autoplay::View>(world_);
+  seen_ = std::make_unique<autoplay::Observation>();
   if (policy == AutoplayPolicy::Random)
     policy_ = std::make_unique<autoplay::RandomPolicy>(seed, *view_);
   else
@@ -117,8 +118,8 @@ void Autoplay::Decide() {
   static const char* traceLevel = std::getenv("CASINO_AUTOPLAY_TRACE");
   static const bool trace = traceLevel && *traceLevel;
   std::string before = trace ? Doing() : std::string();
-  const autoplay::Observation seen = view_->See(policy_->target());
-  const bool panel = policy_->Decide(seen);
+  view_->See(policy_->target(), *seen_);
+  const bool panel = policy_->Decide(*seen_);
   if (!trace) return;
   const autoplay::Glance now = view_->Look();
   if (panel)

@@ -26,6 +26,7 @@ struct CommandLine;
 namespace autoplay {
 class View;
 class Policy;
+struct Observation;
 }  // namespace autoplay
 
 // How the bot chooses. Sensible: as a sensible new player. Random: whatever it can afford in
@@ -67,6 +68,7 @@ class Autoplay {
   engine::World& world_;
   std::unique_ptr<autoplay::View> view_;
   std::unique_ptr<autoplay::Policy> policy_;
+  std::unique_ptr<autoplay::Observation> seen_;  // kept: its lists are refilled each decision
   std::vector<AutoplayMilestone> milestones_;
   int64_t frame_ = 0, nextDecide_ = 0;
 };

@@ -167,6 +167,10 @@ int View::PadPrice(const Pad& pad) const {
 }
 
 void View::SeeTable(const engine::ObjectRef& table, TableSeen& out) const {
+  std::vector<Spot> spots = std::move(out.upgradeSpots);
+  spots.clear();
+  out = TableSeen();
+  out.upgradeSpots = std::move(spots);
   MachineBase* m = table ? table->GetComponent<MachineBase>() : nullptr;
   if (!m) return;
   out.present = true;
@@ -184,11 +188,15 @@ void View::SeeTable(const engine::ObjectRef& table, TableSeen& out) const {
   // The stake as the table holds it. Its sign shows the same number, but only from when the
   // table sets it (as it is first shown), so the sign could tell another on that frame.
   out.stake = m->BatCharge;
-  out.upgradePrice = UpgradePrice(*m);
+  if (out.open && out.shown) out.upgradePrice = UpgradePrice(*m);
 }
 
 void View::SeePanels(Observation& o) const {
+  o.playButtons.clear();
   for (const auto& play : playButtons_) o.playButtons.push_back(WidgetOf(play));
+  o.betting = BettingSeen();
+  o.shopPanel = ShopSeen();
+  o.upgradePanel = UpgradePanelSeen();
   if (MiniGameUI* ui = MiniGameUI::Instance) {
     o.betting.shown = Shown(ui->MiniGamePanel);
     o.betting.charge = TextOf(ui->TMP_RedBatCharge);
@@ -215,9 +223,11 @@ void View::SeePanels(Observation& o) const {
   }
 }
 
-Observation View::See(const engine::ObjectRef& target) const {
-  Observation o;
+void View::See(const engine::ObjectRef& target, Observation& o) const {
+  // Filled in place: the lists keep their room from one decision to the next.
   static_cast<Glance&>(o) = Look();
+  o.tutorialTarget = Spot();
+  o.tutorialLeads = false;
   // The outfit worn, as the store holds its level.
   o.clothingLevel = GameDatabase::ClothingLevel();
   // The tutorial's hint: the step's target shows a beacon a player walks to, but only the
@@ -232,17 +242,22 @@ Observation View::See(const engine::ObjectRef& target) const {
     if (!hint && Shown(t->Tutori6)) hint = t->Tutori6.get();
     if (hint) o.tutorialTarget = SpotOf(hint);
   }
-  o.pads.reserve(pads_.size());
-  for (const Pad& p : pads_) {
-    PadSeen seen;
-    static_cast<Spot&>(seen) = SpotOf(p.object);
-    if (engine::Object* obj = p.object.get()) seen.tag = obj->tag;
-    seen.price = PadPrice(p);
-    o.pads.push_back(std::move(seen));
+  o.pads.resize(pads_.size());
+  for (size_t i = 0; i < pads_.size(); ++i) {
+    PadSeen& seen = o.pads[i];
+    static_cast<Spot&>(seen) = SpotOf(pads_[i].object);
+    if (engine::Object* obj = pads_[i].object.get())
+      seen.tag = obj->tag;
+    else
+      seen.tag.clear();
+    // A hidden pad's label is not read: nothing decides on it.
+    seen.price = seen.shown ? PadPrice(pads_[i]) : -1;
   }
   o.tables.resize(tables_.size());
   for (size_t i = 0; i < tables_.size(); ++i) SeeTable(tables_[i], o.tables[i]);
+  o.exchangers.clear();
   for (const engine::ObjectRef& e : exchangers_) o.exchangers.push_back(SpotOf(e));
+  o.venues.clear();
   for (const engine::ObjectRef& v : venues_) {
     VenueSeen seen;
     static_cast<Spot&>(seen) = SpotOf(v);
@@ -254,20 +269,21 @@ Observation View::See(const engine::ObjectRef& target) const {
     seen.money = venue ? venue->CollectCoins : 0;
     o.venues.push_back(std::move(seen));
   }
+  o.floorChips.clear();
   for (const engine::ObjectRef& c : floorChips_) {
     FloorChipSeen seen;
     static_cast<Spot&>(seen) = SpotOf(c);
-    seen.chip = c && c->GetComponent<ChipsTrigger>() != nullptr;
+    seen.chip = seen.shown && c->GetComponent<ChipsTrigger>() != nullptr;
     o.floorChips.push_back(std::move(seen));
   }
   o.shop = SpotOf(shop_);
   SeePanels(o);
+  o.target = Observation::Target();
   static_cast<Spot&>(o.target) = SpotOf(target);
   if (engine::Object* t = target.get()) {
     o.target.dying = t->destroyed();
     o.target.chip = t->GetComponent<ChipsTrigger>() != nullptr;
   }
-  return o;
 }
 
 bool View::PathOf(const engine::ObjectRef& ref, std::string* path) const {

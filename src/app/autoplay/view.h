@@ -28,8 +28,8 @@ class View final : public Hands {
   bool HasPlayer() const;
   // Time, where the player stands and the balances: enough to walk by, every frame.
   Glance Look() const;
-  // Everything a decision reads; `target` is what the task under way walks to.
-  Observation See(const engine::ObjectRef& target) const;
+  // Everything a decision reads, into `seen`; `target` is what the task under way walks to.
+  void See(const engine::ObjectRef& target, Observation& seen) const;
   // The object's path in the scene, for messages ("Casino/Hall/Tables/Roulette Two/Unlock Pad");
   // false when it is gone.
   bool PathOf(const engine::ObjectRef& ref, std::string* path) const;
