@@ -228,7 +228,8 @@ void View::See(const engine::ObjectRef& target, Observation& o) const {
   static_cast<Glance&>(o) = Look();
   o.tutorialTarget = Spot();
   o.tutorialLeads = false;
-  // The outfit worn, as the store holds its level.
+  // The outfit's level as the store holds it: a player sees it only as the look worn, which
+  // no label spells out.
   o.clothingLevel = GameDatabase::ClothingLevel();
   // The tutorial's hint: the step's target shows a beacon a player walks to, but only the
   // tutorial knows which of its volumes is the current step's, and whether it has finished.
