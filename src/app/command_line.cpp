@@ -12,7 +12,8 @@
 #include <ostream>
 
 #include "analytics/local_adapters.h"
-#include "app/autoplay.h"
+#include "app/autoplay/run.h"
+#include "app/milestones.h"
 #include "app/report/balance_report.h"
 #include "app/scenario.h"
 #include "platform/chars.h"
@@ -112,6 +113,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
     if (flag == "--help" || flag == "-h") {
       if (!f.Switch(error)) return false;
       cl.help = true;
+    } else if (flag == "--list-milestones") {
+      if (!f.Switch(error)) return false;
+      cl.listMilestones = true;
     } else if (flag == "--headless") {
       if (!f.Switch(error)) return false;
       cl.headless = true;
@@ -257,6 +261,9 @@ std::string UsageText(const std::string& windowHelp) {
   s += HelpLine("--report DIR",
                 "write the balance report into DIR (made if missing): balance.csv (each game minute), "
                 "balance.png and .svg, summary.txt");
+  s += HelpLine("--list-milestones",
+                "print the casino's progress steps the autoplay and the balance report follow, one a line: "
+                "the name, a tab, the stored value that shows it reached (KEY = 1, or KEY >= N for stars)");
   s += HelpLine("--help", "this text");
   if (!windowHelp.empty())
     s += "window:\n" + windowHelp + (windowHelp.back() == '\n' ? "" : "\n");
@@ -453,6 +460,10 @@ int RunHeadlessMain(const std::vector<std::string>& args, std::ostream& out, std
   }
   if (cl.help) {
     out << UsageText("");
+    return 0;
+  }
+  if (cl.listMilestones) {
+    out << MilestoneList();
     return 0;
   }
   cl.headless = true;  // this build has no window

@@ -45,6 +45,7 @@ class FlagReader {
 
 struct CommandLine {
   bool help = false;
+  bool listMilestones = false;  // --list-milestones: print the progress steps and stop
   bool headless = false;
   int frames = -1;      // -1: not given
   double seconds = -1;  // -1: not given
@@ -58,7 +59,7 @@ struct CommandLine {
   std::vector<std::string> windowArgs;  // --window / --screenshot seen by a build without a window
   bool eventService = true;             // --no-event-service: the event analytics service reports unavailable
   int64_t eventServiceReadyFrame = -1;  // -1: the default (headless 30, window as soon as it answers)
-  bool autoplay = false;                // --autoplay: the bot plays (app/autoplay.h)
+  bool autoplay = false;                // --autoplay: the bot plays (app/autoplay/run.h)
   double minutes = -1;                  // --minutes M of game time to autoplay; -1: not given (60)
   double AutoplaySeconds() const { return (minutes > 0 ? minutes : 60.0) * 60.0; }
   std::string policy;  // --policy sensible|random; "": sensible

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/autoplay.h"
+#include "app/autoplay/run.h"
 #include "app/command_line.h"
+#include "app/milestones.h"
 #include "app/report/balance_report.h"
 #include "platform/stop_signal.h"
 #if CASINO_WINDOW
@@ -32,6 +33,10 @@ int main(int argc, char** argv) {
   }
   if (cl.help) {
     std::cout << app::UsageText(app::WindowArgsHelp());
+    return 0;
+  }
+  if (cl.listMilestones) {
+    std::cout << app::MilestoneList();
     return 0;
   }
   if (cl.headless)

@@ -1,7 +1,6 @@
-#include "app/autoplay.h"
-
 #include <gtest/gtest.h>
 
+#include "app/autoplay/run.h"
 #include "app/game_context.h"
 #include "platform/store.h"
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "app/autoplay.h"
+#include "app/autoplay/run.h"
 #include "app/game_context.h"
 #include "app/player_hands.h"
 #include "machines/machine_base.h"

@@ -43,8 +43,11 @@ upgrade() {
   echo "tap $UPGRADE/Time/Buy"
   echo "tap $UPGRADE/Close"
 }
-# milestone NAME: a dump the checks below find by the order of the milestones.
-milestone() { echo "# $1"; echo dump; }
+# milestone NAME: a dump, named in steps (in order) for the checks below. A step named as one of
+# the casino's milestones (casino --list-milestones) must be the first dump that milestone shows in.
+milestone() { echo "# $1"; echo dump; steps+=("$1"); }
+# The start file's own milestones ("# milestone NAME" above its dump) come first.
+mapfile -t steps < <(sed -n 's/^# milestone //p' "$src/tests/e2e/data/long_play_start.txt")
 
 {
   cat "$src/tests/e2e/data/long_play_start.txt"
@@ -93,21 +96,49 @@ milestone() { echo "# $1"; echo dump; }
 out="$("$bin" --headless --start home --seed 1 --save "$tmp/save.db" --scenario "$tmp/play.txt" 2>"$tmp/err")" ||
   fail "the run exited $?: $(grep -v '^Hello$' "$tmp/err")"
 mapfile -t dumps < <(echo "$out" | grep '^{')
-names=(exchanger lobby "roulette Two" "dice room" "dice One" "card room" "card One" restaurant "restaurant collected")
-[ "${#dumps[@]}" = "${#names[@]}" ] || fail "expected ${#names[@]} milestones, found ${#dumps[@]}"
+[ "${#dumps[@]}" = "${#steps[@]}" ] || fail "expected ${#steps[@]} milestones, found ${#dumps[@]}"
+"$bin" --list-milestones >"$tmp/milestones" || fail "--list-milestones exited $?"
+[ -s "$tmp/milestones" ] || fail "--list-milestones printed nothing"
+dump_of() {
+  local i
+  for ((i = 0; i < ${#steps[@]}; i++)); do [ "${steps[$i]}" = "$1" ] && { echo "${dumps[$i]}"; return; }; done
+  fail "no step \"$1\""
+}
 
-# The milestones' minutes, and what the player sees at the last ones.
-for ((i = 0; i < ${#names[@]}; i++)); do
-  echo "${dumps[$i]}" | python3 -c "
-import json, sys
-d = json.loads(sys.stdin.read())
-print('%-22s %5.1f min  money %d' % (sys.argv[1], d['time'] / 60, d['store'].get('ID_CURRENCY_CURRENT', 0)))" "${names[$i]}"
-done
-rest="${dumps[7]}"
+# The steps' minutes, then each milestone of the game at the first step whose store shows it: a
+# step named after a milestone must be where it is first seen.
+printf '%s\n' "${dumps[@]}" >"$tmp/dumps"
+printf '%s\n' "${steps[@]}" >"$tmp/steps"
+python3 - "$tmp/dumps" "$tmp/steps" "$tmp/milestones" <<'PY' || fail "the milestones do not fall on their steps"
+import json, re, sys
+dumps = [json.loads(l) for l in open(sys.argv[1])]
+steps = open(sys.argv[2]).read().splitlines()
+for name, d in zip(steps, dumps):
+    print('%-22s %5.1f min  money %d' % (name, d['time'] / 60, d['store'].get('ID_CURRENCY_CURRENT', 0)))
+ok = True
+for line in open(sys.argv[3]).read().splitlines():
+    name, rule = line.split('\t')
+    key, op, value = re.fullmatch(r'(\S+) (=|>=) (-?\d+)', rule).groups()
+    def reached(d):
+        stored = d['store'].get(key, 1 if op == '>=' else 0)
+        return stored == int(value) if op == '=' else stored >= int(value)
+    first = next((i for i, d in enumerate(dumps) if reached(d)), None)
+    print('milestone %-12s %s' % (name, 'at step "%s"' % steps[first] if first is not None else 'not reached'))
+    if name in steps and first != steps.index(name):
+        print('FAIL: milestone "%s" (%s) is first seen at %s, not at its step' %
+              (name, rule, 'step "%s"' % steps[first] if first is not None else 'no step'))
+        ok = False
+named = [s for s in steps if any(l.split('\t')[0] == s for l in open(sys.argv[3]))]
+if len(named) < 5:
+    print('FAIL: only %d steps are named after milestones' % len(named))
+    ok = False
+sys.exit(0 if ok else 1)
+PY
+rest="$(dump_of restaurant)"
 [ "$(shown "Casino/Restaurant Wing" "$rest")" = true ] || fail "two stars: the restaurant is not open"
 [ "$(shown "Casino/Hall/Venue Locks/Restaurant Lock" "$rest")" = false ] || fail "two stars: the restaurant's lock still shows"
 [ "$(shown "Casino/Hall/Venue Locks/Bar Lock" "$rest")" = true ] || fail "two stars: the bar's lock is gone"
 [ "$(shown "Casino/Bar Wing" "$rest")" = false ] || fail "two stars: the bar is open"
 money() { echo "$1" | python3 -c "import json,sys; print(json.loads(sys.stdin.read())['store'].get('ID_CURRENCY_CURRENT', 0))"; }
-[ "$(money "${dumps[8]}")" -gt "$(money "$rest")" ] || fail "the restaurant's money was not collected"
+[ "$(money "$(dump_of "restaurant collected")")" -gt "$(money "$rest")" ] || fail "the restaurant's money was not collected"
 echo "long play: ok"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "analytics/game_analytics_manager.h"
-#include "app/autoplay.h"
+#include "app/autoplay/run.h"
 #include "app/game_context.h"
 #include "machines/machine_base.h"
 #include "machines/payable_machine.h"

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "app/milestones.h"
 #include "app/report/balance_chart.h"
 #include "machines/machine_base.h"
 #include "platform/files.h"
@@ -105,11 +106,13 @@ std::string ClockText(double seconds) {
 }
 
 const std::vector<ProgressTarget>& ProgressTargets() {
-  // The progression a sensible first-time player should roughly follow: the designers' targets.
-  static const std::vector<ProgressTarget> targets = {
-      {"Roulette One", 1}, {"Exchanger One", 3}, {"Lobby", 5},     {"Dice room", 10}, {"Card room", 15},
-      {"Restaurant", 20},  {"Horse room", 30},   {"Car room", 40}, {"Bar", 60},
-  };
+  // The progression a sensible first-time player should roughly follow: the milestones, each
+  // under the name of the event that marks it here.
+  static const std::vector<ProgressTarget> targets = [] {
+    std::vector<ProgressTarget> t;
+    for (const Milestone& m : Milestones()) t.push_back({m.reportName, m.targetMinutes});
+    return t;
+  }();
   return targets;
 }
 

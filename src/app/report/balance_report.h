@@ -25,7 +25,8 @@ namespace app {
 // with a message naming DIR and what is wrong; nothing else is touched.
 bool PrepareReportDir(const std::string& dir, std::string* error);
 
-// What a designer aims for: the game time by which a sensible first-time player reaches a step.
+// What a designer aims for: the game time by which a sensible first-time player reaches a step
+// (the steps of app/milestones.h).
 struct ProgressTarget {
   std::string what;  // the unlock's name as the report writes it ("Dice room")
   double minutes;
