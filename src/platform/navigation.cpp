@@ -75,6 +75,13 @@ struct DetailDeleter {
   void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
 };
 
+// What a mesh is built from: floors and obstacles as triangles, their bounds, and the settings.
+struct MeshInput {
+  Geometry geo;
+  float bmin[3] = {1e30f, 1e30f, 1e30f}, bmax[3] = {-1e30f, -1e30f, -1e30f};
+  NavSettings settings;
+};
+
 }  // namespace
 
 struct Navigation::Impl {
@@ -152,7 +159,23 @@ struct Navigation::Impl {
     if (unplaced && crowd) PlaceNew();
   }
 
+  // The mesh from the surfaces and obstacles, step by step; false (said in the log) when none.
   bool BuildMesh();
+  using HeightfieldPtr = std::unique_ptr<rcHeightfield, HeightfieldDeleter>;
+  using CompactPtr = std::unique_ptr<rcCompactHeightfield, CompactDeleter>;
+  using ContourPtr = std::unique_ptr<rcContourSet, ContourDeleter>;
+  using PolyMeshPtr = std::unique_ptr<rcPolyMesh, PolyMeshDeleter>;
+  using DetailPtr = std::unique_ptr<rcPolyMeshDetail, DetailDeleter>;
+  bool CollectFloors(MeshInput& in);
+  void AddObstacles(MeshInput& in);
+  bool Configure(const MeshInput& in, rcConfig& cfg);
+  HeightfieldPtr Rasterise(const rcConfig& cfg, const Geometry& geo);
+  CompactPtr BuildRegions(const rcConfig& cfg, HeightfieldPtr solid);
+  ContourPtr BuildContours(const rcConfig& cfg, rcCompactHeightfield& chf);
+  PolyMeshPtr BuildPolyMesh(const rcConfig& cfg, rcContourSet& cset);
+  DetailPtr BuildDetail(const rcConfig& cfg, const rcPolyMesh& pmesh, rcCompactHeightfield& chf);
+  bool MakeDetourMesh(const rcConfig& cfg, const NavSettings& st, rcPolyMesh& pmesh,
+                      const rcPolyMeshDetail& dmesh);
   void MakeCrowd(int capacity);
   void PlaceNew();
   bool Place(NavMeshAgent& a, Vec3 pos);
@@ -171,15 +194,42 @@ bool Navigation::Impl::BuildMesh() {
   floors.clear();
   ++builds;
 
+  MeshInput in;
+  if (!CollectFloors(in)) return false;
+  AddObstacles(in);
+  rcConfig cfg{};
+  if (!Configure(in, cfg)) return false;
+  HeightfieldPtr solid = Rasterise(cfg, in.geo);
+  if (!solid) return false;
+  CompactPtr chf = BuildRegions(cfg, std::move(solid));
+  if (!chf) return false;
+  ContourPtr cset = BuildContours(cfg, *chf);
+  if (!cset) return false;
+  PolyMeshPtr pmesh = BuildPolyMesh(cfg, *cset);
+  if (!pmesh) return false;
+  DetailPtr dmesh = BuildDetail(cfg, *pmesh, *chf);
+  if (!dmesh) return false;
+  if (!MakeDetourMesh(cfg, in.settings, *pmesh, *dmesh)) return false;
+  rcVcopy(meshMin, in.bmin);
+  rcVcopy(meshMax, in.bmax);
+  MakeCrowd(crowdCapacity);
+  return true;
+}
+
+// The enabled surfaces' floors as upward-facing triangles, in creation order; the first surface's
+// settings are the build's.
+bool Navigation::Impl::CollectFloors(MeshInput& in) {
   std::vector<NavMeshSurface*> surfaces;
   for (NavMeshSurface* s : world.FindAll<NavMeshSurface>(false))
     if (s->enabled()) surfaces.push_back(s);
   if (surfaces.empty()) return false;
   std::sort(surfaces.begin(), surfaces.end(), [](auto* a, auto* b) { return a->serial() < b->serial(); });
-  const NavSettings st = surfaces.front()->settings;
+  in.settings = surfaces.front()->settings;
+  const NavSettings& st = in.settings;
 
-  Geometry geo;
-  float bmin[3] = {1e30f, 1e30f, 1e30f}, bmax[3] = {-1e30f, -1e30f, -1e30f};
+  Geometry& geo = in.geo;
+  float* bmin = in.bmin;
+  float* bmax = in.bmax;
   for (NavMeshSurface* s : surfaces) {
     Vec3 c = s->gameObject().position() + s->center;
     Vec2 half = glm::max(s->size, Vec2(0.0f)) * 0.5f;
@@ -205,7 +255,15 @@ bool Navigation::Impl::BuildMesh() {
   // Some height below the floor and room for the agents above it; taller obstacles are cut there.
   bmin[1] -= 1.0f;
   bmax[1] += st.agentHeight + 1.0f;
+  return true;
+}
 
+// Solid boxes (not triggers, not agents, not moved by physics) within the floors' bounds cut
+// the floor where they stand.
+void Navigation::Impl::AddObstacles(MeshInput& in) {
+  Geometry& geo = in.geo;
+  const float* bmin = in.bmin;
+  const float* bmax = in.bmax;
   for (BoxCollider* box : world.FindAll<BoxCollider>(false)) {
     if (!box->enabled() || box->isTrigger) continue;
     const Object& o = box->gameObject();
@@ -229,8 +287,13 @@ bool Navigation::Impl::BuildMesh() {
       geo.Tri(v[q[0]], v[q[2]], v[q[3]], RC_NULL_AREA);
     }
   }
+}
 
-  rcConfig cfg{};
+// Recast's settings from the surface's, refused when the grid would not fit one mesh.
+bool Navigation::Impl::Configure(const MeshInput& in, rcConfig& cfg) {
+  const NavSettings& st = in.settings;
+  const float* bmin = in.bmin;
+  const float* bmax = in.bmax;
   cfg.cs = st.cellSize;
   cfg.ch = st.cellHeight;
   rcVcopy(cfg.bmin, bmin);
@@ -257,80 +320,109 @@ bool Navigation::Impl::BuildMesh() {
   cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
   cfg.detailSampleDist = cfg.cs * 6.0f;
   cfg.detailSampleMaxError = cfg.ch;
+  return true;
+}
 
-  std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
+// The triangles into voxels, without the spans an agent cannot stand on.
+Navigation::Impl::HeightfieldPtr Navigation::Impl::Rasterise(const rcConfig& cfg, const Geometry& geo) {
+  HeightfieldPtr solid(rcAllocHeightfield());
   if (!solid ||
       !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
     Fail("out of memory for the heightfield");
-    return false;
+    return nullptr;
   }
   // Floors first, then obstacles: where they meet, the obstacle's top decides.
   const int nv = static_cast<int>(geo.verts.size() / 3), nt = static_cast<int>(geo.areas.size());
   if (!rcRasterizeTriangles(&ctx, geo.verts.data(), nv, geo.tris.data(), geo.areas.data(), nt, *solid,
                             cfg.walkableClimb)) {
     Fail("rasterising the floor failed");
-    return false;
+    return nullptr;
   }
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
   rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+  return solid;
+}
 
-  std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
+// The walkable spans, kept off the walls by the agents' radius and split into regions; the
+// heightfield is freed as soon as it is read.
+Navigation::Impl::CompactPtr Navigation::Impl::BuildRegions(const rcConfig& cfg, HeightfieldPtr solid) {
+  CompactPtr chf(rcAllocCompactHeightfield());
   if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
     Fail("building the compact heightfield failed");
-    return false;
+    return nullptr;
   }
   solid.reset();
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) ||
       !rcBuildRegionsMonotone(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
     Fail("building the regions failed");
-    return false;
+    return nullptr;
   }
-  std::unique_ptr<rcContourSet, ContourDeleter> cset(rcAllocContourSet());
-  if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) {
+  return chf;
+}
+
+Navigation::Impl::ContourPtr Navigation::Impl::BuildContours(const rcConfig& cfg, rcCompactHeightfield& chf) {
+  ContourPtr cset(rcAllocContourSet());
+  if (!cset || !rcBuildContours(&ctx, chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) {
     Fail("building the contours failed");
-    return false;
+    return nullptr;
   }
-  std::unique_ptr<rcPolyMesh, PolyMeshDeleter> pmesh(rcAllocPolyMesh());
-  if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) {
+  return cset;
+}
+
+Navigation::Impl::PolyMeshPtr Navigation::Impl::BuildPolyMesh(const rcConfig& cfg, rcContourSet& cset) {
+  PolyMeshPtr pmesh(rcAllocPolyMesh());
+  if (!pmesh || !rcBuildPolyMesh(&ctx, cset, cfg.maxVertsPerPoly, *pmesh)) {
     Fail("building the polygons failed");
-    return false;
+    return nullptr;
   }
-  std::unique_ptr<rcPolyMeshDetail, DetailDeleter> dmesh(rcAllocPolyMeshDetail());
+  return pmesh;
+}
+
+// The heights within each polygon, so agents follow the floor between its corners.
+Navigation::Impl::DetailPtr Navigation::Impl::BuildDetail(const rcConfig& cfg, const rcPolyMesh& pmesh,
+                                                          rcCompactHeightfield& chf) {
+  DetailPtr dmesh(rcAllocPolyMeshDetail());
   if (!dmesh ||
-      !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
+      !rcBuildPolyMeshDetail(&ctx, pmesh, chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
     Fail("building the detail mesh failed");
-    return false;
+    return nullptr;
   }
-  if (pmesh->npolys == 0) {
+  return dmesh;
+}
+
+// The polygons into Detour's mesh and a query over it: what the crowd and the paths use.
+bool Navigation::Impl::MakeDetourMesh(const rcConfig& cfg, const NavSettings& st, rcPolyMesh& pmesh,
+                                      const rcPolyMeshDetail& dmesh) {
+  if (pmesh.npolys == 0) {
     Fail("nothing is walkable");
     return false;
   }
-  if (pmesh->nverts >= 0xffff) {
+  if (pmesh.nverts >= 0xffff) {
     Fail("the mesh has too many vertices for one tile");
     return false;
   }
-  for (int i = 0; i < pmesh->npolys; ++i)
-    pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
+  for (int i = 0; i < pmesh.npolys; ++i)
+    pmesh.flags[i] = pmesh.areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
 
   dtNavMeshCreateParams p{};
-  p.verts = pmesh->verts;
-  p.vertCount = pmesh->nverts;
-  p.polys = pmesh->polys;
-  p.polyAreas = pmesh->areas;
-  p.polyFlags = pmesh->flags;
-  p.polyCount = pmesh->npolys;
-  p.nvp = pmesh->nvp;
-  p.detailMeshes = dmesh->meshes;
-  p.detailVerts = dmesh->verts;
-  p.detailVertsCount = dmesh->nverts;
-  p.detailTris = dmesh->tris;
-  p.detailTriCount = dmesh->ntris;
+  p.verts = pmesh.verts;
+  p.vertCount = pmesh.nverts;
+  p.polys = pmesh.polys;
+  p.polyAreas = pmesh.areas;
+  p.polyFlags = pmesh.flags;
+  p.polyCount = pmesh.npolys;
+  p.nvp = pmesh.nvp;
+  p.detailMeshes = dmesh.meshes;
+  p.detailVerts = dmesh.verts;
+  p.detailVertsCount = dmesh.nverts;
+  p.detailTris = dmesh.tris;
+  p.detailTriCount = dmesh.ntris;
   p.walkableHeight = st.agentHeight;
   p.walkableRadius = st.agentRadius;
   p.walkableClimb = st.maxClimb;
-  rcVcopy(p.bmin, pmesh->bmin);
-  rcVcopy(p.bmax, pmesh->bmax);
+  rcVcopy(p.bmin, pmesh.bmin);
+  rcVcopy(p.bmax, pmesh.bmax);
   p.cs = cfg.cs;
   p.ch = cfg.ch;
   p.buildBvTree = true;
@@ -356,9 +448,6 @@ bool Navigation::Impl::BuildMesh() {
     Fail("initialising the mesh query failed");
     return false;
   }
-  rcVcopy(meshMin, bmin);
-  rcVcopy(meshMax, bmax);
-  MakeCrowd(crowdCapacity);
   return true;
 }
 

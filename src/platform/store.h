@@ -60,7 +60,7 @@ class KvStore {
   // store needs redoing only when this moved.
   uint64_t Revision() const { return revision_; }
 
-  struct Backend;  // the SQLite side, defined in store.cpp
+  struct Backend;  // the SQLite side (store_backend.h)
 
  protected:
   // For stores that save somewhere other than a file (the browser's storage): writes are queued

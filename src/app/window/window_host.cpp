@@ -66,6 +66,17 @@ class Host {
   WindowSettings Settings() const;
 
  private:
+  // One frame of Run, step by step.
+  void PollEvents();
+  void StepWorld(float dt);
+  bool WriteLastFrame();
+  void ReportStartup(std::chrono::steady_clock::time_point setupDone);
+  void RecordBenchFrame(int frames, double workMs);
+  void WaitForFrame(Uint64& next, Uint64 now);
+  // What Run prints as it ends.
+  void ReportPlayer();
+  void ReportWindow();
+  void ReportBench();
   void ScenarioFrame();
   bool Screenshot(const std::string& path, std::string* message);
   void UpdateTextInput();
@@ -368,7 +379,6 @@ int Host::Run() {
   if (!Setup()) return 1;
   auto setupDone = std::chrono::steady_clock::now();
   if (o_.demo && audio_.open()) audio_.PlayMusic();
-  const Uint64 freq = SDL_GetPerformanceFrequency();
   Uint64 last = SDL_GetPerformanceCounter();
   Uint64 nextFrame = last;
   int frames = 0;
@@ -376,91 +386,115 @@ int Host::Run() {
   float dt = 1.0f / 60.0f;
   while (!quit_) {
     Uint64 frameStart = SDL_GetPerformanceCounter();
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) HandleEvent(e);
+    PollEvents();
     if (quit_) break;
     SyncScreen();
     UpdateTextInput();
-    Uint64 stepStart = SDL_GetPerformanceCounter();
-    world_.Step(dt);
-    PlaySounds();
-    // The world's own work: the step less the drawing inside it (and the benchmark's raster wait).
-    figures_.stepMs = static_cast<float>(Seconds(SDL_GetPerformanceCounter() - stepStart) * 1000.0 - gpuMs_) -
-                      figures_.drawMs;
-    if (o_.demo) {
-      demoTime_ += dt;
-      if (audio_.open() && demoTime_ >= nextDemoCoin_) {
-        audio_.Play(render::Sound::Coin);
-        nextDemoCoin_ = demoTime_ + 0.5;
-      }
-    }
+    StepWorld(dt);
     ++frames;
     bool last_frame = limit > 0 && frames >= limit;
-    if (last_frame && !o_.screenshot.empty()) {
-      std::string error;
-      int colours = 0;
-      if (!render::SaveScreenshot(o_.screenshot, drawable_.x, drawable_.y, &error, &colours)) {
-        std::fprintf(stderr, "window: %s\n", error.c_str());
-        return 1;
-      }
-      std::printf("screenshot: %s %dx%d, %d colours\n", o_.screenshot.c_str(), drawable_.x, drawable_.y,
-                  colours);
-      std::fflush(stdout);
-    }
+    if (last_frame && !o_.screenshot.empty() && !WriteLastFrame()) return 1;
     if (!feed_.minimised()) SDL_GL_SwapWindow(window_);
-    if (frames == 1 && o_.reportStartup) {
-      auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
-      auto shown = std::chrono::steady_clock::now();
-      std::fprintf(
-          stderr,
-          "startup: first frame shown %.0f ms after start (casino loaded %.0f ms, window and GL "
-          "%.0f ms: SDL %.0f, window and context %.0f, renderer %.0f, font and audio %.0f, rest %.0f; "
-          "first frame %.0f ms)\n",
-          ms(o_.started, shown), ms(o_.started, o_.gameLoaded), ms(o_.gameLoaded, setupDone),
-          ms(o_.gameLoaded, setupTimes_[3]), ms(setupTimes_[3], setupTimes_[0]),
-          ms(setupTimes_[0], setupTimes_[1]), ms(setupTimes_[1], setupTimes_[2]),
-          ms(setupTimes_[2], setupDone), ms(setupDone, shown));
-    }
+    if (frames == 1 && o_.reportStartup) ReportStartup(setupDone);
     Uint64 now = SDL_GetPerformanceCounter();
-    double work = Seconds(now - frameStart) * 1000.0;
-    if (o_.benchFrames > 0 && frames == 5) {
-      mainTid_ = CurrentThreadId();
-      benchThreadsStart_ = ReadThreadTimes();
-    }
-    if (o_.benchFrames > 0 && frames > 5) {  // the first frames compile shaders
-      benchMs_.push_back(work);
-      sumDrawCpu_ += drawCpuMs_;
-      benchTriangles_.push_back(renderer_.stats().triangles + ui_.vertexCount() / 3);
-      sumStep_ += figures_.stepMs;
-      sumDraw_ += figures_.drawMs;
-      sumGpu_ += gpuMs_;
-      benchDraws_.push_back(figures_.drawCalls + figures_.uiDrawCalls);
-    }
+    RecordBenchFrame(frames, Seconds(now - frameStart) * 1000.0);
     if (last_frame || (o_.keepRunning && !o_.keepRunning())) {
       residentMb_ = ResidentMb();
       break;
     }
     // Cap at the game's frame rate; benchmarks run flat out.
-    int target = world_.time().targetFrameRate > 0 ? world_.time().targetFrameRate : 60;
-    if (o_.benchFrames == 0) {
-      nextFrame += freq / static_cast<Uint64>(target);
-      if (nextFrame < now) nextFrame = now;  // fell behind: do not try to catch up
-      while (true) {
-        now = SDL_GetPerformanceCounter();
-        if (now >= nextFrame) break;
-        double left = Seconds(nextFrame - now) * 1000.0;
-        if (left > 1.5) {
-          SDL_Delay(static_cast<Uint32>(left - 1.0));
-        } else {
-          SDL_Delay(0);
-        }
-      }
-    }
+    if (o_.benchFrames == 0) WaitForFrame(nextFrame, now);
     now = SDL_GetPerformanceCounter();
     dt = static_cast<float>(std::min(0.1, Seconds(now - last)));
     last = now;
     figures_.frameMs = dt * 1000.0f;
   }
+  ReportPlayer();
+  ReportWindow();
+  if (o_.reportMemory && residentMb_ >= 0)
+    std::fprintf(stderr, "memory: resident %.1f MB at the last frame, while the window and context were up\n",
+                 residentMb_);
+  if (o_.benchFrames > 0 && !benchMs_.empty()) ReportBench();
+  return 0;
+}
+
+void Host::PollEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(e);
+}
+
+void Host::StepWorld(float dt) {
+  Uint64 stepStart = SDL_GetPerformanceCounter();
+  world_.Step(dt);
+  PlaySounds();
+  // The world's own work: the step less the drawing inside it (and the benchmark's raster wait).
+  figures_.stepMs = static_cast<float>(Seconds(SDL_GetPerformanceCounter() - stepStart) * 1000.0 - gpuMs_) -
+                    figures_.drawMs;
+  if (o_.demo) {
+    demoTime_ += dt;
+    if (audio_.open() && demoTime_ >= nextDemoCoin_) {
+      audio_.Play(render::Sound::Coin);
+      nextDemoCoin_ = demoTime_ + 0.5;
+    }
+  }
+}
+
+// --screenshot: the last frame as a PNG, written before the swap.
+bool Host::WriteLastFrame() {
+  std::string error;
+  int colours = 0;
+  if (!render::SaveScreenshot(o_.screenshot, drawable_.x, drawable_.y, &error, &colours)) {
+    std::fprintf(stderr, "window: %s\n", error.c_str());
+    return false;
+  }
+  std::printf("screenshot: %s %dx%d, %d colours\n", o_.screenshot.c_str(), drawable_.x, drawable_.y, colours);
+  std::fflush(stdout);
+  return true;
+}
+
+void Host::ReportStartup(std::chrono::steady_clock::time_point setupDone) {
+  auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+  auto shown = std::chrono::steady_clock::now();
+  std::fprintf(stderr,
+               "startup: first frame shown %.0f ms after start (casino loaded %.0f ms, window and GL "
+               "%.0f ms: SDL %.0f, window and context %.0f, renderer %.0f, font and audio %.0f, rest %.0f; "
+               "first frame %.0f ms)\n",
+               ms(o_.started, shown), ms(o_.started, o_.gameLoaded), ms(o_.gameLoaded, setupDone),
+               ms(o_.gameLoaded, setupTimes_[3]), ms(setupTimes_[3], setupTimes_[0]),
+               ms(setupTimes_[0], setupTimes_[1]), ms(setupTimes_[1], setupTimes_[2]),
+               ms(setupTimes_[2], setupDone), ms(setupDone, shown));
+}
+
+// Benchmark figures of one frame; `workMs` is its time before the pacing wait.
+void Host::RecordBenchFrame(int frames, double workMs) {
+  if (o_.benchFrames > 0 && frames == 5) {
+    mainTid_ = CurrentThreadId();
+    benchThreadsStart_ = ReadThreadTimes();
+  }
+  if (o_.benchFrames > 0 && frames > 5) {  // the first frames compile shaders
+    benchMs_.push_back(workMs);
+    sumDrawCpu_ += drawCpuMs_;
+    benchTriangles_.push_back(renderer_.stats().triangles + ui_.vertexCount() / 3);
+    sumStep_ += figures_.stepMs;
+    sumDraw_ += figures_.drawMs;
+    sumGpu_ += gpuMs_;
+    benchDraws_.push_back(figures_.drawCalls + figures_.uiDrawCalls);
+  }
+}
+
+// Waits until `next` advanced by one frame at the game's frame rate; a frame that fell behind
+// restarts the count from `now` instead of trying to catch up.
+void Host::WaitForFrame(Uint64& next, Uint64 now) {
+  int target = world_.time().targetFrameRate > 0 ? world_.time().targetFrameRate : 60;
+  next += SDL_GetPerformanceFrequency() / static_cast<Uint64>(target);
+  if (next < now) next = now;
+  while ((now = SDL_GetPerformanceCounter()) < next) {
+    double left = Seconds(next - now) * 1000.0;
+    SDL_Delay(left > 1.5 ? static_cast<Uint32>(left - 1.0) : 0);
+  }
+}
+
+void Host::ReportPlayer() {
   // Where the player ended up, for scripts that steer it (the window test's drag).
   for (engine::Object* root : world_.Roots()) {
     std::vector<engine::Object*> todo{root};
@@ -480,6 +514,9 @@ int Host::Run() {
     }
     if (!root) break;
   }
+}
+
+void Host::ReportWindow() {
   // What the last frame was drawn at, for scripts that resize or toggle fullscreen.
   glm::ivec2 win = WindowSize(window_);
   glm::ivec2 sdl;
@@ -491,38 +528,35 @@ int Host::Run() {
       sdl == win
           ? ""
           : (" (SDL takes it for " + std::to_string(sdl.x) + "x" + std::to_string(sdl.y) + ")").c_str());
-  if (o_.reportMemory && residentMb_ >= 0)
-    std::fprintf(stderr, "memory: resident %.1f MB at the last frame, while the window and context were up\n",
-                 residentMb_);
-  if (o_.benchFrames > 0 && !benchMs_.empty()) {
-    std::vector<double> sorted = benchMs_;
-    std::sort(sorted.begin(), sorted.end());
-    double mean = std::accumulate(sorted.begin(), sorted.end(), 0.0) / static_cast<double>(sorted.size());
-    double p95 = sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
-    int maxDraws = *std::max_element(benchDraws_.begin(), benchDraws_.end());
-    auto n = static_cast<double>(sorted.size());
-    std::printf(
-        "bench: %zu frames at %dx%d: mean %.2f ms (%.0f fps), p95 %.2f ms; world step %.2f ms, draw submit "
-        "%.2f ms, "
-        "raster %.2f ms; draw calls max %d (%s)\n",
-        sorted.size(), drawable_.x, drawable_.y, mean, 1000.0 / mean, p95, sumStep_ / n, sumDraw_ / n,
-        sumGpu_ / n, maxDraws, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    // Wall time hides where it went: the submission is mostly waiting inside the driver, and the
-    // rasterising runs on the driver's threads.
-    double tris = std::accumulate(benchTriangles_.begin(), benchTriangles_.end(), 0.0) / n;
-    int maxTris = *std::max_element(benchTriangles_.begin(), benchTriangles_.end());
-    std::printf("bench: draw submit CPU %.2f ms of its %.2f ms wall; triangles mean %.0f, max %d\n",
-                sumDrawCpu_ / n, sumDraw_ / n, tris, maxTris);
-    std::printf("bench: resident %.1f MB at the last frame (window and context up)\n", residentMb_);
-    std::vector<ThreadGroup> groups = ThreadCpuBetween(benchThreadsStart_, ReadThreadTimes(), mainTid_);
-    if (!groups.empty()) {
-      double total = 0;
-      for (const auto& g : groups) total += g.cpuMs;
-      std::printf("bench: CPU per frame %.2f ms in all: %s\n", total / n,
-                  FormatThreadGroups(groups, n).c_str());
-    }
+}
+
+void Host::ReportBench() {
+  std::vector<double> sorted = benchMs_;
+  std::sort(sorted.begin(), sorted.end());
+  double mean = std::accumulate(sorted.begin(), sorted.end(), 0.0) / static_cast<double>(sorted.size());
+  double p95 = sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
+  int maxDraws = *std::max_element(benchDraws_.begin(), benchDraws_.end());
+  auto n = static_cast<double>(sorted.size());
+  std::printf(
+      "bench: %zu frames at %dx%d: mean %.2f ms (%.0f fps), p95 %.2f ms; world step %.2f ms, draw submit "
+      "%.2f ms, "
+      "raster %.2f ms; draw calls max %d (%s)\n",
+      sorted.size(), drawable_.x, drawable_.y, mean, 1000.0 / mean, p95, sumStep_ / n, sumDraw_ / n,
+      sumGpu_ / n, maxDraws, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  // Wall time hides where it went: the submission is mostly waiting inside the driver, and the
+  // rasterising runs on the driver's threads.
+  double tris = std::accumulate(benchTriangles_.begin(), benchTriangles_.end(), 0.0) / n;
+  int maxTris = *std::max_element(benchTriangles_.begin(), benchTriangles_.end());
+  std::printf("bench: draw submit CPU %.2f ms of its %.2f ms wall; triangles mean %.0f, max %d\n",
+              sumDrawCpu_ / n, sumDraw_ / n, tris, maxTris);
+  std::printf("bench: resident %.1f MB at the last frame (window and context up)\n", residentMb_);
+  std::vector<ThreadGroup> groups = ThreadCpuBetween(benchThreadsStart_, ReadThreadTimes(), mainTid_);
+  if (!groups.empty()) {
+    double total = 0;
+    for (const auto& g : groups) total += g.cpuMs;
+    std::printf("bench: CPU per frame %.2f ms in all: %s\n", total / n,
+                FormatThreadGroups(groups, n).c_str());
   }
-  return 0;
 }
 
 bool Host::Screenshot(const std::string& path, std::string* message) {
@@ -549,16 +583,9 @@ void Host::ScenarioFrame() {
   if (quit_) return;
   SyncScreen();
   UpdateTextInput();
-  const Uint64 freq = SDL_GetPerformanceFrequency();
-  int target = world_.time().targetFrameRate > 0 ? world_.time().targetFrameRate : 60;
   Uint64 now = SDL_GetPerformanceCounter();
   if (nextScenarioFrame_ == 0) nextScenarioFrame_ = now;
-  nextScenarioFrame_ += freq / static_cast<Uint64>(target);
-  if (nextScenarioFrame_ < now) nextScenarioFrame_ = now;  // fell behind: do not try to catch up
-  while ((now = SDL_GetPerformanceCounter()) < nextScenarioFrame_) {
-    double left = Seconds(nextScenarioFrame_ - now) * 1000.0;
-    SDL_Delay(left > 1.5 ? static_cast<Uint32>(left - 1.0) : 0);
-  }
+  WaitForFrame(nextScenarioFrame_, now);
 }
 
 int Host::RunScenario(GameContext& game, const std::string& file, std::ostream& out, std::ostream& err) {
