@@ -9,11 +9,7 @@ void RegisterCharacterComponents(engine::SceneRegistry& r) {
   using engine::EventArg;
   using engine::FieldReader;
   r.Component<NPCGamePlay>("NPCGamePlay", [](NPCGamePlay& c, FieldReader& f) {
-    f.Ref("Players", c.Players);
-    f.Ref("animator", c.animator);
-    f.Ref("Path", c.Path);
-    f.Read("WaitCollection", c.WaitCollection);
-    f.Read("CurrentPathPointTime", c.CurrentPathPointTime);
+    CASINO_FIELDS(f, c, Players, animator, Path, WaitCollection, CurrentPathPointTime);
   });
   r.Operation<NPCGamePlay>("NPCGamePlay", "ChangeCharacter",
                            [](NPCGamePlay& c, const EventArg&) { c.ChangeCharacter(); });
@@ -24,16 +20,12 @@ void RegisterCharacterComponents(engine::SceneRegistry& r) {
   r.Operation<NPCGamePlay>("NPCGamePlay", "PlayWalkAnimation",
                            [](NPCGamePlay& c, const EventArg& a) { c.PlayWalkAnimation(a.Float()); });
 
-  r.Component<NPCone>("NPCone", [](NPCone& c, FieldReader& f) {
-    f.Ref("NPCplayers", c.NPCplayers);
-    f.Ref("Path", c.Path);
-    f.Read("speed", c.speed);
-  });
+  r.Component<NPCone>("NPCone",
+                      [](NPCone& c, FieldReader& f) { CASINO_FIELDS(f, c, NPCplayers, Path, speed); });
   r.Operation<NPCone>("NPCone", "ChangeCharacter", [](NPCone& c, const EventArg&) { c.ChangeCharacter(); });
 
   r.Component<NPCRandomDrink>("NPCRandomDrink", [](NPCRandomDrink& c, FieldReader& f) {
-    f.Ref("NPCCollection", c.NPCCollection);
-    f.Ref("animator", c.animator);
+    CASINO_FIELDS(f, c, NPCCollection, animator);
   });
   r.Operation<NPCRandomDrink>("NPCRandomDrink", "PlayDrinkAnimation",
                               [](NPCRandomDrink& c, const EventArg&) { c.PlayDrinkAnimation(); });
@@ -41,11 +33,6 @@ void RegisterCharacterComponents(engine::SceneRegistry& r) {
   // No scene of the casino uses the bot (unreferenced/); it stays loadable for a scene that would.
   r.Component<BotAnimation>("BotAnimation");
   r.Component<BotController>("BotController", [](BotController& c, FieldReader& f) {
-    f.Read("isTouch", c.isTouch);
-    f.Read("Speed", c.Speed);
-    f.Read("Clamp", c.Clamp);
-    f.Read("LefRightSpeed", c.LefRightSpeed);
-    f.Read("desicionTime", c.desicionTime);
-    f.Read("blendSmoothValue", c.blendSmoothValue);
+    CASINO_FIELDS(f, c, isTouch, Speed, Clamp, LefRightSpeed, desicionTime, blendSmoothValue);
   });
 }

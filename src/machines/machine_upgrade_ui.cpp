@@ -231,22 +231,9 @@ void MachineUpgradeUI::OpenButtonInfo(int index) {
 // ---- scene data ----
 
 void ReadMachineUpgradePanel(MachineUpgradeUI& c, engine::FieldReader& f) {
-  f.Ref("MachineUIOBJ", c.MachineUIOBJ);
-  f.Ref("ButtonInfo", c.ButtonInfo);
-  f.Ref("ButtonParticle", c.ButtonParticle);
-  f.Ref("TimeOBJ", c.TimeOBJ);
-  f.Ref("Button_Time", c.Button_Time);
-  f.Ref("Sprite_Time", c.Sprite_Time);
-  f.Ref("Text_CurrentTime", c.Text_CurrentTime);
-  f.Ref("Text_NextTime", c.Text_NextTime);
-  f.Ref("Text_TimePrice", c.Text_TimePrice);
-  f.Ref("CapacityOBJ", c.CapacityOBJ);
-  f.Ref("Button_Capacity", c.Button_Capacity);
-  f.Ref("Sprite_Capacity", c.Sprite_Capacity);
-  f.Ref("Text_CurrentCapacity", c.Text_CurrentCapacity);
-  f.Ref("Text_NextCapacity", c.Text_NextCapacity);
-  f.Ref("Text_CapacityPrice", c.Text_CapacityPrice);
-  f.Ref("TMP_Hint", c.TMP_Hint);
+  CASINO_FIELDS(f, c, MachineUIOBJ, ButtonInfo, ButtonParticle, TimeOBJ, Button_Time, Sprite_Time,
+                Text_CurrentTime, Text_NextTime, Text_TimePrice, CapacityOBJ, Button_Capacity,
+                Sprite_Capacity, Text_CurrentCapacity, Text_NextCapacity, Text_CapacityPrice, TMP_Hint);
 }
 
 void RegisterUpgradePanelOperations(engine::SceneRegistry& r) {

@@ -25,33 +25,17 @@ using engine::FieldReader;
 namespace {
 
 const auto& kFamilies = kMiniGameTypeNames;
-const std::vector<std::pair<std::string, MachineNo>> kNumbers = {{"None", MachineNo::None},
-                                                                 {"One", MachineNo::One},
-                                                                 {"Two", MachineNo::Two},
-                                                                 {"Three", MachineNo::Three},
-                                                                 {"Four", MachineNo::Four}};
 
 void ReadPile(ChipCollectData& d, FieldReader& f) {
-  f.Ref("SpwanPoint", d.SpwanPoint);
-  f.Read("TotalChips", d.TotalChips);
-  f.Ref("Collection", d.Collection);
+  CASINO_FIELDS(f, d, SpwanPoint, TotalChips, Collection);
 }
 
 void ReadUpgradeRow(MachineUIData& d, FieldReader& f) {
-  f.Read("ChipTime", d.ChipTime);
-  f.Read("ChipTimePrice", d.ChipTimePrice);
-  f.Read("ChipCapacity", d.ChipCapacity);
-  f.Read("ChipCapacityPrice", d.ChipCapacityPrice);
+  CASINO_FIELDS(f, d, ChipTime, ChipTimePrice, ChipCapacity, ChipCapacityPrice);
 }
 
 void ReadMaterial(engine::Material& m, FieldReader& f) {
-  f.Read("color", m.color);
-  f.Read("texture", m.texture);
-  f.Read("mainTextureOffset", m.mainTextureOffset);
-  f.Read("mainTextureScale", m.mainTextureScale);
-  f.Read("worldTile", m.worldTile);
-  f.Read("alpha", m.alpha);
-  f.Read("unlit", m.unlit);
+  CASINO_FIELDS(f, m, color, texture, mainTextureOffset, mainTextureScale, worldTile, alpha, unlit);
 }
 
 // A list of Euler angles in degrees: [[x, y, z], ...].
@@ -81,30 +65,19 @@ void RequireList(FieldReader& f, const char* list, const V& values, const char* 
 }
 
 void ReadMachine(MachineBase& c, FieldReader& f) {
-  f.ReadEnum("MachineNoEnum", c.MachineNoEnum, kNumbers);
-  f.Read("BatCharge", c.BatCharge);
+  f.ReadEnum("MachineNoEnum", c.MachineNoEnum, kMachineNoNames);
+  CASINO_FIELDS(f, c, BatCharge);
   // A bet press stakes BatCharge chips: nothing or a negative charge would stake nothing, or mint.
   if (c.BatCharge <= 0) f.Fail("BatCharge", "a bet of at least 1 chip", std::to_string(c.BatCharge));
-  f.Ref("UpgradeFill", c.UpgradeFill);
-  f.Ref("ChipsFullOBJ", c.ChipsFullOBJ);
+  CASINO_FIELDS(f, c, UpgradeFill, ChipsFullOBJ);
   f.Array<ChipCollectData>("ChipCollectDatas", c.ChipCollectDatas, ReadPile);
-  f.Ref("PlayPoint", c.PlayPoint);
-  f.Ref("PriceUI", c.PriceUI);
-  f.Ref("LockOBJ", c.LockOBJ);
-  f.Ref("ChipsCollect", c.ChipsCollect);
-  f.Ref("MachineUnlockOBJ", c.MachineUnlockOBJ);
-  f.Ref("TableNPCs", c.TableNPCs);
-  f.Ref("chipSpwnPoint", c.chipSpwnPoint);
-  f.Ref("Particles", c.Particles);
+  CASINO_FIELDS(f, c, PlayPoint, PriceUI, LockOBJ, ChipsCollect, MachineUnlockOBJ, TableNPCs, chipSpwnPoint,
+                Particles);
 }
 
 void ReadPayable(PayableMachine& c, FieldReader& f) {
   ReadMachine(c, f);
-  f.Read("MachinePrice", c.MachinePrice);
-  f.Ref("Text_Price", c.Text_Price);
-  f.Ref("MachineOBJ", c.MachineOBJ);
-  f.Ref("ChairNPC", c.ChairNPC);
-  f.Ref("Movepoint", c.Movepoint);
+  CASINO_FIELDS(f, c, MachinePrice, Text_Price, MachineOBJ, ChairNPC, Movepoint);
   // The seat customers appear in three steps: a table names exactly three seats.
   if (f.Has("ChairNPC") && c.ChairNPC.size() != 3)
     f.Fail("ChairNPC", "exactly 3 seats", std::to_string(c.ChairNPC.size()) + " seats");
@@ -133,15 +106,8 @@ void PayableOps(engine::SceneRegistry& r, const std::string& type) {
 void RegisterMachineComponents(engine::SceneRegistry& r) {
   r.Component<RolleteMachine>("RolleteMachine", [](RolleteMachine& c, FieldReader& f) {
     ReadPayable(c, f);
-    f.Ref("CasinoRounder", c.CasinoRounder);
-    f.Ref("RoundCenterTrans", c.RoundCenterTrans);
-    f.Ref("BallTrans", c.BallTrans);
-    f.Ref("Ball", c.Ball);
-    f.Ref("RedPoints", c.RedPoints);
-    f.Ref("BlackPoints", c.BlackPoints);
-    f.Read("RotateSpeed", c.RotateSpeed);
-    f.Read("ballSpeed", c.ballSpeed);
-    f.Read("roulletePlay", c.roulletePlay);
+    CASINO_FIELDS(f, c, CasinoRounder, RoundCenterTrans, BallTrans, Ball, RedPoints, BlackPoints, RotateSpeed,
+                  ballSpeed, roulletePlay);
     RequireList(f, "RedPoints", c.RedPoints, "CasinoRounder", "red pocket");
     RequireList(f, "BlackPoints", c.BlackPoints, "CasinoRounder", "black pocket");
   });
@@ -153,8 +119,7 @@ void RegisterMachineComponents(engine::SceneRegistry& r) {
 
   r.Component<DiceMachine>("DiceMachine", [](DiceMachine& c, FieldReader& f) {
     ReadPayable(c, f);
-    f.Ref("RedDiceTrans", c.RedDiceTrans);
-    f.Ref("BlackDiceTrans", c.BlackDiceTrans);
+    CASINO_FIELDS(f, c, RedDiceTrans, BlackDiceTrans);
     ReadAngles(f, "EVENCollection", c.EVENCollection);
     ReadAngles(f, "ODDCollection", c.ODDCollection);
     RequireList(f, "EVENCollection", c.EVENCollection, "RedDiceTrans", "even-face angle");
@@ -185,35 +150,20 @@ void RegisterMachineComponents(engine::SceneRegistry& r) {
 
   r.Component<HorseMachine>("HorseMachine", [](HorseMachine& c, FieldReader& f) {
     ReadMachine(c, f);
-    f.Ref("RedHorseTrans", c.RedHorseTrans);
-    f.Ref("BlackHorseTrans", c.BlackHorseTrans);
-    f.Ref("HorseTrack", c.HorseTrack);
-    f.Ref("HorsePath", c.HorsePath);
-    f.Ref("horseAnimator", c.horseAnimator);
-    f.Read("RedOffset", c.RedOffset);
-    f.Read("BlackOffset", c.BlackOffset);
+    CASINO_FIELDS(f, c, RedHorseTrans, BlackHorseTrans, HorseTrack, HorsePath, horseAnimator, RedOffset,
+                  BlackOffset);
   });
   MachineOps<HorseMachine>(r, "HorseMachine");
 
   r.Component<RaceMachine>("RaceMachine", [](RaceMachine& c, FieldReader& f) {
     ReadMachine(c, f);
-    f.Ref("RedCarTrans", c.RedCarTrans);
-    f.Ref("BlackCarTrans", c.BlackCarTrans);
-    f.Ref("TrackPoint", c.TrackPoint);
-    f.Ref("pathCreator1", c.pathCreator1);
-    f.Ref("pathCreator2", c.pathCreator2);
-    f.Read("RedOffset", c.RedOffset);
-    f.Read("BlackOffset", c.BlackOffset);
+    CASINO_FIELDS(f, c, RedCarTrans, BlackCarTrans, TrackPoint, pathCreator1, pathCreator2, RedOffset,
+                  BlackOffset);
   });
   MachineOps<RaceMachine>(r, "RaceMachine");
 
   r.Component<RoundPreview>("RoundPreview", [](RoundPreview& c, FieldReader& f) {
-    f.Ref("table", c.table);
-    f.Read("delay", c.delay);
-    f.Read("every", c.every);
-    f.Read("red", c.red);
-    f.Read("black", c.black);
-    f.Read("hold", c.hold);
+    CASINO_FIELDS(f, c, table, delay, every, red, black, hold);
   });
   r.Component<NPCSeat>("NPCSeat");
   r.Operation<NPCSeat>("NPCSeat", "Init", [](NPCSeat& c, const EventArg&) { c.Init(); });
@@ -229,14 +179,13 @@ void RegisterMachineComponents(engine::SceneRegistry& r) {
   r.Component<ChipsTrigger>("ChipsTrigger");
   r.Component<ChipsCollectionTrigger>(
       "ChipsCollectionTrigger",
-      [](ChipsCollectionTrigger& c, FieldReader& f) { f.Event("OnTriggerEntere", c.OnTriggerEntere); });
+      [](ChipsCollectionTrigger& c, FieldReader& f) { CASINO_FIELDS(f, c, OnTriggerEntere); });
   r.Operation<ChipsCollectionTrigger>("ChipsCollectionTrigger", "InvokeEvent",
                                       [](ChipsCollectionTrigger& c, const EventArg&) { c.InvokeEvent(); });
 
   r.Component<MachineUnlock>("MachineUnlock", [](MachineUnlock& c, FieldReader& f) {
     f.ReadEnum("MiniGameTypeEnum", c.MiniGameTypeEnum, kFamilies);
-    f.Ref("TMP_Value", c.TMP_Value);
-    f.Ref("TMP_Hint", c.TMP_Hint);
+    CASINO_FIELDS(f, c, TMP_Value, TMP_Hint);
   });
   r.Component<MachineUITrigger>("MachineUITrigger", [](MachineUITrigger& c, FieldReader& f) {
     f.ReadEnum("MiniGameTypeEnum", c.MiniGameTypeEnum, kFamilies);

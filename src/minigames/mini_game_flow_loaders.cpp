@@ -18,13 +18,7 @@ namespace {
 const auto& kFamilies = kMiniGameTypeNames;
 
 void ReadCore(ResultPanelCore& c, FieldReader& f) {
-  f.Ref("TimerOBJ", c.TimerOBJ);
-  f.Ref("TMP_Timer", c.TMP_Timer);
-  f.Ref("RedTrans", c.RedTrans);
-  f.Ref("BlackTrans", c.BlackTrans);
-  f.Ref("TMP_WinLose", c.TMP_WinLose);
-  f.Ref("TMP_Amount", c.TMP_Amount);
-  f.Ref("FrameBG", c.FrameBG);
+  CASINO_FIELDS(f, c, TimerOBJ, TMP_Timer, RedTrans, BlackTrans, TMP_WinLose, TMP_Amount, FrameBG);
 }
 
 template <class T>
@@ -47,34 +41,14 @@ void RegisterMiniGameFlowComponents(engine::SceneRegistry& r) {
                            [](GameManager& c, const EventArg&) { c.PlayMiniGame(); });
 
   r.Component<MiniGameUI>("MiniGameUI", [](MiniGameUI& c, FieldReader& f) {
-    f.Ref("NotMoneyPanel", c.NotMoneyPanel);
-    f.Ref("MiniGamePanel", c.MiniGamePanel);
-    f.Ref("SettingButton", c.SettingButton);
-    f.Ref("GameCloseButton", c.GameCloseButton);
-    f.Ref("GamePlayButton", c.GamePlayButton);
-    f.Ref("Casino_RedButton", c.Casino_RedButton);
-    f.Ref("Image_RedButton", c.Image_RedButton);
-    f.Ref("Image_RedScreen", c.Image_RedScreen);
-    f.Ref("TMP_RedBatAmount", c.TMP_RedBatAmount);
-    f.Ref("TMP_RedBatCharge", c.TMP_RedBatCharge);
-    f.Ref("Text_RedBatAmountScreen", c.Text_RedBatAmountScreen);
-    f.Ref("Casino_BlackButton", c.Casino_BlackButton);
-    f.Ref("Image_BlackButton", c.Image_BlackButton);
-    f.Ref("Image_BlackScreen", c.Image_BlackScreen);
-    f.Ref("TMP_BlackBatAmount", c.TMP_BlackBatAmount);
-    f.Ref("TMP_BlackBatCharge", c.TMP_BlackBatCharge);
-    f.Ref("Text_BlackBatAmountScreen", c.Text_BlackBatAmountScreen);
-    f.Ref("WinLosePanel", c.WinLosePanel);
-    f.Ref("TMP_WinLose", c.TMP_WinLose);
-    f.Ref("TMP_YouWinLose", c.TMP_YouWinLose);
-    f.Ref("Text_FinalAmount", c.Text_FinalAmount);
-    f.Ref("Image_Icon", c.Image_Icon);
-    f.Ref("TimerPanel", c.TimerPanel);
-    f.Ref("TMP_Timer", c.TMP_Timer);
+    CASINO_FIELDS(f, c, NotMoneyPanel, MiniGamePanel, SettingButton, GameCloseButton, GamePlayButton,
+                  Casino_RedButton, Image_RedButton, Image_RedScreen, TMP_RedBatAmount, TMP_RedBatCharge,
+                  Text_RedBatAmountScreen, Casino_BlackButton, Image_BlackButton, Image_BlackScreen,
+                  TMP_BlackBatAmount, TMP_BlackBatCharge, Text_BlackBatAmountScreen, WinLosePanel,
+                  TMP_WinLose, TMP_YouWinLose, Text_FinalAmount, Image_Icon, TimerPanel, TMP_Timer);
     f.Array<MiniGameUIData>("MiniGameUIDatas", c.MiniGameUIDatas, [](MiniGameUIData& d, FieldReader& g) {
       g.ReadEnum("MiniGameTypeEnum", d.MiniGameTypeEnum, kFamilies);
-      g.Read("RedSprite", d.RedSprite);
-      g.Read("BlackSprite", d.BlackSprite);
+      CASINO_FIELDS(g, d, RedSprite, BlackSprite);
     });
   });
   r.Operation<MiniGameUI>("MiniGameUI", "EnableStartScreen",
@@ -86,29 +60,23 @@ void RegisterMiniGameFlowComponents(engine::SceneRegistry& r) {
 
   r.Component<DiceGameUI>("DiceGameUI", [](DiceGameUI& c, FieldReader& f) {
     ReadCore(c, f);
-    f.Ref("TMP_RedDice", c.TMP_RedDice);
-    f.Ref("TMP_BlackDice", c.TMP_BlackDice);
+    CASINO_FIELDS(f, c, TMP_RedDice, TMP_BlackDice);
   });
   r.Component<CardUI>("CardUI", [](CardUI& c, FieldReader& f) {
     ReadCore(c, f);
-    f.Ref("TMP_RedCard", c.TMP_RedCard);
-    f.Ref("TMP_BlackCard", c.TMP_BlackCard);
+    CASINO_FIELDS(f, c, TMP_RedCard, TMP_BlackCard);
   });
   r.Component<HorseUI>("HorseUI", [](HorseUI& c, FieldReader& f) {
     ReadCore(c, f);
-    f.Ref("TMP_RedHorse", c.TMP_RedHorse);
-    f.Ref("TMP_BlackHorse", c.TMP_BlackHorse);
+    CASINO_FIELDS(f, c, TMP_RedHorse, TMP_BlackHorse);
   });
   r.Component<RaceUI>("RaceUI", [](RaceUI& c, FieldReader& f) {
     ReadCore(c, f);
-    f.Ref("TMP_RedRace", c.TMP_RedRace);
-    f.Ref("TMP_BlackRace", c.TMP_BlackRace);
+    CASINO_FIELDS(f, c, TMP_RedRace, TMP_BlackRace);
   });
   r.Component<RolleteUI>("RolleteUI", [](RolleteUI& c, FieldReader& f) {
     ReadCore(c, f);
-    f.Ref("CustomBatButtons", c.CustomBatButtons);
-    f.Ref("TMP_RedChip", c.TMP_RedChip);
-    f.Ref("TMP_BlackChip", c.TMP_BlackChip);
+    CASINO_FIELDS(f, c, CustomBatButtons, TMP_RedChip, TMP_BlackChip);
   });
   PanelOperations<DiceGameUI>(r, "DiceGameUI");
   PanelOperations<CardUI>(r, "CardUI");

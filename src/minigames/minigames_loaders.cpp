@@ -21,11 +21,7 @@ namespace {
 // What every room handler holds alike: its door, lock, price label, money icon and hint.
 template <class H>
 void ReadRoom(H& c, FieldReader& f) {
-  f.Ref("EntryDoorHandler", c.EntryDoorHandler);
-  f.Ref("LockOBJ", c.LockOBJ);
-  f.Ref("TMP_Value", c.TMP_Value);
-  f.Ref("Cash_Sprite", c.Cash_Sprite);
-  f.Ref("TMP_Hint", c.TMP_Hint);
+  CASINO_FIELDS(f, c, EntryDoorHandler, LockOBJ, TMP_Value, Cash_Sprite, TMP_Hint);
 }
 
 // The room pads' pay-in step and the stop the scene may wire (buttons, triggers).
@@ -39,19 +35,11 @@ void RegisterRoomOperations(engine::SceneRegistry& r, const char* type) {
 
 void RegisterMiniGameComponents(engine::SceneRegistry& r) {
   r.Component<MiniGameManager>("MiniGameManager", [](MiniGameManager& c, FieldReader& f) {
-    f.Ref("machineUpgradeUI", c.machineUpgradeUI);
-    f.Ref("m_RolleteGame", c.m_RolleteGame);
-    f.Ref("m_CardGame", c.m_CardGame);
-    f.Ref("m_DiceGame", c.m_DiceGame);
-    f.Ref("m_HorseGame", c.m_HorseGame);
-    f.Ref("m_RaceGame", c.m_RaceGame);
-    f.Ref("Shop", c.Shop);
+    CASINO_FIELDS(f, c, machineUpgradeUI, m_RolleteGame, m_CardGame, m_DiceGame, m_HorseGame, m_RaceGame,
+                  Shop);
   });
   r.Component<RolleteGameHandler>("RolleteGameHandler", [](RolleteGameHandler& c, FieldReader& f) {
-    f.Ref("RolleteMachines", c.RolleteMachines);
-    f.Ref("DiceOBJ", c.DiceOBJ);
-    f.Ref("TableUnlocker", c.TableUnlocker);
-    f.Ref("ExchangeOBJ", c.ExchangeOBJ);
+    CASINO_FIELDS(f, c, RolleteMachines, DiceOBJ, TableUnlocker, ExchangeOBJ);
   });
   r.Operation<RolleteGameHandler>("RolleteGameHandler", "EnableExchange",
                                   [](RolleteGameHandler& c, const EventArg&) { c.EnableExchange(); });
@@ -59,30 +47,24 @@ void RegisterMiniGameComponents(engine::SceneRegistry& r) {
                                   [](RolleteGameHandler& c, const EventArg&) { c.EnableAllTable(); });
   // The four rooms: the tables, the door, lock, price label, pop-up and price of each.
   r.Component<DiceGame>("DiceGame", [](DiceGame& c, FieldReader& f) {
-    f.Ref("DiceMachinesCollection", c.DiceMachinesCollection);
+    CASINO_FIELDS(f, c, DiceMachinesCollection);
     ReadRoom(c, f);
-    f.Ref("ShowPopUp", c.ShowPopUp);
-    f.Read("MAXSCORE_DICEGAME", c.MAXSCORE_DICEGAME);
+    CASINO_FIELDS(f, c, ShowPopUp, MAXSCORE_DICEGAME);
   });
   r.Component<CardGame>("CardGame", [](CardGame& c, FieldReader& f) {
-    f.Ref("CardMachines", c.CardMachines);
+    CASINO_FIELDS(f, c, CardMachines);
     ReadRoom(c, f);
-    f.Ref("ShowPopUP", c.ShowPopUP);
-    f.Read("MAXSCORE_CARDGAME", c.MAXSCORE_CARDGAME);
+    CASINO_FIELDS(f, c, ShowPopUP, MAXSCORE_CARDGAME);
   });
   r.Component<HorseGame>("HorseGame", [](HorseGame& c, FieldReader& f) {
-    f.Ref("HorseMachinesCollection", c.HorseMachinesCollection);
-    f.Ref("NPCCollect", c.NPCCollect);
+    CASINO_FIELDS(f, c, HorseMachinesCollection, NPCCollect);
     ReadRoom(c, f);
-    f.Ref("ShowPopUp", c.ShowPopUp);
-    f.Read("MAXSCORE_HORSERACEGAME", c.MAXSCORE_HORSERACEGAME);
+    CASINO_FIELDS(f, c, ShowPopUp, MAXSCORE_HORSERACEGAME);
   });
   r.Component<RaceGame>("RaceGame", [](RaceGame& c, FieldReader& f) {
-    f.Ref("RaceMachinesCollection", c.RaceMachinesCollection);
-    f.Ref("NPCCollect", c.NPCCollect);
+    CASINO_FIELDS(f, c, RaceMachinesCollection, NPCCollect);
     ReadRoom(c, f);
-    f.Ref("ShowPopUp", c.ShowPopUp);
-    f.Read("MAXSCORE_CARRACEGAME", c.MAXSCORE_CARRACEGAME);
+    CASINO_FIELDS(f, c, ShowPopUp, MAXSCORE_CARRACEGAME);
   });
   RegisterRoomOperations<DiceGame>(r, "DiceGame");
   RegisterRoomOperations<CardGame>(r, "CardGame");

@@ -81,11 +81,10 @@ void LoadPath(BezierPath& c, FieldReader& f) {
 void RegisterBezierComponents(SceneRegistry& r) {
   r.Component<BezierPath>("BezierPath", LoadPath);
   r.Component<PathFollower>("PathFollower", [](PathFollower& c, FieldReader& f) {
-    f.Ref("path", c.path);
+    CASINO_FIELDS(f, c, path);
     ReadFinite(f, "speed", c.speed);
     ReadFinite(f, "offset", c.offset);
-    f.Read("playing", c.playing);
-    f.Read("faceAlongPath", c.faceAlongPath);
+    CASINO_FIELDS(f, c, playing, faceAlongPath);
   });
   r.Operation<PathFollower>("PathFollower", "Play", [](PathFollower& c, const EventArg&) { c.Play(); });
   r.Operation<PathFollower>("PathFollower", "Stop", [](PathFollower& c, const EventArg&) { c.Stop(); });

@@ -135,16 +135,11 @@ void FigureLook::Update() {
 
 void RegisterLookComponents(SceneRegistry& r) {
   auto readMaterial = [](Material& m, FieldReader& f) {
-    f.Read("color", m.color);
-    f.Read("texture", m.texture);
-    f.Read("mainTextureOffset", m.mainTextureOffset);
-    f.Read("mainTextureScale", m.mainTextureScale);
-    f.Read("worldTile", m.worldTile);
+    CASINO_FIELDS(f, m, color, texture, mainTextureOffset, mainTextureScale, worldTile);
     if (m.worldTile.x < 0 || m.worldTile.y < 0 || (m.worldTile.x > 0) != (m.worldTile.y > 0))
       f.Fail("worldTile", "two sizes above 0 metres (or [0, 0] for none)",
              Format("[{0}, {1}]", m.worldTile.x, m.worldTile.y));
-    f.Read("alpha", m.alpha);
-    f.Read("unlit", m.unlit);
+    CASINO_FIELDS(f, m, alpha, unlit);
   };
   r.Component<MeshRenderer>("MeshRenderer", [readMaterial](MeshRenderer& c, FieldReader& f) {
     f.ReadEnum("mesh", c.mesh,
@@ -155,9 +150,7 @@ void RegisterLookComponents(SceneRegistry& r) {
                 {"Plane", MeshKind::Plane},
                 {"Quad", MeshKind::Quad},
                 {"Cone", MeshKind::Cone}});
-    f.Read("size", c.size);
-    f.Read("center", c.center);
-    f.Read("castShadow", c.castShadow);
+    CASINO_FIELDS(f, c, size, center, castShadow);
     // The common one-material case may be written flat on the renderer.
     readMaterial(c.material(), f);
     f.Array<Material>("materials", c.materials, readMaterial);
@@ -167,12 +160,7 @@ void RegisterLookComponents(SceneRegistry& r) {
                {{"Sparkles", ParticleEffect::Kind::Sparkles},
                 {"Confetti", ParticleEffect::Kind::Confetti},
                 {"Burst", ParticleEffect::Kind::Burst}});
-    f.Read("count", c.count);
-    f.Read("duration", c.duration);
-    f.Read("size", c.size);
-    f.Read("color", c.color);
-    f.Read("loop", c.loop);
-    f.Read("playOnEnable", c.playOnEnable);
+    CASINO_FIELDS(f, c, count, duration, size, color, loop, playOnEnable);
     int seed = static_cast<int>(c.seed);
     f.Read("seed", seed);
     c.seed = static_cast<uint32_t>(seed);
@@ -181,11 +169,7 @@ void RegisterLookComponents(SceneRegistry& r) {
     if (!(c.duration > 0)) f.Fail("duration", "a duration above 0 seconds", std::to_string(c.duration));
   });
   r.Component<FigureLook>("FigureLook", [](FigureLook& c, FieldReader& f) {
-    f.Read("bodyColor", c.bodyColor);
-    f.Read("legColor", c.legColor);
-    f.Read("skinColor", c.skinColor);
-    f.Read("hairColor", c.hairColor);
-    f.Read("shoeColor", c.shoeColor);
+    CASINO_FIELDS(f, c, bodyColor, legColor, skinColor, hairColor, shoeColor);
     c.pickHairColor = !f.Has("hairColor");
     c.pickSkinColor = !f.Has("skinColor");
     f.ReadEnum("hairStyle", c.hairStyle,
@@ -196,10 +180,7 @@ void RegisterLookComponents(SceneRegistry& r) {
                 {"Curly", FigureLook::Hair::Curly},
                 {"Ponytail", FigureLook::Hair::Ponytail},
                 {"Bald", FigureLook::Hair::Bald}});
-    f.Read("height", c.height);
-    f.Read("alpha", c.alpha);
-    f.Read("fullSpeed", c.fullSpeed);
-    f.Read("castShadow", c.castShadow);
+    CASINO_FIELDS(f, c, height, alpha, fullSpeed, castShadow);
   });
   r.Operation<ParticleEffect>("ParticleEffect", "Play", [](ParticleEffect& c, const EventArg&) { c.Play(); });
 }

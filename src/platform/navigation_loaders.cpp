@@ -24,16 +24,10 @@ void Within(FieldReader& f, std::string_view name, float v, float min, float max
 
 void RegisterNavigationSceneTypes(SceneRegistry& r) {
   r.Component<NavMeshSurface>("NavMeshSurface", [](NavMeshSurface& c, FieldReader& f) {
-    f.Read("center", c.center);
-    f.Read("size", c.size);
+    CASINO_FIELDS(f, c, center, size);
     AtLeast(f, "size", std::min(c.size.x, c.size.y), 0.0f);
     NavSettings& s = c.settings;
-    f.Read("cellSize", s.cellSize);
-    f.Read("cellHeight", s.cellHeight);
-    f.Read("agentRadius", s.agentRadius);
-    f.Read("agentHeight", s.agentHeight);
-    f.Read("maxClimb", s.maxClimb);
-    f.Read("maxSlope", s.maxSlope);
+    CASINO_FIELDS(f, s, cellSize, cellHeight, agentRadius, agentHeight, maxClimb, maxSlope);
     // Below a few centimetres a casino-sized floor no longer fits one mesh.
     Within(f, "cellSize", s.cellSize, 0.05f, 5.0f);
     Within(f, "cellHeight", s.cellHeight, 0.01f, 5.0f);
@@ -46,13 +40,7 @@ void RegisterNavigationSceneTypes(SceneRegistry& r) {
                               [](NavMeshSurface& c, const EventArg&) { c.Rebuild(); });
 
   r.Component<NavMeshAgent>("NavMeshAgent", [](NavMeshAgent& c, FieldReader& f) {
-    f.Read("speed", c.speed);
-    f.Read("angularSpeed", c.angularSpeed);
-    f.Read("acceleration", c.acceleration);
-    f.Read("stoppingDistance", c.stoppingDistance);
-    f.Read("radius", c.radius);
-    f.Read("height", c.height);
-    f.Read("isStopped", c.isStopped);
+    CASINO_FIELDS(f, c, speed, angularSpeed, acceleration, stoppingDistance, radius, height, isStopped);
     AtLeast(f, "speed", c.speed, 0.0f);
     AtLeast(f, "angularSpeed", c.angularSpeed, 0.0f);
     AtLeast(f, "acceleration", c.acceleration, 0.0f);

@@ -22,22 +22,15 @@ void NonNegative(FieldReader& f, std::string_view name, Vec3 v) {
 
 void RegisterPhysicsSceneTypes(SceneRegistry& r) {
   r.Component<BoxCollider>("BoxCollider", [](BoxCollider& c, FieldReader& f) {
-    f.Read("isTrigger", c.isTrigger);
-    f.Read("center", c.center);
-    f.Read("size", c.size);
+    CASINO_FIELDS(f, c, isTrigger, center, size);
     NonNegative(f, "size", c.size);
   });
   r.Component<SphereCollider>("SphereCollider", [](SphereCollider& c, FieldReader& f) {
-    f.Read("isTrigger", c.isTrigger);
-    f.Read("center", c.center);
-    f.Read("radius", c.radius);
+    CASINO_FIELDS(f, c, isTrigger, center, radius);
     NonNegative(f, "radius", c.radius);
   });
   r.Component<CharacterController>("CharacterController", [](CharacterController& c, FieldReader& f) {
-    f.Read("center", c.center);
-    f.Read("radius", c.radius);
-    f.Read("height", c.height);
-    f.Read("skinWidth", c.skinWidth);
+    CASINO_FIELDS(f, c, center, radius, height, skinWidth);
     NonNegative(f, "radius", c.radius);
     NonNegative(f, "height", c.height);
     NonNegative(f, "skinWidth", c.skinWidth);

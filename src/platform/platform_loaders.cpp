@@ -17,7 +17,7 @@ void RegisterPlatformComponents(SceneRegistry& r) {
   RegisterLookComponents(r);
   RegisterPhysicsSceneTypes(r);
   RegisterNavigationSceneTypes(r);
-  r.Component<Animator>("Animator", [](Animator& c, FieldReader& f) { f.Read("speed", c.speed); });
+  r.Component<Animator>("Animator", [](Animator& c, FieldReader& f) { CASINO_FIELDS(f, c, speed); });
   r.Operation<Animator>("Animator", "SetTrigger",
                         [](Animator& c, const EventArg& a) { c.SetTrigger(a.Text()); });
   r.Operation<Animator>("Animator", "SetInteger", [](Animator& c, const EventArg& a) {

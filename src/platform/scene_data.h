@@ -201,6 +201,21 @@ class FieldReader {
     sub->Finish();
   }
 
+  // A field read the way its member's type is read: a listener list for a SceneEvent, a template
+  // for a TemplateRef, a reference for handles and component pointers, a value for the rest.
+  // CASINO_FIELDS (below) calls it with the member's own name.
+  template <class T>
+  void Field(std::string_view name, T& member) {
+    if constexpr (std::is_same_v<T, SceneEvent>)
+      Event(name, member);
+    else if constexpr (requires(FieldReader & f, std::string_view n, T & m) { f.Template(n, m); })
+      Template(name, member);
+    else if constexpr (requires(FieldReader & f, std::string_view n, T & m) { f.Ref(n, m); })
+      Ref(name, member);
+    else
+      Read(name, member);
+  }
+
   // The raw JSON value of a field (marks it read), for loaders with unusual formats.
   const nlohmann::json* Raw(std::string_view name);
   // Refuses the load at this field.
@@ -239,6 +254,27 @@ class FieldReader {
   std::vector<Entry> entries_;
   std::vector<std::string> asked_;  // every name a Read asked for, to suggest one for a misspelling
 };
+
+// CASINO_FIELDS(f, c, Price, Label) reads the fields "Price" and "Label" into c.Price and c.Label,
+// in that order, through FieldReader::Field: a field whose scene name is its member's name is
+// written once. A field named otherwise, an enum by name or an array of records keeps its own call.
+#define CASINO_FIELDS(reader, obj, ...)                                            \
+  do {                                                                             \
+    __VA_OPT__(CASINO_FIELDS_EXPAND(CASINO_FIELDS_STEP(reader, obj, __VA_ARGS__))) \
+  } while (false)
+// One member per rescan: the nested expansions allow 64 members in one list.
+#define CASINO_FIELDS_STEP(reader, obj, member, ...) \
+  (reader).Field(#member, (obj).member);             \
+  __VA_OPT__(CASINO_FIELDS_AGAIN CASINO_FIELDS_PARENS(reader, obj, __VA_ARGS__))
+#define CASINO_FIELDS_PARENS ()
+#define CASINO_FIELDS_AGAIN() CASINO_FIELDS_STEP
+#define CASINO_FIELDS_EXPAND(...) \
+  CASINO_FIELDS_EXPAND3(CASINO_FIELDS_EXPAND3(CASINO_FIELDS_EXPAND3(CASINO_FIELDS_EXPAND3(__VA_ARGS__))))
+#define CASINO_FIELDS_EXPAND3(...) \
+  CASINO_FIELDS_EXPAND2(CASINO_FIELDS_EXPAND2(CASINO_FIELDS_EXPAND2(CASINO_FIELDS_EXPAND2(__VA_ARGS__))))
+#define CASINO_FIELDS_EXPAND2(...) \
+  CASINO_FIELDS_EXPAND1(CASINO_FIELDS_EXPAND1(CASINO_FIELDS_EXPAND1(CASINO_FIELDS_EXPAND1(__VA_ARGS__))))
+#define CASINO_FIELDS_EXPAND1(...) __VA_ARGS__
 
 // Per-type component loaders and callable operations. Each subsystem adds its own types from its
 // own Register function; nothing here needs editing when a type is added.

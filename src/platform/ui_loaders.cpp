@@ -7,19 +7,14 @@ namespace engine {
 namespace {
 
 void ReadGraphic(Graphic& g, FieldReader& f) {
-  f.Read("color", g.color);
-  f.Read("raycastTarget", g.raycastTarget);
+  CASINO_FIELDS(f, g, color, raycastTarget);
 }
 
 }  // namespace
 
 void RegisterUiComponents(SceneRegistry& r) {
   r.Component<RectTransform>("RectTransform", [](RectTransform& c, FieldReader& f) {
-    f.Read("anchoredPosition", c.anchoredPosition);
-    f.Read("anchorMin", c.anchorMin);
-    f.Read("anchorMax", c.anchorMax);
-    f.Read("pivot", c.pivot);
-    f.Read("sizeDelta", c.sizeDelta);
+    CASINO_FIELDS(f, c, anchoredPosition, anchorMin, anchorMax, pivot, sizeDelta);
     // Shorthand for both anchors at once.
     Vec2 anchor;
     if (f.Has("anchor")) {
@@ -34,19 +29,15 @@ void RegisterUiComponents(SceneRegistry& r) {
     f.ReadEnum(
         "renderMode", c.renderMode,
         {{"ScreenSpace", Canvas::RenderMode::ScreenSpace}, {"WorldSpace", Canvas::RenderMode::WorldSpace}});
-    f.Read("sortingOrder", c.sortingOrder);
-    f.Read("referenceResolution", c.referenceResolution);
-    f.Read("matchWidthOrHeight", c.matchWidthOrHeight);
-    f.Read("scaleWithScreenSize", c.scaleWithScreenSize);
-    f.Read("fitSize", c.fitSize);
+    CASINO_FIELDS(f, c, sortingOrder, referenceResolution, matchWidthOrHeight, scaleWithScreenSize, fitSize);
     if (c.fitSize.x < 0.0f || c.fitSize.y < 0.0f)
       f.Fail("fitSize", "sizes of 0 (no fit) or more",
              std::to_string(c.fitSize.x) + ", " + std::to_string(c.fitSize.y));
-    f.Read("faceCamera", c.faceCamera);
+    CASINO_FIELDS(f, c, faceCamera);
   });
   r.Component<Image>("Image", [](Image& c, FieldReader& f) {
     ReadGraphic(c, f);
-    f.Read("sprite", c.sprite);
+    CASINO_FIELDS(f, c, sprite);
     f.ReadEnum(
         "type", c.type,
         {{"Simple", Image::Type::Simple}, {"Sliced", Image::Type::Sliced}, {"Filled", Image::Type::Filled}});
@@ -54,19 +45,15 @@ void RegisterUiComponents(SceneRegistry& r) {
                {{"Horizontal", Image::FillMethod::Horizontal},
                 {"Vertical", Image::FillMethod::Vertical},
                 {"Radial360", Image::FillMethod::Radial360}});
-    f.Read("fillAmount", c.fillAmount);
+    CASINO_FIELDS(f, c, fillAmount);
     c.fillAmount = Clamp01(c.fillAmount);
-    f.Read("fillOrigin", c.fillOrigin);
-    f.Read("fillClockwise", c.fillClockwise);
-    f.Read("preserveAspect", c.preserveAspect);
-    f.Read("cornerRadius", c.cornerRadius);
+    CASINO_FIELDS(f, c, fillOrigin, fillClockwise, preserveAspect, cornerRadius);
   });
   r.Operation<Image>("Image", "SetFillAmount",
                      [](Image& c, const EventArg& a) { c.SetFillAmount(a.Float()); });
   r.Component<Text>("Text", [](Text& c, FieldReader& f) {
     ReadGraphic(c, f);
-    f.Read("text", c.text);
-    f.Read("fontSize", c.fontSize);
+    CASINO_FIELDS(f, c, text, fontSize);
     f.ReadEnum("alignment", c.alignment,
                {{"UpperLeft", TextAlignment::UpperLeft},
                 {"UpperCenter", TextAlignment::UpperCenter},
@@ -77,30 +64,21 @@ void RegisterUiComponents(SceneRegistry& r) {
                 {"LowerLeft", TextAlignment::LowerLeft},
                 {"LowerCenter", TextAlignment::LowerCenter},
                 {"LowerRight", TextAlignment::LowerRight}});
-    f.Read("richText", c.richText);
-    f.Read("bold", c.bold);
-    f.Read("autoSize", c.autoSize);
-    f.Read("wrap", c.wrap);
+    CASINO_FIELDS(f, c, richText, bold, autoSize, wrap);
   });
   r.Operation<Text>("Text", "SetText", [](Text& c, const EventArg& a) {
     c.SetText(a.HasConstant() ? a.Text() : std::to_string(a.Int()));
   });
   r.Component<CanvasGroup>("CanvasGroup", [](CanvasGroup& c, FieldReader& f) {
-    f.Read("alpha", c.alpha);
-    f.Read("interactable", c.interactable);
-    f.Read("blocksRaycasts", c.blocksRaycasts);
-    f.Read("ignoreParentGroups", c.ignoreParentGroups);
+    CASINO_FIELDS(f, c, alpha, interactable, blocksRaycasts, ignoreParentGroups);
   });
   r.Component<Button>("Button", [](Button& c, FieldReader& f) {
-    f.Read("interactable", c.interactable);
+    CASINO_FIELDS(f, c, interactable);
     f.Event("onClick", c.wiredClick);
   });
   r.Operation<Button>("Button", "Press", [](Button& c, const EventArg&) { c.Press(); });
   r.Component<InputField>("InputField", [](InputField& c, FieldReader& f) {
-    f.Read("interactable", c.interactable);
-    f.Read("characterLimit", c.characterLimit);
-    f.Ref("textComponent", c.textComponent);
-    f.Ref("placeholder", c.placeholder);
+    CASINO_FIELDS(f, c, interactable, characterLimit, textComponent, placeholder);
     std::string text;
     if (f.Has("text")) {
       f.Read("text", text);

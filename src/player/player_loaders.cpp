@@ -14,46 +14,27 @@
 
 void RegisterPlayerComponents(engine::SceneRegistry& r) {
   r.Component<CustomJoystick>("CustomJoystick", [](CustomJoystick& c, engine::FieldReader& f) {
-    f.Read("handleLimit", c.handleLimit);
+    CASINO_FIELDS(f, c, handleLimit);
     f.ReadEnum("JoyStickDirection", c.JoyStickDirection,
                {{"Horizontal", ::JoyStickDirection::Horizontal},
                 {"Vertical", ::JoyStickDirection::Vertical},
                 {"Both", ::JoyStickDirection::Both}});
-    f.Ref("background", c.background);
-    f.Ref("handle", c.handle);
+    CASINO_FIELDS(f, c, background, handle);
   });
   r.Component<PlayerAnimation>("PlayerAnimation");
   r.Component<PayTag>("PayTag", [](PayTag& c, engine::FieldReader& f) {
-    f.Ref("Tag", c.Tag);
-    f.Ref("Amount", c.Amount);
-    f.Ref("AmountRow", c.AmountRow);
-    f.Ref("Hint", c.Hint);
-    f.Ref("HintRow", c.HintRow);
+    CASINO_FIELDS(f, c, Tag, Amount, AmountRow, Hint, HintRow);
   });
   r.Component<StackCount>("StackCount", [](StackCount& c, engine::FieldReader& f) {
-    f.Ref("Anchor", c.Anchor);
-    f.Ref("Tag", c.Tag);
-    f.Ref("Count", c.Count);
-    f.Read("Drawn", c.Drawn);
-    f.Read("Column", c.Column);
-    f.Read("Step", c.Step);
-    f.Read("Above", c.Above);
+    CASINO_FIELDS(f, c, Anchor, Tag, Count, Drawn, Column, Step, Above);
   });
-  r.Component<PadReadout>("PadReadout", [](PadReadout& c, engine::FieldReader& f) {
-    f.Ref("Value", c.Value);
-    f.Ref("Hint", c.Hint);
-  });
-  r.Component<PlayerJoyStickController>("PlayerJoyStickController",
-                                        [](PlayerJoyStickController& c, engine::FieldReader& f) {
-                                          f.Ref("ChipsPoint", c.ChipsPoint);
-                                          f.Ref("SpawnPoint", c.SpawnPoint);
-                                          f.Ref("SuitCase", c.SuitCase);
-                                          f.Ref("AIPath", c.AIPath);
-                                          f.Read("PlayerSpeed", c.PlayerSpeed);
-                                          f.Ref("m_CustomJoystick", c.m_CustomJoystick);
-                                          f.Ref("m_CharacterController", c.m_CharacterController);
-                                          f.Ref("m_PlayerAnimation", c.m_PlayerAnimation);
-                                        });
+  r.Component<PadReadout>("PadReadout",
+                          [](PadReadout& c, engine::FieldReader& f) { CASINO_FIELDS(f, c, Value, Hint); });
+  r.Component<PlayerJoyStickController>(
+      "PlayerJoyStickController", [](PlayerJoyStickController& c, engine::FieldReader& f) {
+        CASINO_FIELDS(f, c, ChipsPoint, SpawnPoint, SuitCase, AIPath, PlayerSpeed, m_CustomJoystick,
+                      m_CharacterController, m_PlayerAnimation);
+      });
   r.Operation<PlayerJoyStickController>(
       "PlayerJoyStickController", "PlayerPause",
       [](PlayerJoyStickController& c, const engine::EventArg&) { c.PlayerPause(); });
@@ -61,30 +42,19 @@ void RegisterPlayerComponents(engine::SceneRegistry& r) {
       "PlayerJoyStickController", "PlayerPlay",
       [](PlayerJoyStickController& c, const engine::EventArg&) { c.PlayerPlay(); });
   r.Component<NavMeshPlayer>("NavMeshPlayer", [](NavMeshPlayer& c, engine::FieldReader& f) {
-    f.Ref("Agent", c.Agent);
-    f.Ref("SpawnPoint", c.SpawnPoint);
-    f.Ref("ChipPoint", c.ChipPoint);
-    f.Ref("NPCs", c.NPCs);
+    CASINO_FIELDS(f, c, Agent, SpawnPoint, ChipPoint, NPCs);
   });
   // No scene of the casino uses these (unreferenced/); they stay loadable for a scene that would.
   r.Component<PlayerController>("PlayerController", [](PlayerController& c, engine::FieldReader& f) {
-    f.Read("Clamp", c.Clamp);
-    f.Read("isTouch", c.isTouch);
-    f.Read("Magnitude", c.Magnitude);
-    f.Read("Speed", c.Speed);
-    f.Read("LefRightSpeed", c.LefRightSpeed);
-    f.Read("blendSmoothValue", c.blendSmoothValue);
+    CASINO_FIELDS(f, c, Clamp, isTouch, Magnitude, Speed, LefRightSpeed, blendSmoothValue);
   });
   r.Operation<PlayerController>("PlayerController", "Stop",
                                 [](PlayerController& c, const engine::EventArg&) { c.Stop(); });
   r.Component<PlayerControls>("PlayerControls", [](PlayerControls& c, engine::FieldReader& f) {
-    f.Ref("boundLevel", c.boundLevel);
-    f.Ref("rotatingObject", c.rotatingObject);
-    f.Read("speedPlayer", c.speedPlayer);
-    f.Read("HaltControls", c.HaltControls);
+    CASINO_FIELDS(f, c, boundLevel, rotatingObject, speedPlayer, HaltControls);
   });
   r.Component<DragController>("DragController",
-                              [](DragController& c, engine::FieldReader& f) { f.Ref("player", c.player); });
+                              [](DragController& c, engine::FieldReader& f) { CASINO_FIELDS(f, c, player); });
   r.Operation<DragController>("DragController", "Dragging",
                               [](DragController& c, const engine::EventArg&) { c.Dragging(); });
   r.Operation<DragController>(
@@ -92,8 +62,8 @@ void RegisterPlayerComponents(engine::SceneRegistry& r) {
       [](DragController& c, const engine::EventArg& a) { c.SetMovingStatus(a.Bool()); });
   r.Component<PlayerInteraction>("PlayerInteraction", [](PlayerInteraction& c, engine::FieldReader& f) {
     f.Array<ClothData>("ClothDataCollection", c.ClothDataCollection,
-                       [](ClothData& d, engine::FieldReader& rf) { rf.Ref("ClothOBJ", d.ClothOBJ); });
-    f.Ref("m_PlayerJoyStickController", c.m_PlayerJoyStickController);
+                       [](ClothData& d, engine::FieldReader& rf) { CASINO_FIELDS(rf, d, ClothOBJ); });
+    CASINO_FIELDS(f, c, m_PlayerJoyStickController);
   });
   r.Operation<PlayerInteraction>("PlayerInteraction", "CancelAll",
                                  [](PlayerInteraction& c, const engine::EventArg&) { c.CancelAll(); });

@@ -10,16 +10,8 @@
 void RegisterTutorialComponents(engine::SceneRegistry& r) {
   using engine::EventArg;
   r.Component<Tutorial>("Tutorial", [](Tutorial& c, engine::FieldReader& f) {
-    f.Ref("Tutorial_1", c.Tutorial_1);
-    f.Ref("TutTrigger_1", c.TutTrigger_1);
-    f.Read("triggerNo", c.triggerNo);
-    f.Ref("ChipsPopUp", c.ChipsPopUp);
-    f.Ref("PlayPopUp", c.PlayPopUp);
-    f.Ref("Tutori6", c.Tutori6);
-    f.Ref("rolleteHandler", c.rolleteHandler);
-    f.Read("TableStep", c.TableStep);
-    f.Read("RoundStep", c.RoundStep);
-    f.Read("PickUpStep", c.PickUpStep);
+    CASINO_FIELDS(f, c, Tutorial_1, TutTrigger_1, triggerNo, ChipsPopUp, PlayPopUp, Tutori6, rolleteHandler,
+                  TableStep, RoundStep, PickUpStep);
     // Every hint needs its target: a step without one could show no pointer and no volume.
     if (c.TutTrigger_1.size() < c.Tutorial_1.size())
       f.Fail(f.Has("TutTrigger_1") ? "TutTrigger_1" : "Tutorial_1",
@@ -34,26 +26,18 @@ void RegisterTutorialComponents(engine::SceneRegistry& r) {
 
   r.Component<HintCompass>("HintCompass", [](HintCompass& c, engine::FieldReader& f) {
     f.Ref("Tutorial", c.tutorial);
-    f.Ref("Player", c.Player);
-    f.Ref("Pointer", c.Pointer);
+    CASINO_FIELDS(f, c, Player, Pointer);
     f.Ref("NextGoal", c.nextGoal);
-    f.Read("Distance", c.Distance);
-    f.Read("ViewMin", c.ViewMin);
-    f.Read("ViewMax", c.ViewMax);
+    CASINO_FIELDS(f, c, Distance, ViewMin, ViewMax);
     if (!(c.Distance > 0)) f.Fail("Distance", "a distance above 0 metres", std::to_string(c.Distance));
   });
   r.Component<NextGoal>("NextGoal", [](NextGoal& c, engine::FieldReader& f) {
-    f.Ref("Card", c.Card);
-    f.Ref("TMP_Title", c.TMP_Title);
-    f.Ref("TMP_Progress", c.TMP_Progress);
-    f.Ref("Fill", c.Fill);
+    CASINO_FIELDS(f, c, Card, TMP_Title, TMP_Progress, Fill);
     f.Ref("Tutorial", c.tutorial);
-    f.Read("CameraSeconds", c.CameraSeconds);
+    CASINO_FIELDS(f, c, CameraSeconds);
     if (!(c.CameraSeconds > 0))
       f.Fail("CameraSeconds", "a time above 0 seconds", std::to_string(c.CameraSeconds));
   });
-  r.Component<HintArrow>("HintArrow", [](HintArrow& c, engine::FieldReader& f) {
-    f.Read("Height", c.Height);
-    f.Read("Period", c.Period);
-  });
+  r.Component<HintArrow>("HintArrow",
+                         [](HintArrow& c, engine::FieldReader& f) { CASINO_FIELDS(f, c, Height, Period); });
 }

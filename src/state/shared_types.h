@@ -21,6 +21,12 @@ inline const std::vector<std::pair<std::string, MiniGameType>> kMiniGameTypeName
     {"HorseGame", MiniGameType::HorseGame}, {"RaceGame", MiniGameType::RaceGame}};
 
 enum class MachineNo { None = 0, One = 1, Two = 2, Three = 3, Four = 4 };
+// The table numbers by the names scene data gives them.
+inline const std::vector<std::pair<std::string, MachineNo>> kMachineNoNames = {{"None", MachineNo::None},
+                                                                               {"One", MachineNo::One},
+                                                                               {"Two", MachineNo::Two},
+                                                                               {"Three", MachineNo::Three},
+                                                                               {"Four", MachineNo::Four}};
 
 enum class SelectButton { None = 0, Red = 1, Black = 2 };
 

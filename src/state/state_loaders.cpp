@@ -11,43 +11,25 @@
 namespace {
 
 void ReadLuckRow(LuckFactorData& d, engine::FieldReader& f) {
-  f.Read("LevelNo", d.LevelNo);
-  f.Read("MaxValue", d.MaxValue);
-  f.Read("LuckPercentage", d.LuckPercentage);
+  CASINO_FIELDS(f, d, LevelNo, MaxValue, LuckPercentage);
 }
 void ReadClothingRow(ClothingData& d, engine::FieldReader& f) {
-  f.Read("LevelNo", d.LevelNo);
-  f.Read("MaxValue", d.MaxValue);
-  f.Read("ClothValue", d.ClothValue);
+  CASINO_FIELDS(f, d, LevelNo, MaxValue, ClothValue);
 }
 void ReadMoneyRow(MoneyValueData& d, engine::FieldReader& f) {
-  f.Read("LevelNo", d.LevelNo);
-  f.Read("MaxValue", d.MaxValue);
-  f.Read("ReturnMoneyTimes", d.ReturnMoneyTimes);
+  CASINO_FIELDS(f, d, LevelNo, MaxValue, ReturnMoneyTimes);
 }
 void ReadStarRow(CasinoStarData& d, engine::FieldReader& f) {
-  f.Read("LevelNo", d.LevelNo);
-  f.Read("MaxValue", d.MaxValue);
+  CASINO_FIELDS(f, d, LevelNo, MaxValue);
 }
 
 }  // namespace
 
 void RegisterStateComponents(engine::SceneRegistry& r) {
   r.Component<GameManager>("GameManager", [](GameManager& c, engine::FieldReader& f) {
-    f.Ref("PlayerTrans", c.PlayerTrans);
-    f.Ref("tutorial", c.tutorial);
-    f.Ref("mPlayerJoyStickController", c.mPlayerJoyStickController);
-    f.Ref("NavMeshPlayers", c.NavMeshPlayers);
-    f.Ref("mPlayerInteraction", c.mPlayerInteraction);
-    f.Ref("BarTrans", c.BarTrans);
-    f.Ref("RestaurentTrans", c.RestaurentTrans);
-    f.Template("CoinObject", c.CoinObject);
-    f.Template("Particle_PowerUp", c.Particle_PowerUp);
-    f.Template("Particle_PowerUp2", c.Particle_PowerUp2);
-    f.Template("Particle_MachineUnlock", c.Particle_MachineUnlock);
-    f.Template("MoneyBundle", c.MoneyBundle);
-    f.Template("ChipsCollection", c.ChipsCollection);
-    f.Ref("GroundChips", c.GroundChips);
+    CASINO_FIELDS(f, c, PlayerTrans, tutorial, mPlayerJoyStickController, NavMeshPlayers, mPlayerInteraction,
+                  BarTrans, RestaurentTrans, CoinObject, Particle_PowerUp, Particle_PowerUp2,
+                  Particle_MachineUnlock, MoneyBundle, ChipsCollection, GroundChips);
     f.Array<LuckFactorData>("LuckFactorDatas", c.LuckFactorDatas, ReadLuckRow);
     f.Array<ClothingData>("ClothingDatas", c.ClothingDatas, ReadClothingRow);
     f.Array<MoneyValueData>("MoneyValueDatas", c.MoneyValueDatas, ReadMoneyRow);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <tuple>
 
 #include "platform/world.h"
 
@@ -49,28 +50,37 @@ struct Table : Component {
 
 struct Marker : Component {};
 
-SceneRegistry TestRegistry() {
-  SceneRegistry r;
-  r.Component<Table>("Table", [](Table& c, FieldReader& f) {
-    f.Read("Number", c.Number);
-    f.Read("Price", c.Price);
-    f.Read("Speed", c.Speed);
-    f.Read("Locked", c.Locked);
-    f.Read("Label", c.Label);
-    f.Read("Offset", c.Offset);
-    f.Read("Colour", c.Colour);
-    f.Ref("PlayPoint", c.PlayPoint);
-    f.Ref("Neighbour", c.Neighbour);
-    f.Ref("Spots", c.Spots);
-    f.Read("Ints", c.Ints);
-    f.Array<Row>("Rows", c.Rows, [](Row& row, FieldReader& rf) {
-      rf.Read("Price", row.Price);
-      rf.Read("Time", row.Time);
-      rf.Ref("Spot", row.Spot);
-    });
-    f.Template("Chip", c.Chip);
-    f.Event("OnUnlock", c.OnUnlock);
+void LoadTable(Table& c, FieldReader& f) {
+  f.Read("Number", c.Number);
+  f.Read("Price", c.Price);
+  f.Read("Speed", c.Speed);
+  f.Read("Locked", c.Locked);
+  f.Read("Label", c.Label);
+  f.Read("Offset", c.Offset);
+  f.Read("Colour", c.Colour);
+  f.Ref("PlayPoint", c.PlayPoint);
+  f.Ref("Neighbour", c.Neighbour);
+  f.Ref("Spots", c.Spots);
+  f.Read("Ints", c.Ints);
+  f.Array<Row>("Rows", c.Rows, [](Row& row, FieldReader& rf) {
+    rf.Read("Price", row.Price);
+    rf.Read("Time", row.Time);
+    rf.Ref("Spot", row.Spot);
   });
+  f.Template("Chip", c.Chip);
+  f.Event("OnUnlock", c.OnUnlock);
+}
+
+// The same loader with each field named once, as the game's loaders write it.
+void LoadTableNamedOnce(Table& c, FieldReader& f) {
+  CASINO_FIELDS(f, c, Number, Price, Speed, Locked, Label, Offset, Colour, PlayPoint, Neighbour, Spots, Ints);
+  f.Array<Row>("Rows", c.Rows, [](Row& row, FieldReader& rf) { CASINO_FIELDS(rf, row, Price, Time, Spot); });
+  CASINO_FIELDS(f, c, Chip, OnUnlock);
+}
+
+SceneRegistry TestRegistry(void (*load)(Table&, FieldReader&) = LoadTable) {
+  SceneRegistry r;
+  r.Component<Table>("Table", load);
   r.Component<Marker>("Marker");
   r.Operation<Table>("Table", "Unlock", [](Table& c, const EventArg& a) {
     ++c.unlocks;
@@ -372,6 +382,61 @@ TEST(SceneErrors, MalformedInputIsRefusedWithFilePathExpectedAndFound) {
     }
     // A refused file leaves nothing behind.
     EXPECT_EQ(world.ObjectCount(), 0u) << c.what;
+  }
+}
+
+// A field named once reads each kind of member (value, vector, reference, component, template,
+// event, record) as the explicit call does, and every malformed input is refused with the same words.
+TEST(SceneFieldsNamedOnce, ReadAndRefuseAsTheExplicitCalls) {
+  const std::string scene = std::string("{") + R"("templates": {"Coin": {}}, "objects": [
+    {"name": "Point"},
+    {"name": "Other", "components": [{"type": "Table"}]},
+    {"name": "T", "components": [{"type": "Table", "fields": {
+      "Number": 2, "Price": 40, "Speed": 0.5, "Locked": false, "Label": "MAX", "Offset": [1, 0, -1],
+      "Colour": "#FF800080", "PlayPoint": "Point", "Neighbour": "Other", "Spots": ["Point", null], "Ints": [3, 4],
+      "Rows": [{"Price": 10, "Time": 1.5, "Spot": "Point"}], "Chip": "Coin",
+      "OnUnlock": [{"target": "Other", "component": "Table", "op": "Unlock"}]}}]}]})";
+  World explicitWorld, onceWorld;
+  SceneLoader explicitLoader(explicitWorld, TestRegistry(LoadTable));
+  SceneLoader onceLoader(onceWorld, TestRegistry(LoadTableNamedOnce));
+  explicitLoader.LoadString(scene, "t.json");
+  onceLoader.LoadString(scene, "t.json");
+  const Table& a = *explicitWorld.Find("T")->GetComponent<Table>();
+  const Table& b = *onceWorld.Find("T")->GetComponent<Table>();
+  EXPECT_EQ(b.Number, 2);
+  EXPECT_EQ(std::tie(a.Number, a.Price, a.Speed, a.Locked, a.Label, a.Ints),
+            std::tie(b.Number, b.Price, b.Speed, b.Locked, b.Label, b.Ints));
+  EXPECT_EQ(a.Offset, b.Offset);
+  EXPECT_EQ(a.Colour, b.Colour);
+  EXPECT_TRUE(b.PlayPoint.SameAs(onceWorld.Find("Point")));
+  EXPECT_EQ(b.Neighbour.get(), onceWorld.Find("Other")->GetComponent<Table>());
+  ASSERT_EQ(b.Spots.size(), 2u);
+  EXPECT_TRUE(b.Spots[0].SameAs(onceWorld.Find("Point")));
+  EXPECT_FALSE(b.Spots[1]);
+  ASSERT_EQ(b.Rows.size(), 1u);
+  EXPECT_EQ(b.Rows[0].Price, 10);
+  EXPECT_FLOAT_EQ(b.Rows[0].Time, 1.5f);
+  EXPECT_TRUE(b.Rows[0].Spot.SameAs(onceWorld.Find("Point")));
+  ASSERT_TRUE(b.Chip);
+  EXPECT_EQ(b.Chip->name, "Coin");
+  b.OnUnlock.Invoke(5);
+  EXPECT_EQ(onceWorld.Find("Other")->GetComponent<Table>()->lastArg, 5);
+
+  for (const auto& c : kBadCases) {
+    std::string said[2];
+    int i = 0;
+    for (auto load : {LoadTable, LoadTableNamedOnce}) {
+      World world;
+      SceneLoader loader(world, TestRegistry(load));
+      try {
+        loader.LoadString(c.text, "bad.json");
+      } catch (const SceneError& e) {
+        said[i] = e.what();
+      }
+      ++i;
+    }
+    EXPECT_FALSE(said[0].empty()) << c.what;
+    EXPECT_EQ(said[1], said[0]) << c.what;
   }
 }
 
