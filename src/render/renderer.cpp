@@ -274,6 +274,13 @@ int Renderer::Mesh(MeshShape shape, float capsuleRatio, MeshDetail detail) {
   auto it = meshIds_.find(key);
   if (it != meshIds_.end()) return it->second;
   int id = AddMesh(MakeShape(shape, static_cast<float>(bucket) / 10.0f, detail), IsClosed(shape));
+  static const char* const kNames[] = {"Box",         "Cylinder",      "Sphere",         "Capsule", "Plane",
+                                       "Quad",        "Cone",          "BoxTop",         "BoxSides", "BoxBottom",
+                                       "CylinderTop", "CylinderSides", "CylinderBottom"};
+  std::string& name = meshes_[static_cast<size_t>(id)].name;
+  name = kNames[static_cast<int>(shape)];
+  if (bucket) name += " " + std::to_string(bucket / 10) + "." + std::to_string(bucket % 10);
+  if (detail != MeshDetail::Full) name += detail == MeshDetail::Low ? " low" : " coarse";
   meshIds_[key] = id;
   return id;
 }
@@ -281,6 +288,7 @@ int Renderer::Mesh(MeshShape shape, float capsuleRatio, MeshDetail detail) {
 void Renderer::BeginFrame(glm::ivec2 viewport, glm::vec4 clearColor) {
   viewport_ = glm::max(viewport, glm::ivec2(1));
   stats_ = {};
+  batches_.clear();
   for (auto& [k, v] : opaque_) v.clear();
   opaqueOrder_.clear();
   transparent_.clear();
@@ -306,6 +314,16 @@ void Renderer::SetCamera(const Camera& c) {
   planes_[4] = t[3] + t[2];
   planes_[5] = t[3] - t[2];
   for (auto& p : planes_) p /= glm::length(glm::vec3(p));
+}
+
+const std::string& Renderer::MeshName(int mesh) const {
+  static const std::string none = "shadows/particles";
+  return mesh >= 0 && mesh < static_cast<int>(meshes_.size()) ? meshes_[static_cast<size_t>(mesh)].name : none;
+}
+
+int Renderer::MeshTriangles(int mesh) const {
+  return mesh >= 0 && mesh < static_cast<int>(meshes_.size()) ? meshes_[static_cast<size_t>(mesh)].indexCount / 3
+                                                               : 0;
 }
 
 bool Renderer::InView(glm::vec3 c, float radius) const {
@@ -399,6 +417,8 @@ void Renderer::DrawBatch(const BatchKey& key, const InstanceData* offset, size_t
   stats_.drawCalls++;
   stats_.instances += static_cast<int>(count);
   stats_.triangles += static_cast<int>(count) * m.indexCount / 3;
+  batches_.push_back({key.mesh, key.texture, static_cast<int>(count), static_cast<int>(count) * m.indexCount / 3,
+                      false});
 }
 
 void Renderer::Flush() {
@@ -481,10 +501,14 @@ void Renderer::Flush() {
     glDisable(GL_POLYGON_OFFSET_FILL);
     stats_.drawCalls++;
     stats_.shadows = n;
+    batches_.push_back({-1, 0, n, 2 * n, true});
   }
 
   glUseProgram(meshProgram_);
-  for (const auto& r : transparentRanges) DrawBatch(r.key, at(r.first), r.count);
+  for (const auto& r : transparentRanges) {
+    DrawBatch(r.key, at(r.first), r.count);
+    batches_.back().transparent = true;
+  }
 
   if (!particles_.empty()) {
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -504,6 +528,7 @@ void Renderer::Flush() {
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(particles_.size()));
     stats_.drawCalls++;
     stats_.particles = static_cast<int>(particles_.size());
+    batches_.push_back({-1, 0, stats_.particles, 2 * stats_.particles, true});
   }
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);

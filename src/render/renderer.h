@@ -38,6 +38,15 @@ struct FrameStats {
   int culledBatches = 0;  // draw calls with back faces culled
 };
 
+// One draw call of the last frame, for the developer's breakdown of where draws go.
+struct BatchRecord {
+  int mesh = -1;  // -1: shadows or particles
+  GLuint texture = 0;
+  int instances = 0;
+  int triangles = 0;
+  bool transparent = false;
+};
+
 class Renderer {
  public:
   Renderer() = default;
@@ -73,6 +82,10 @@ class Renderer {
   // Draws everything submitted since BeginFrame.
   void Flush();
   const FrameStats& stats() const { return stats_; }
+  const std::vector<BatchRecord>& batches() const { return batches_; }
+  // What a mesh id was made as ("Cylinder low", "Capsule 2.5"), and its triangles.
+  const std::string& MeshName(int mesh) const;
+  int MeshTriangles(int mesh) const;
 
  private:
   struct GpuMesh {
@@ -80,6 +93,7 @@ class Renderer {
     GLsizei indexCount = 0;
     float radius = 0;  // of the sphere about the mesh's origin that holds every vertex
     bool closed = false;
+    std::string name;
   };
   struct InstanceData {
     glm::vec4 row0, row1, row2;  // model matrix rows (affine)
@@ -144,6 +158,7 @@ class Renderer {
   std::vector<glm::vec4> shadows_;  // centre.xyz + strength, followed by radius
   std::vector<ParticleInstance> particles_;
   FrameStats stats_;
+  std::vector<BatchRecord> batches_;
 };
 
 }  // namespace render

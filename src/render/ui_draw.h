@@ -64,6 +64,17 @@ class UiDrawer {
   void End();
 
   int drawCalls() const { return drawCalls_; }
+  // The last frame's draw calls: texture (0 the font atlas), depth-tested, vertices.
+  struct DrawRecord {
+    GLuint texture;
+    bool depth;
+    size_t vertices;
+  };
+  std::vector<DrawRecord> draws() const {
+    std::vector<DrawRecord> out;
+    for (const auto& c : cmds_) out.push_back({c.texture, c.depth, c.count});
+    return out;
+  }
   int vertexCount() const { return static_cast<int>(verts_.size()); }
   Font* font() { return font_; }
 
