@@ -96,6 +96,7 @@ class UiDrawer {
   void Tri(const V& a, const V& b, const V& c, GLuint texture);
   V Make(glm::vec2 p, glm::vec2 uv, glm::vec4 color, glm::vec4 params) const;
   void UploadAtlas();
+  void Regroup();
 
   Font* font_ = nullptr;
   GLuint program_ = 0, vao_ = 0, vbo_ = 0, atlas_ = 0;
@@ -108,6 +109,7 @@ class UiDrawer {
   bool depth_ = false;
   std::vector<V> verts_;
   std::vector<Cmd> cmds_;
+  std::vector<V> regrouped_;
   std::vector<UiRect> clips_;
   std::vector<int> clipStack_;
   int drawCalls_ = 0;

@@ -345,8 +345,9 @@ void Host::PrintBreakdown(const std::map<std::string, LookFamily>& families) {
   }
   std::printf("breakdown: draw calls of the world (mesh | texture: instances, triangles)\n");
   for (const auto& b : renderer_.batches())
-    std::printf("breakdown:   %s | %s%s: %d, %d\n", renderer_.MeshName(b.mesh).c_str(),
-                renderer_.textures().NameOf(b.texture).c_str(), b.transparent ? " (blended)" : "", b.instances,
+    std::printf("breakdown:   %s | %s%s%s%s: %d, %d\n", renderer_.MeshName(b.mesh).c_str(),
+                renderer_.textures().NameOf(b.texture).c_str(), b.transparent ? " (blended)" : "",
+                b.unlit ? " (unlit)" : "", b.culled ? (b.mirrored ? " (mirrored)" : "") : " (two-sided)", b.instances,
                 b.triangles);
   std::printf("breakdown: draw calls of the canvases (texture, depth-tested: vertices)\n");
   for (const auto& d : ui_.draws())

@@ -1,0 +1,23 @@
+#include "render/batching.h"
+
+#include <glm/gtc/matrix_inverse.hpp>
+
+namespace render {
+
+void AppendMerged(const MeshData& mesh, const glm::mat4& model, glm::vec4 color, glm::vec4 uvTransform,
+                  MergedMesh& out) {
+  const glm::mat3 linear(model);
+  const glm::mat3 nm = glm::inverseTranspose(linear);
+  const glm::vec3 t(model[3]);
+  const auto base = static_cast<uint32_t>(out.vertices.size());
+  for (const Vertex& v : mesh.vertices)
+    out.vertices.push_back({linear * v.pos + t, nm * v.normal, v.uv, color, uvTransform});
+  const bool mirrored = glm::determinant(linear) < 0.0f;
+  for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    out.indices.push_back(base + mesh.indices[i]);
+    out.indices.push_back(base + mesh.indices[i + (mirrored ? 2 : 1)]);
+    out.indices.push_back(base + mesh.indices[i + (mirrored ? 1 : 2)]);
+  }
+}
+
+}  // namespace render
