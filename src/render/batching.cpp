@@ -4,6 +4,11 @@
 
 namespace render {
 
+DrawPath ChooseDrawPath(size_t meshVertices, float alpha, bool merge) {
+  if (alpha < 0.999f) return DrawPath::Sorted;
+  return merge && meshVertices <= kMergeMaxVertices ? DrawPath::Merged : DrawPath::Instanced;
+}
+
 void AppendMerged(const MeshData& mesh, const glm::mat4& model, glm::vec4 color, glm::vec4 uvTransform,
                   MergedMesh& out) {
   const glm::mat3 linear(model);

@@ -15,6 +15,12 @@ namespace render {
 // drawn instanced, where their vertices are sent once.
 constexpr size_t kMergeMaxVertices = 128;
 
+// How one look is drawn: merged with the other small opaque ones of its texture, instanced with
+// the others of its mesh, or sorted back to front with the see-through ones (which are never
+// merged: each is blended in its own place in depth).
+enum class DrawPath : uint8_t { Merged, Instanced, Sorted };
+DrawPath ChooseDrawPath(size_t meshVertices, float alpha, bool merge);
+
 // What the mesh shader reads per vertex when the instance's values come with the vertex.
 struct MergedVertex {
   glm::vec3 pos;     // world

@@ -366,16 +366,18 @@ void Renderer::Draw(int mesh, GLuint texture, const glm::mat4& model, glm::vec4 
   glm::mat3 linear(model);
   glm::mat3 nm = glm::inverseTranspose(linear);
   InstanceData d{Row(model, 0), Row(model, 1), Row(model, 2), color, uv, nm[0], nm[1], nm[2]};
-  if (color.w < 0.999f) {
+  const GpuMesh& gm = meshes_[static_cast<size_t>(mesh)];
+  const DrawPath path = ChooseDrawPath(gm.cpu.vertices.empty() ? kMergeMaxVertices + 1 : gm.cpu.vertices.size(),
+                                       color.w, merge);
+  if (path == DrawPath::Sorted) {
     glm::vec3 fwd = camera_.rotation * glm::vec3(0, 0, 1);
     float depth = glm::dot(glm::vec3(model[3]) - camera_.position, fwd);
     transparent_.push_back({depth, key, d});
     return;
   }
   // Closed and opaque: its back faces are always behind its front ones, so they are not shaded.
-  const GpuMesh& gm = meshes_[static_cast<size_t>(mesh)];
   if (!twoSided && gm.closed) key.faces = glm::determinant(linear) < 0.0f ? Faces::FrontMirrored : Faces::Front;
-  if (merge && !gm.cpu.vertices.empty()) {
+  if (path == DrawPath::Merged) {
     MergeKey mk{texture, unlit, key.faces != Faces::Both};
     auto it = std::find_if(merged_.begin(), merged_.end(), [&](const auto& e) { return e.first == mk; });
     if (it == merged_.end()) it = merged_.insert(merged_.end(), {mk, {}});

@@ -62,6 +62,9 @@ class UiDrawer {
   // rect when the transform scales (world-space labels), for crisp edges and outline widths.
   glm::vec2 Text(UiRect r, std::string_view text, const TextStyle& style, float pxPerUnit = 1.0f);
   void End();
+  // Joins draws as End does (End calls it): a triangle goes into the last earlier draw of its
+  // texture, clip and depth test when it overlaps nothing drawn after that one.
+  void Regroup();
 
   int drawCalls() const { return drawCalls_; }
   // The last frame's draw calls: texture (0 the font atlas), depth-tested, vertices.
@@ -96,7 +99,6 @@ class UiDrawer {
   void Tri(const V& a, const V& b, const V& c, GLuint texture);
   V Make(glm::vec2 p, glm::vec2 uv, glm::vec4 color, glm::vec4 params) const;
   void UploadAtlas();
-  void Regroup();
 
   Font* font_ = nullptr;
   GLuint program_ = 0, vao_ = 0, vbo_ = 0, atlas_ = 0;
