@@ -150,7 +150,8 @@ void FigureParts(const glm::mat4& root, const FigureLook& look, const FigurePose
 
 MeshDetail FigurePartDetail(const FigurePart& part, float pixelsTall) {
   if (pixelsTall >= kFigureCoarseBelowPx) return part.low ? MeshDetail::Low : MeshDetail::Full;
-  return part.low ? MeshDetail::Coarse : MeshDetail::Low;
+  if (pixelsTall >= kFigureTinyBelowPx) return part.low ? MeshDetail::Coarse : MeshDetail::Low;
+  return part.low ? MeshDetail::Tiny : MeshDetail::Coarse;
 }
 
 void DrawFigure(Renderer& r, const glm::mat4& root, const FigureLook& look, const FigurePose& pose,

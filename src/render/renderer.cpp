@@ -213,8 +213,8 @@ bool Renderer::Init(std::string* error) {
   // Merged looks: the instance's colour and uv transform come with each vertex; its matrices
   // are constants (identity), set before the merged draws.
   glGenVertexArrays(1, &mergedVao_);
-  glGenBuffers(kRing, mergedVbo_);
-  glGenBuffers(kRing, mergedIbo_);
+  glGenBuffers(1, &mergedVbo_);
+  glGenBuffers(1, &mergedIbo_);
   ready_ = true;
   return true;
 }
@@ -232,8 +232,8 @@ void Renderer::Shutdown() {
   glDeleteBuffers(kRing, ring_);
   glDeleteBuffers(1, &quadVbo_);
   glDeleteVertexArrays(1, &quadVao_);
-  glDeleteBuffers(kRing, mergedVbo_);
-  glDeleteBuffers(kRing, mergedIbo_);
+  glDeleteBuffers(1, &mergedVbo_);
+  glDeleteBuffers(1, &mergedIbo_);
   glDeleteVertexArrays(1, &mergedVao_);
   merged_.clear();
   glDeleteProgram(meshProgram_);
@@ -280,7 +280,7 @@ int Renderer::Mesh(MeshShape shape, float capsuleRatio, MeshDetail detail) {
   int bucket = 0;
   if (shape == MeshShape::Capsule)
     bucket = static_cast<int>(std::lround(std::clamp(capsuleRatio, 1.0f, 20.0f) * 10.0f));
-  int key = (static_cast<int>(shape) * 1000 + bucket) * 3 + static_cast<int>(detail);
+  int key = (static_cast<int>(shape) * 1000 + bucket) * 4 + static_cast<int>(detail);
   auto it = meshIds_.find(key);
   if (it != meshIds_.end()) return it->second;
   int id = AddMesh(MakeShape(shape, static_cast<float>(bucket) / 10.0f, detail), IsClosed(shape));
@@ -290,7 +290,8 @@ int Renderer::Mesh(MeshShape shape, float capsuleRatio, MeshDetail detail) {
   std::string& name = meshes_[static_cast<size_t>(id)].name;
   name = kNames[static_cast<int>(shape)];
   if (bucket) name += " " + std::to_string(bucket / 10) + "." + std::to_string(bucket % 10);
-  if (detail != MeshDetail::Full) name += detail == MeshDetail::Low ? " low" : " coarse";
+  static const char* const kDetails[] = {"", " low", " coarse", " tiny"};
+  name += kDetails[static_cast<int>(detail)];
   meshIds_[key] = id;
   return id;
 }
@@ -460,31 +461,31 @@ void Renderer::DrawMerged() {
       AppendMerged(meshes_[static_cast<size_t>(it.mesh)].cpu, it.model, it.color, it.uv, all);
     runs.push_back({&key, first, all.indices.size() - first, items.size()});
   }
-  int slot = ringPos_;  // the instance ring's turn: the driver is done with it by now
   auto upload = [](GLenum target, GLuint buffer, size_t& size, const void* data, size_t bytes) {
     glBindBuffer(target, buffer);
     if (bytes > size) {
-      size = std::max(bytes, size * 2);
+      size = bytes + bytes / 4;  // room for a few more looks without a new allocation
       glBufferData(target, static_cast<GLsizeiptr>(size), nullptr, GL_DYNAMIC_DRAW);
     }
     glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
   };
   glBindVertexArray(mergedVao_);
-  upload(GL_ARRAY_BUFFER, mergedVbo_[slot], mergedVboSize_[slot], all.vertices.data(),
+  upload(GL_ARRAY_BUFFER, mergedVbo_, mergedVboSize_, all.vertices.data(),
          all.vertices.size() * sizeof(MergedVertex));
-  upload(GL_ELEMENT_ARRAY_BUFFER, mergedIbo_[slot], mergedIboSize_[slot], all.indices.data(),
+  upload(GL_ELEMENT_ARRAY_BUFFER, mergedIbo_, mergedIboSize_, all.indices.data(),
          all.indices.size() * sizeof(uint32_t));
   const GLsizei stride = sizeof(MergedVertex);
-  auto attrib = [&](GLuint loc, GLint n, size_t offset) {
+  auto attrib = [&](GLuint loc, GLint n, GLenum type, size_t offset) {
     glEnableVertexAttribArray(loc);
     glVertexAttribDivisor(loc, 0);
-    glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+    glVertexAttribPointer(loc, n, type, type == GL_FLOAT ? GL_FALSE : GL_TRUE, stride,
+                          reinterpret_cast<void*>(offset));
   };
-  attrib(0, 3, offsetof(MergedVertex, pos));
-  attrib(1, 3, offsetof(MergedVertex, normal));
-  attrib(2, 2, offsetof(MergedVertex, uv));
-  attrib(6, 4, offsetof(MergedVertex, color));
-  attrib(7, 4, offsetof(MergedVertex, uvTransform));
+  attrib(0, 3, GL_FLOAT, offsetof(MergedVertex, pos));
+  attrib(1, 3, GL_FLOAT, offsetof(MergedVertex, normal));
+  attrib(2, 2, GL_FLOAT, offsetof(MergedVertex, uv));
+  attrib(6, 4, GL_UNSIGNED_BYTE, offsetof(MergedVertex, color));
+  attrib(7, 4, GL_FLOAT, offsetof(MergedVertex, uvTransform));
   // The vertices are in the world already: identity model and normal matrices.
   for (GLuint loc : {3u, 4u, 5u, 8u, 9u, 10u}) glDisableVertexAttribArray(loc);
   glVertexAttrib4f(3, 1, 0, 0, 0);

@@ -169,8 +169,10 @@ class Renderer {
   std::vector<float> particleData_;
   std::vector<uint8_t> upload_;
   GLuint quadVao_ = 0, quadVbo_ = 0;
-  GLuint mergedVao_ = 0, mergedVbo_[kRing] = {0, 0, 0}, mergedIbo_[kRing] = {0, 0, 0};
-  size_t mergedVboSize_[kRing] = {0, 0, 0}, mergedIboSize_[kRing] = {0, 0, 0};
+  // One buffer each, refilled after the frame before was shown (not a ring: these are the
+  // largest per-frame data, and the driver keeps a copy of each).
+  GLuint mergedVao_ = 0, mergedVbo_ = 0, mergedIbo_ = 0;
+  size_t mergedVboSize_ = 0, mergedIboSize_ = 0;
   std::vector<std::pair<MergeKey, std::vector<MergeItem>>> merged_;
   MergedMesh mergedMesh_;
 

@@ -2,6 +2,7 @@
 // Draws the 2D user interface over the world: rectangles (optionally rounded), images with a
 // fill amount, and text from the signed-distance font atlas, in screen pixels (y down). Draws
 // are batched in order and split only where the texture or the clip changes.
+#include <cmath>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
@@ -72,10 +73,18 @@ class UiDrawer {
     GLuint texture;
     bool depth;
     size_t vertices;
+    float pixels;  // the area its triangles cover, overlaps counted again
   };
   std::vector<DrawRecord> draws() const {
     std::vector<DrawRecord> out;
-    for (const auto& c : cmds_) out.push_back({c.texture, c.depth, c.count});
+    for (const auto& c : cmds_) {
+      float area = 0;
+      for (size_t t = c.first; t + 2 < c.first + c.count; t += 3) {
+        const V &a = verts_[t], &b = verts_[t + 1], &d = verts_[t + 2];
+        area += 0.5f * std::fabs((b.x - a.x) * (d.y - a.y) - (d.x - a.x) * (b.y - a.y));
+      }
+      out.push_back({c.texture, c.depth, c.count, area});
+    }
     return out;
   }
   int vertexCount() const { return static_cast<int>(verts_.size()); }

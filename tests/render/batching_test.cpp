@@ -62,7 +62,8 @@ TEST(AppendMerged, LooksLandInTheWorldAndKeepTheirFacingWhenMirrored) {
   for (size_t v = 0; v < box.vertices.size(); ++v) {
     EXPECT_NEAR(m.vertices[v].pos.x, 10 + 2 * box.vertices[v].pos.x, 1e-5f);
     EXPECT_NEAR(m.vertices[v].pos.z, -4 + box.vertices[v].pos.z, 1e-5f);
-    EXPECT_EQ(m.vertices[v].color, glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(m.vertices[v].color[0], 255);
+    EXPECT_EQ(m.vertices[v].color[2], 0);
     const MergedVertex& w = m.vertices[box.vertices.size() + v];
     EXPECT_NEAR(w.pos.x, -3 - box.vertices[v].pos.x, 1e-5f);
     EXPECT_EQ(w.uvTransform, glm::vec4(0, 0, -1, -1));

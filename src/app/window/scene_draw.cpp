@@ -179,8 +179,10 @@ void SceneDrawer::DrawLooks(engine::World& world, render::Renderer& r,
                   (c.w < 0.999f ? " (see-through)" : "")]++;
       }
     };
-    // Small things (chips, bundles) come in hundreds: fewer segments.
-    bool low = std::max({ls.x, ls.y, ls.z}) < 0.7f;
+    // Small things (chips, bundles) come in hundreds, and props small on screen show no more
+    // facets cut coarser: fewer segments.
+    const float extent = std::max({ls.x, ls.y, ls.z});
+    bool low = extent < 0.7f || r.PixelsTall(glm::vec3(m[3]), extent) < 90.0f;
     bool parts = (shape == MeshShape::Box || shape == MeshShape::Cylinder) && mr->materials.size() > 1;
     if (parts) {
       auto base = shape == MeshShape::Box ? MeshShape::BoxTop : MeshShape::CylinderTop;
