@@ -150,7 +150,8 @@ void FigureParts(const glm::mat4& root, const FigureLook& look, const FigurePose
 
 MeshDetail FigurePartDetail(const FigurePart& part, float pixelsTall) {
   if (pixelsTall >= kFigureCoarseBelowPx) return part.low ? MeshDetail::Low : MeshDetail::Full;
-  return part.low ? MeshDetail::Coarse : MeshDetail::Low;
+  if (pixelsTall >= kFigureTinyBelowPx) return part.low ? MeshDetail::Coarse : MeshDetail::Low;
+  return part.low ? MeshDetail::Tiny : MeshDetail::Coarse;
 }
 
 void DrawFigure(Renderer& r, const glm::mat4& root, const FigureLook& look, const FigurePose& pose,
@@ -160,7 +161,8 @@ void DrawFigure(Renderer& r, const glm::mat4& root, const FigureLook& look, cons
   FigureParts(root, look, pose, parts);
   float px = r.PixelsTall(glm::vec3(root[3]) + glm::vec3(0, 0.5f * look.height, 0), look.height);
   for (const FigurePart& p : parts)
-    r.Draw(r.Mesh(p.shape, p.ratio, FigurePartDetail(p, px)), 0, p.model, p.color);
+    r.Draw(r.Mesh(p.shape, p.ratio, FigurePartDetail(p, px)), 0, p.model, p.color, {0, 0, 1, 1}, false, false,
+           false);
   if (shadow) {
     glm::vec3 feet(root[3]);
     r.Shadow(feet + glm::vec3(0, 0.01f, 0), glm::vec2(0.22f * look.height), 0.45f * look.alpha);

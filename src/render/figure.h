@@ -51,6 +51,8 @@ void FigureParts(const glm::mat4& root, const FigureLook& look, const FigurePose
 // kFigureCoarseBelowPx the limbs and small bits go coarse and the head low; the round silhouette
 // is then a few pixels either way.
 constexpr float kFigureCoarseBelowPx = 200.0f;
+// Below this the head goes coarse and the rest tiny (a figure at the play camera's distance).
+constexpr float kFigureTinyBelowPx = 120.0f;
 MeshDetail FigurePartDetail(const FigurePart& part, float pixelsTall);
 // Draws the pieces (a handful of shared meshes, so crowds stay in a few instanced batches) and a
 // shadow.

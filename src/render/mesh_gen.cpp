@@ -183,16 +183,21 @@ bool IsClosed(MeshShape shape) {
 
 MeshData MakeShape(MeshShape shape, float capsuleRatio, MeshDetail detail) {
   const bool low = detail != MeshDetail::Full;
-  const int seg = detail == MeshDetail::Coarse ? 8 : low ? 10 : 20;
+  const bool tiny = detail == MeshDetail::Tiny;
+  const int seg = tiny ? 6 : detail == MeshDetail::Coarse ? 8 : low ? 10 : 20;
   switch (shape) {
     case MeshShape::Box:
       return MakeBox();
     case MeshShape::Cylinder:
       return MakeCylinder(seg);
     case MeshShape::Sphere:
-      return detail == MeshDetail::Coarse ? MakeSphere(4, 7) : low ? MakeSphere(6, 10) : MakeSphere();
+      return tiny                           ? MakeSphere(3, 5)
+             : detail == MeshDetail::Coarse ? MakeSphere(4, 7)
+             : low                          ? MakeSphere(6, 10)
+                                            : MakeSphere();
     case MeshShape::Capsule:
-      return detail == MeshDetail::Coarse ? MakeCapsule(capsuleRatio, 2, 7)
+      return tiny                           ? MakeCapsule(capsuleRatio, 2, 5)
+             : detail == MeshDetail::Coarse ? MakeCapsule(capsuleRatio, 2, 7)
              : low                        ? MakeCapsule(capsuleRatio, 3, 10)
                                           : MakeCapsule(capsuleRatio);
     case MeshShape::Plane:

@@ -55,8 +55,9 @@ MeshData MakePlane();
 MeshData MakeQuad();
 
 // How finely round shapes are cut. Low: small things seen many times at once (chips, bundles,
-// limbs); Coarse: the figures' pieces once the figure is small on screen.
-enum class MeshDetail : uint8_t { Full, Low, Coarse };
+// limbs); Coarse: the figures' pieces once the figure is small on screen; Tiny: a distant
+// figure's limbs, hands and face, a few pixels across.
+enum class MeshDetail : uint8_t { Full, Low, Coarse, Tiny };
 
 // Shapes that enclose their inside: drawn with back faces culled when opaque. Planes and quads
 // are open; the box and cylinder parts close only all three together (a look whose one part is

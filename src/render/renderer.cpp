@@ -210,6 +210,11 @@ bool Renderer::Init(std::string* error) {
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
   glBindVertexArray(0);
+  // Merged looks: the instance's colour and uv transform come with each vertex; its matrices
+  // are constants (identity), set before the merged draws.
+  glGenVertexArrays(1, &mergedVao_);
+  glGenBuffers(1, &mergedVbo_);
+  glGenBuffers(1, &mergedIbo_);
   ready_ = true;
   return true;
 }
@@ -227,6 +232,10 @@ void Renderer::Shutdown() {
   glDeleteBuffers(kRing, ring_);
   glDeleteBuffers(1, &quadVbo_);
   glDeleteVertexArrays(1, &quadVao_);
+  glDeleteBuffers(1, &mergedVbo_);
+  glDeleteBuffers(1, &mergedIbo_);
+  glDeleteVertexArrays(1, &mergedVao_);
+  merged_.clear();
   glDeleteProgram(meshProgram_);
   glDeleteProgram(shadowProgram_);
   glDeleteProgram(particleProgram_);
@@ -262,6 +271,7 @@ int Renderer::AddMesh(const MeshData& data, bool closed) {
   glBindVertexArray(0);
   m.indexCount = static_cast<GLsizei>(data.indices.size());
   for (const Vertex& v : data.vertices) m.radius = std::max(m.radius, glm::length(v.pos));
+  if (data.vertices.size() <= kMergeMaxVertices) m.cpu = data;
   meshes_.push_back(m);
   return static_cast<int>(meshes_.size()) - 1;
 }
@@ -270,10 +280,18 @@ int Renderer::Mesh(MeshShape shape, float capsuleRatio, MeshDetail detail) {
   int bucket = 0;
   if (shape == MeshShape::Capsule)
     bucket = static_cast<int>(std::lround(std::clamp(capsuleRatio, 1.0f, 20.0f) * 10.0f));
-  int key = (static_cast<int>(shape) * 1000 + bucket) * 3 + static_cast<int>(detail);
+  int key = (static_cast<int>(shape) * 1000 + bucket) * 4 + static_cast<int>(detail);
   auto it = meshIds_.find(key);
   if (it != meshIds_.end()) return it->second;
   int id = AddMesh(MakeShape(shape, static_cast<float>(bucket) / 10.0f, detail), IsClosed(shape));
+  static const char* const kNames[] = {"Box",         "Cylinder",      "Sphere",         "Capsule", "Plane",
+                                       "Quad",        "Cone",          "BoxTop",         "BoxSides", "BoxBottom",
+                                       "CylinderTop", "CylinderSides", "CylinderBottom"};
+  std::string& name = meshes_[static_cast<size_t>(id)].name;
+  name = kNames[static_cast<int>(shape)];
+  if (bucket) name += " " + std::to_string(bucket / 10) + "." + std::to_string(bucket % 10);
+  static const char* const kDetails[] = {"", " low", " coarse", " tiny"};
+  name += kDetails[static_cast<int>(detail)];
   meshIds_[key] = id;
   return id;
 }
@@ -281,7 +299,9 @@ int Renderer::Mesh(MeshShape shape, float capsuleRatio, MeshDetail detail) {
 void Renderer::BeginFrame(glm::ivec2 viewport, glm::vec4 clearColor) {
   viewport_ = glm::max(viewport, glm::ivec2(1));
   stats_ = {};
+  batches_.clear();
   for (auto& [k, v] : opaque_) v.clear();
+  for (auto& [k, v] : merged_) v.clear();
   opaqueOrder_.clear();
   transparent_.clear();
   shadows_.clear();
@@ -308,6 +328,17 @@ void Renderer::SetCamera(const Camera& c) {
   for (auto& p : planes_) p /= glm::length(glm::vec3(p));
 }
 
+const std::string& Renderer::MeshName(int mesh) const {
+  static const std::string none = "shadows/particles", merged = "merged";
+  if (mesh == -2) return merged;
+  return mesh >= 0 && mesh < static_cast<int>(meshes_.size()) ? meshes_[static_cast<size_t>(mesh)].name : none;
+}
+
+int Renderer::MeshTriangles(int mesh) const {
+  return mesh >= 0 && mesh < static_cast<int>(meshes_.size()) ? meshes_[static_cast<size_t>(mesh)].indexCount / 3
+                                                               : 0;
+}
+
 bool Renderer::InView(glm::vec3 c, float radius) const {
   for (const auto& p : planes_)
     if (glm::dot(glm::vec3(p), c) + p.w < -radius) return false;
@@ -322,7 +353,7 @@ float Renderer::PixelsTall(glm::vec3 at, float height) const {
 }
 
 void Renderer::Draw(int mesh, GLuint texture, const glm::mat4& model, glm::vec4 color, glm::vec4 uv,
-                    bool unlit, bool twoSided) {
+                    bool unlit, bool twoSided, bool merge) {
   if (mesh < 0 || mesh >= static_cast<int>(meshes_.size()) || color.w <= 0.002f) return;
   // Out of the camera's view: not sent at all (the software rasteriser transforms every vertex
   // it is given on the main thread).
@@ -336,15 +367,24 @@ void Renderer::Draw(int mesh, GLuint texture, const glm::mat4& model, glm::vec4 
   glm::mat3 linear(model);
   glm::mat3 nm = glm::inverseTranspose(linear);
   InstanceData d{Row(model, 0), Row(model, 1), Row(model, 2), color, uv, nm[0], nm[1], nm[2]};
-  if (color.w < 0.999f) {
+  const GpuMesh& gm = meshes_[static_cast<size_t>(mesh)];
+  const DrawPath path = ChooseDrawPath(gm.cpu.vertices.empty() ? kMergeMaxVertices + 1 : gm.cpu.vertices.size(),
+                                       color.w, merge);
+  if (path == DrawPath::Sorted) {
     glm::vec3 fwd = camera_.rotation * glm::vec3(0, 0, 1);
     float depth = glm::dot(glm::vec3(model[3]) - camera_.position, fwd);
     transparent_.push_back({depth, key, d});
     return;
   }
   // Closed and opaque: its back faces are always behind its front ones, so they are not shaded.
-  if (!twoSided && meshes_[static_cast<size_t>(mesh)].closed)
-    key.faces = glm::determinant(linear) < 0.0f ? Faces::FrontMirrored : Faces::Front;
+  if (!twoSided && gm.closed) key.faces = glm::determinant(linear) < 0.0f ? Faces::FrontMirrored : Faces::Front;
+  if (path == DrawPath::Merged) {
+    MergeKey mk{texture, unlit, key.faces != Faces::Both};
+    auto it = std::find_if(merged_.begin(), merged_.end(), [&](const auto& e) { return e.first == mk; });
+    if (it == merged_.end()) it = merged_.insert(merged_.end(), {mk, {}});
+    it->second.push_back({mesh, model, color, uv});
+    return;
+  }
   auto& list = opaque_[key];
   if (list.empty()) opaqueOrder_.push_back(key);
   list.push_back(d);
@@ -399,6 +439,80 @@ void Renderer::DrawBatch(const BatchKey& key, const InstanceData* offset, size_t
   stats_.drawCalls++;
   stats_.instances += static_cast<int>(count);
   stats_.triangles += static_cast<int>(count) * m.indexCount / 3;
+  batches_.push_back({key.mesh, key.texture, static_cast<int>(count), static_cast<int>(count) * m.indexCount / 3,
+                      false, key.unlit, key.faces != Faces::Both, key.faces == Faces::FrontMirrored});
+}
+
+void Renderer::DrawMerged() {
+  bool any = false;
+  for (const auto& [key, items] : merged_) any |= !items.empty();
+  if (!any) return;
+  MergedMesh& all = mergedMesh_;
+  all.clear();
+  struct Run {
+    const MergeKey* key;
+    size_t first, count, looks;
+  };
+  std::vector<Run> runs;
+  for (const auto& [key, items] : merged_) {
+    if (items.empty()) continue;
+    size_t first = all.indices.size();
+    for (const MergeItem& it : items)
+      AppendMerged(meshes_[static_cast<size_t>(it.mesh)].cpu, it.model, it.color, it.uv, all);
+    runs.push_back({&key, first, all.indices.size() - first, items.size()});
+  }
+  auto upload = [](GLenum target, GLuint buffer, size_t& size, const void* data, size_t bytes) {
+    glBindBuffer(target, buffer);
+    if (bytes > size) {
+      size = bytes + bytes / 4;  // room for a few more looks without a new allocation
+      glBufferData(target, static_cast<GLsizeiptr>(size), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+  };
+  glBindVertexArray(mergedVao_);
+  upload(GL_ARRAY_BUFFER, mergedVbo_, mergedVboSize_, all.vertices.data(),
+         all.vertices.size() * sizeof(MergedVertex));
+  upload(GL_ELEMENT_ARRAY_BUFFER, mergedIbo_, mergedIboSize_, all.indices.data(),
+         all.indices.size() * sizeof(uint32_t));
+  const GLsizei stride = sizeof(MergedVertex);
+  auto attrib = [&](GLuint loc, GLint n, GLenum type, size_t offset) {
+    glEnableVertexAttribArray(loc);
+    glVertexAttribDivisor(loc, 0);
+    glVertexAttribPointer(loc, n, type, type == GL_FLOAT ? GL_FALSE : GL_TRUE, stride,
+                          reinterpret_cast<void*>(offset));
+  };
+  attrib(0, 3, GL_FLOAT, offsetof(MergedVertex, pos));
+  attrib(1, 3, GL_FLOAT, offsetof(MergedVertex, normal));
+  attrib(2, 2, GL_FLOAT, offsetof(MergedVertex, uv));
+  attrib(6, 4, GL_UNSIGNED_BYTE, offsetof(MergedVertex, color));
+  attrib(7, 4, GL_FLOAT, offsetof(MergedVertex, uvTransform));
+  // The vertices are in the world already: identity model and normal matrices.
+  for (GLuint loc : {3u, 4u, 5u, 8u, 9u, 10u}) glDisableVertexAttribArray(loc);
+  glVertexAttrib4f(3, 1, 0, 0, 0);
+  glVertexAttrib4f(4, 0, 1, 0, 0);
+  glVertexAttrib4f(5, 0, 0, 1, 0);
+  glVertexAttrib3f(8, 1, 0, 0);
+  glVertexAttrib3f(9, 0, 1, 0);
+  glVertexAttrib3f(10, 0, 0, 1);
+  glActiveTexture(GL_TEXTURE0);
+  for (const Run& r : runs) {
+    if (r.key->culled) {
+      glEnable(GL_CULL_FACE);
+      glFrontFace(GL_CCW);
+      stats_.culledBatches++;
+    } else {
+      glDisable(GL_CULL_FACE);
+    }
+    glBindTexture(GL_TEXTURE_2D, r.key->texture ? r.key->texture : textures_.White());
+    glUniform1f(uUnlit_, r.key->unlit ? 1.0f : 0.0f);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(r.first * sizeof(uint32_t)));
+    stats_.drawCalls++;
+    stats_.instances += static_cast<int>(r.looks);
+    stats_.triangles += static_cast<int>(r.count / 3);
+    batches_.push_back({-2, r.key->texture, static_cast<int>(r.looks), static_cast<int>(r.count / 3), false,
+                        r.key->unlit, r.key->culled, false});
+  }
 }
 
 void Renderer::Flush() {
@@ -441,8 +555,10 @@ void Renderer::Flush() {
   if (meshBytes) std::memcpy(all.data(), staging.data(), meshBytes);
   if (shadowBytes) std::memcpy(all.data() + meshBytes, shadows_.data(), shadowBytes);
   if (particleBytes) std::memcpy(all.data() + meshBytes + shadowBytes, particleData.data(), particleBytes);
-  if (all.empty()) return;
-  BindInstances(all.data(), all.size());
+  bool anyMerged = false;
+  for (const auto& [key, items] : merged_) anyMerged |= !items.empty();
+  if (all.empty() && !anyMerged) return;
+  if (!all.empty()) BindInstances(all.data(), all.size());
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -456,6 +572,7 @@ void Renderer::Flush() {
   glUniform3fv(uLightDir_, 1, &light[0]);
   glUniform3fv(uCamPos_, 1, &camera_.position[0]);
   auto at = [](size_t first) { return reinterpret_cast<const InstanceData*>(first * sizeof(InstanceData)); };
+  DrawMerged();
   for (const auto& r : opaqueRanges) DrawBatch(r.key, at(r.first), r.count);
 
   glDisable(GL_CULL_FACE);
@@ -481,10 +598,14 @@ void Renderer::Flush() {
     glDisable(GL_POLYGON_OFFSET_FILL);
     stats_.drawCalls++;
     stats_.shadows = n;
+    batches_.push_back({-1, 0, n, 2 * n, true});
   }
 
   glUseProgram(meshProgram_);
-  for (const auto& r : transparentRanges) DrawBatch(r.key, at(r.first), r.count);
+  for (const auto& r : transparentRanges) {
+    DrawBatch(r.key, at(r.first), r.count);
+    batches_.back().transparent = true;
+  }
 
   if (!particles_.empty()) {
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -504,6 +625,7 @@ void Renderer::Flush() {
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(particles_.size()));
     stats_.drawCalls++;
     stats_.particles = static_cast<int>(particles_.size());
+    batches_.push_back({-1, 0, stats_.particles, 2 * stats_.particles, true});
   }
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);

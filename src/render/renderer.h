@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "render/batching.h"
 #include "render/gl.h"
 #include "render/mesh_gen.h"
 #include "render/particles.h"
@@ -38,6 +39,18 @@ struct FrameStats {
   int culledBatches = 0;  // draw calls with back faces culled
 };
 
+// One draw call of the last frame, for the developer's breakdown of where draws go.
+struct BatchRecord {
+  int mesh = -1;  // -1: shadows or particles
+  GLuint texture = 0;
+  int instances = 0;
+  int triangles = 0;
+  bool transparent = false;
+  bool unlit = false;
+  bool culled = false;    // back faces culled
+  bool mirrored = false;  // and wound the other way round
+};
+
 class Renderer {
  public:
   Renderer() = default;
@@ -63,8 +76,10 @@ class Renderer {
   // One look: uv = (offset.x, offset.y, scale.x, scale.y) applied to the mesh's texture coords.
   // Opaque closed meshes are drawn with their back faces culled; twoSided keeps them (a closed
   // mesh made of parts, one of them see-through).
+  // Small meshes are merged per texture (render/batching.h) unless `merge` is off: the figures'
+  // pieces, which move every frame and come in hundreds, stay instanced.
   void Draw(int mesh, GLuint texture, const glm::mat4& model, glm::vec4 color, glm::vec4 uv = {0, 0, 1, 1},
-            bool unlit = false, bool twoSided = false);
+            bool unlit = false, bool twoSided = false, bool merge = true);
   // How many pixels tall a thing of `height` metres at `at` shows (the current camera).
   float PixelsTall(glm::vec3 at, float height) const;
   // A soft dark ellipse on the ground under an object.
@@ -73,6 +88,10 @@ class Renderer {
   // Draws everything submitted since BeginFrame.
   void Flush();
   const FrameStats& stats() const { return stats_; }
+  const std::vector<BatchRecord>& batches() const { return batches_; }
+  // What a mesh id was made as ("Cylinder low", "Capsule 2.5"), and its triangles.
+  const std::string& MeshName(int mesh) const;
+  int MeshTriangles(int mesh) const;
 
  private:
   struct GpuMesh {
@@ -80,6 +99,8 @@ class Renderer {
     GLsizei indexCount = 0;
     float radius = 0;  // of the sphere about the mesh's origin that holds every vertex
     bool closed = false;
+    std::string name;
+    MeshData cpu;  // kept for small meshes, which are merged (render/batching.h)
   };
   struct InstanceData {
     glm::vec4 row0, row1, row2;  // model matrix rows (affine)
@@ -104,6 +125,20 @@ class Renderer {
              (k.unlit ? 1u : 0u) ^ static_cast<size_t>(k.faces) << 1;
     }
   };
+  // Opaque looks of small meshes, merged per texture and pass.
+  struct MergeKey {
+    GLuint texture;
+    bool unlit;
+    bool culled;
+    bool operator==(const MergeKey& o) const {
+      return texture == o.texture && unlit == o.unlit && culled == o.culled;
+    }
+  };
+  struct MergeItem {
+    int mesh;
+    glm::mat4 model;
+    glm::vec4 color, uv;
+  };
   struct Transparent {
     float depth;
     BatchKey key;
@@ -113,6 +148,7 @@ class Renderer {
   int AddMesh(const MeshData& data, bool closed);
   void DrawBatch(const BatchKey& key, const InstanceData* data, size_t count);
   void BindInstances(const void* data, size_t bytes);
+  void DrawMerged();
 
   bool ready_ = false;
   TextureCache textures_;
@@ -133,6 +169,12 @@ class Renderer {
   std::vector<float> particleData_;
   std::vector<uint8_t> upload_;
   GLuint quadVao_ = 0, quadVbo_ = 0;
+  // One buffer each, refilled after the frame before was shown (not a ring: these are the
+  // largest per-frame data, and the driver keeps a copy of each).
+  GLuint mergedVao_ = 0, mergedVbo_ = 0, mergedIbo_ = 0;
+  size_t mergedVboSize_ = 0, mergedIboSize_ = 0;
+  std::vector<std::pair<MergeKey, std::vector<MergeItem>>> merged_;
+  MergedMesh mergedMesh_;
 
   glm::mat4 view_{1}, proj_{1}, viewProj_{1};
   glm::vec4 planes_[6];
@@ -144,6 +186,7 @@ class Renderer {
   std::vector<glm::vec4> shadows_;  // centre.xyz + strength, followed by radius
   std::vector<ParticleInstance> particles_;
   FrameStats stats_;
+  std::vector<BatchRecord> batches_;
 };
 
 }  // namespace render

@@ -582,6 +582,8 @@ GLuint TextureCache::Make(const std::string& name, const PreparedTexture& p) {
     return 0;
   }
   sizes_[name] = {p.levels[0].width, p.levels[0].height};
+  size_t& bytes = bytes_[name];
+  for (const Image& level : p.levels) bytes += level.rgba.size();
   return Upload(p.levels, true);
 }
 
@@ -608,11 +610,18 @@ glm::ivec2 TextureCache::Size(const std::string& name) {
   return it == sizes_.end() ? glm::ivec2(0) : it->second;
 }
 
+std::string TextureCache::NameOf(GLuint texture) const {
+  for (const auto& [n, t] : cache_)
+    if (t == texture && texture) return n;
+  return "";
+}
+
 void TextureCache::Clear() {
   if (pending_.valid()) pending_.wait();
   pending_ = {};
   prepared_.clear();
   sizes_.clear();
+  bytes_.clear();
   for (auto& [n, t] : cache_)
     if (t) glDeleteTextures(1, &t);
   cache_.clear();

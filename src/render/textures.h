@@ -53,6 +53,10 @@ class TextureCache {
   GLuint Upload(const std::vector<Image>& levels, bool repeat);
   void Clear();
   size_t size() const { return cache_.size(); }
+  // For the developer's breakdown: the name a texture was made for ("" when none), and the bytes
+  // each made texture holds in the driver with its mipmaps.
+  std::string NameOf(GLuint texture) const;
+  const std::unordered_map<std::string, size_t>& bytes() const { return bytes_; }
 
  private:
   GLuint Make(const std::string& name, const PreparedTexture& p);
@@ -62,6 +66,7 @@ class TextureCache {
   std::unordered_map<std::string, PreparedTexture> prepared_;
   std::unordered_map<std::string, GLuint> cache_;
   std::unordered_map<std::string, glm::ivec2> sizes_;
+  std::unordered_map<std::string, size_t> bytes_;
   GLuint white_ = 0;
 };
 

@@ -280,8 +280,72 @@ void UiDrawer::UploadAtlas() {
   font_->MarkClean();
 }
 
+// Labels over the floor alternate between the font and a picture (a stake label's chip), and
+// each change of texture is a draw call. A triangle may join the last earlier draw of its own
+// texture, clip and depth when it overlaps nothing drawn after that one: what it covers is then
+// drawn in the same order as before, so the picture stays as it was.
+void UiDrawer::Regroup() {
+  struct Box {
+    float x0, y0, x1, y1;
+    bool Overlaps(const Box& o) const {
+      // A pixel of margin: neighbours that share an edge blend its pixels in order.
+      return x0 < o.x1 + 1 && o.x0 < x1 + 1 && y0 < o.y1 + 1 && o.y0 < y1 + 1;
+    }
+    void Add(const Box& o) {
+      x0 = std::min(x0, o.x0), y0 = std::min(y0, o.y0), x1 = std::max(x1, o.x1), y1 = std::max(y1, o.y1);
+    }
+  };
+  struct Group {
+    Cmd key;
+    Box bounds;
+    std::vector<size_t> tris;  // first vertex of each
+    std::vector<Box> boxes;
+  };
+  std::vector<Group> groups;
+  for (const Cmd& c : cmds_) {
+    for (size_t t = c.first; t < c.first + c.count; t += 3) {
+      const V* v = &verts_[t];
+      Box b{std::min({v[0].x, v[1].x, v[2].x}), std::min({v[0].y, v[1].y, v[2].y}),
+            std::max({v[0].x, v[1].x, v[2].x}), std::max({v[0].y, v[1].y, v[2].y})};
+      auto same = [&](const Group& g) {
+        return g.key.texture == c.texture && g.key.clip == c.clip && g.key.depth == c.depth;
+      };
+      size_t j = groups.size();
+      while (j > 0 && !same(groups[j - 1])) --j;
+      bool fits = j > 0;
+      for (size_t k = j; fits && k < groups.size(); ++k) {
+        if (!groups[k].bounds.Overlaps(b)) continue;
+        for (const Box& o : groups[k].boxes)
+          if (o.Overlaps(b)) {
+            fits = false;
+            break;
+          }
+      }
+      if (!fits) {
+        groups.push_back({c, b, {}, {}});
+        j = groups.size();
+      }
+      Group& g = groups[j - 1];
+      g.bounds.Add(b);
+      g.tris.push_back(t);
+      g.boxes.push_back(b);
+    }
+  }
+  regrouped_.clear();
+  cmds_.clear();
+  for (const Group& g : groups) {
+    Cmd c = g.key;
+    c.first = regrouped_.size();
+    c.count = 3 * g.tris.size();
+    for (size_t t : g.tris) regrouped_.insert(regrouped_.end(), verts_.begin() + t, verts_.begin() + t + 3);
+    cmds_.push_back(c);
+  }
+  verts_.swap(regrouped_);
+}
+
 void UiDrawer::End() {
   if (verts_.empty()) return;
+  Regroup();
   UploadAtlas();
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);

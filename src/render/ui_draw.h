@@ -2,6 +2,7 @@
 // Draws the 2D user interface over the world: rectangles (optionally rounded), images with a
 // fill amount, and text from the signed-distance font atlas, in screen pixels (y down). Draws
 // are batched in order and split only where the texture or the clip changes.
+#include <cmath>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
@@ -62,8 +63,30 @@ class UiDrawer {
   // rect when the transform scales (world-space labels), for crisp edges and outline widths.
   glm::vec2 Text(UiRect r, std::string_view text, const TextStyle& style, float pxPerUnit = 1.0f);
   void End();
+  // Joins draws as End does (End calls it): a triangle goes into the last earlier draw of its
+  // texture, clip and depth test when it overlaps nothing drawn after that one.
+  void Regroup();
 
   int drawCalls() const { return drawCalls_; }
+  // The last frame's draw calls: texture (0 the font atlas), depth-tested, vertices.
+  struct DrawRecord {
+    GLuint texture;
+    bool depth;
+    size_t vertices;
+    float pixels;  // the area its triangles cover, overlaps counted again
+  };
+  std::vector<DrawRecord> draws() const {
+    std::vector<DrawRecord> out;
+    for (const auto& c : cmds_) {
+      float area = 0;
+      for (size_t t = c.first; t + 2 < c.first + c.count; t += 3) {
+        const V &a = verts_[t], &b = verts_[t + 1], &d = verts_[t + 2];
+        area += 0.5f * std::fabs((b.x - a.x) * (d.y - a.y) - (d.x - a.x) * (b.y - a.y));
+      }
+      out.push_back({c.texture, c.depth, c.count, area});
+    }
+    return out;
+  }
   int vertexCount() const { return static_cast<int>(verts_.size()); }
   Font* font() { return font_; }
 
@@ -97,6 +120,7 @@ class UiDrawer {
   bool depth_ = false;
   std::vector<V> verts_;
   std::vector<Cmd> cmds_;
+  std::vector<V> regrouped_;
   std::vector<UiRect> clips_;
   std::vector<int> clipStack_;
   int drawCalls_ = 0;

@@ -35,7 +35,7 @@ TEST(MeshGen, EveryShapeFitsTheUnitBoxWithValidIndicesAndUnitNormals) {
 // point inward. A mesh that winds the other way shows its inside (a torso seen from within).
 TEST(MeshGen, EveryTriangleWindsTheSameWaySeenFromOutside) {
   for (int s = 0; s < static_cast<int>(MeshShape::Count); ++s)
-    for (int detail = 0; detail < 3; ++detail) {
+    for (int detail = 0; detail < 4; ++detail) {
       MeshData m = MakeShape(static_cast<MeshShape>(s), 3.0f, static_cast<MeshDetail>(detail));
       int wrong = 0, checked = 0;
       for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
@@ -57,8 +57,10 @@ TEST(MeshGen, CoarserDetailHasFewerTrianglesForTheRoundShapes) {
     size_t full = MakeShape(s, 3.0f, MeshDetail::Full).indices.size();
     size_t low = MakeShape(s, 3.0f, MeshDetail::Low).indices.size();
     size_t coarse = MakeShape(s, 3.0f, MeshDetail::Coarse).indices.size();
+    size_t tiny = MakeShape(s, 3.0f, MeshDetail::Tiny).indices.size();
     EXPECT_LT(low, full) << static_cast<int>(s);
     EXPECT_LT(coarse, low) << static_cast<int>(s);
+    EXPECT_LT(tiny, coarse) << static_cast<int>(s);
   }
 }
 

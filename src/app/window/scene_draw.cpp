@@ -1,6 +1,7 @@
 #include "app/window/scene_draw.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <unordered_map>
@@ -138,7 +139,18 @@ std::vector<std::string> SceneDrawer::TextureNames(engine::World& world) {
   return names;
 }
 
-void SceneDrawer::DrawLooks(engine::World& world, render::Renderer& r) {
+// A family: the object's name without its number ("Chip (12)", "Table3" -> "Chip", "Table").
+std::string FamilyOf(const engine::Object& o) {
+  std::string n = o.name();
+  while (!n.empty() && (std::isdigit(static_cast<unsigned char>(n.back())) || n.back() == ' ' ||
+                        n.back() == '(' || n.back() == ')' || n.back() == '_'))
+    n.pop_back();
+  const engine::Object* p = o.parent();
+  return p ? p->name() + "/" + n : n;
+}
+
+void SceneDrawer::DrawLooks(engine::World& world, render::Renderer& r,
+                            std::map<std::string, LookFamily>* breakdown) {
   ShadowGrid shadows;
   auto& tex = r.textures();
   for (engine::MeshRenderer* mr : world.FindAll<engine::MeshRenderer>(false)) {
@@ -159,9 +171,18 @@ void SceneDrawer::DrawLooks(engine::World& world, render::Renderer& r) {
                          ? glm::vec4(mat.mainTextureOffset, -1.0f / mat.worldTile.x, -1.0f / mat.worldTile.y)
                          : glm::vec4(mat.mainTextureOffset, mat.mainTextureScale);
       r.Draw(mesh, tex.Get(mat.texture), m, c, uv, mat.unlit, twoSided);
+      if (breakdown && c.w > 0.002f) {
+        LookFamily& f = (*breakdown)[FamilyOf(o)];
+        f.looks++;
+        f.triangles += r.MeshTriangles(mesh);
+        f.batches[r.MeshName(mesh) + " | " + (mat.texture.empty() ? "-" : mat.texture) +
+                  (c.w < 0.999f ? " (see-through)" : "")]++;
+      }
     };
-    // Small things (chips, bundles) come in hundreds: fewer segments.
-    bool low = std::max({ls.x, ls.y, ls.z}) < 0.7f;
+    // Small things (chips, bundles) come in hundreds, and props small on screen show no more
+    // facets cut coarser: fewer segments.
+    const float extent = std::max({ls.x, ls.y, ls.z});
+    bool low = extent < 0.7f || r.PixelsTall(glm::vec3(m[3]), extent) < 90.0f;
     bool parts = (shape == MeshShape::Box || shape == MeshShape::Cylinder) && mr->materials.size() > 1;
     if (parts) {
       auto base = shape == MeshShape::Box ? MeshShape::BoxTop : MeshShape::CylinderTop;
@@ -347,7 +368,7 @@ void SceneDrawer::Draw(engine::World& world, render::Renderer& r, render::UiDraw
   }
   r.SetCamera(camera_);
   viewProj_ = r.viewProjection();
-  DrawLooks(world, r);
+  DrawLooks(world, r, options.breakdown);
   if (options.showTriggers) DrawColliders(world, r);
   r.Flush();
 

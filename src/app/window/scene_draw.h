@@ -3,6 +3,7 @@
 // their materials and blob shadows, capsule figures, effect particles), then the world-space
 // and screen-space canvases in their draw order.
 #include <glm/glm.hpp>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,17 @@ class Canvas;
 
 namespace app {
 
+// The developer's breakdown of one frame: per family of looks (objects named alike), how many
+// were drawn, their triangles, and the meshes and textures they asked for.
+struct LookFamily {
+  int looks = 0;
+  int triangles = 0;
+  std::map<std::string, int> batches;  // "mesh | texture" -> looks
+};
+
 struct SceneDrawOptions {
   bool showTriggers = false;
+  std::map<std::string, LookFamily>* breakdown = nullptr;
 };
 
 class SceneDrawer {
@@ -30,7 +40,7 @@ class SceneDrawer {
   const render::Camera& camera() const { return camera_; }
 
  private:
-  void DrawLooks(engine::World& world, render::Renderer& r);
+  void DrawLooks(engine::World& world, render::Renderer& r, std::map<std::string, LookFamily>* breakdown);
   void DrawCanvas(engine::Canvas& canvas, render::Renderer& r, render::UiDrawer& ui, glm::ivec2 screen,
                   glm::vec2 screenScale);
 

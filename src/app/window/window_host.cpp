@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <future>
 #include <memory>
 #include <numeric>
@@ -86,6 +88,7 @@ class Host {
   bool CreateContext();
   void HandleEvent(const SDL_Event& e);
   void DrawFrame();
+  void PrintBreakdown(const std::map<std::string, LookFamily>& families);
   void SyncScreen();
   void PlaySounds();
 
@@ -344,6 +347,33 @@ void Host::PlaySounds() {
   }
 }
 
+void Host::PrintBreakdown(const std::map<std::string, LookFamily>& families) {
+  std::printf("breakdown: looks by family (looks, triangles; mesh | texture: looks)\n");
+  for (const auto& [name, f] : families) {
+    std::printf("breakdown:   %-40s %4d %6d ;", name.c_str(), f.looks, f.triangles);
+    for (const auto& [b, n] : f.batches) std::printf(" %s: %d;", b.c_str(), n);
+    std::printf("\n");
+  }
+  std::printf("breakdown: draw calls of the world (mesh | texture: instances, triangles)\n");
+  for (const auto& b : renderer_.batches())
+    std::printf("breakdown:   %s | %s%s%s%s: %d, %d\n", renderer_.MeshName(b.mesh).c_str(),
+                renderer_.textures().NameOf(b.texture).c_str(), b.transparent ? " (blended)" : "",
+                b.unlit ? " (unlit)" : "", b.culled ? (b.mirrored ? " (mirrored)" : "") : " (two-sided)", b.instances,
+                b.triangles);
+  std::printf("breakdown: draw calls of the canvases (texture, depth-tested: vertices)\n");
+  for (const auto& d : ui_.draws())
+    std::printf("breakdown:   %s%s: %zu vertices, %.0f pixels\n",
+                d.texture ? renderer_.textures().NameOf(d.texture).c_str() : "font", d.depth ? " (world)" : "",
+                d.vertices, static_cast<double>(d.pixels));
+  size_t all = 0;
+  for (const auto& [n, b] : renderer_.textures().bytes()) {
+    std::printf("breakdown: texture %s %.2f MB\n", n.c_str(), static_cast<double>(b) / 1048576.0);
+    all += b;
+  }
+  std::printf("breakdown: textures %zu, %.2f MB in all\n", renderer_.textures().bytes().size(),
+              static_cast<double>(all) / 1048576.0);
+}
+
 void Host::DrawFrame() {
   // A scenario whose window was closed runs its last command out without drawing.
   if (feed_.minimised() || (scenarioMode_ && quit_)) return;
@@ -358,7 +388,13 @@ void Host::DrawFrame() {
   } else {
     SceneDrawOptions so;
     so.showTriggers = overlay_.showTriggers();
+    std::map<std::string, LookFamily> breakdown;
+    // The developer's breakdown of the benchmark's last frame (CASINO_DRAW_BREAKDOWN=1).
+    bool report = o_.benchFrames > 0 && benchMs_.size() + 6 == static_cast<size_t>(o_.benchFrames) &&
+                  std::getenv("CASINO_DRAW_BREAKDOWN");
+    if (report) so.breakdown = &breakdown;
     scene_.Draw(world_, renderer_, ui_, drawable_, so);
+    if (report) PrintBreakdown(breakdown);
   }
   figures_.drawCalls = renderer_.stats().drawCalls;
   figures_.instances = renderer_.stats().instances;
