@@ -14,7 +14,9 @@ fi
 if [ -z "${CASINO_HARNESS_SCALE:-}" ] && [ "$(nproc)" -lt 4 ]; then export CASINO_HARNESS_SCALE=0.5; fi
 for preset in $CASINO_TEST_PRESETS; do
   echo "== tests: $preset"
-  bash scripts/build.sh "$preset"
+  # The release pass needs the game alone (the harnesses build their own fuzz and web targets);
+  # the unit and play tests were compiled and run by the passes before it.
+  if [ "$preset" = release ]; then bash scripts/build.sh release casino; else bash scripts/build.sh "$preset"; fi
   # The release pass runs the long harnesses: the rest of the suite ran in the other builds.
   if [ "$preset" = release ]; then ctest --preset long; else ctest --preset "$preset"; fi
 done

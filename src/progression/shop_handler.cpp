@@ -22,7 +22,7 @@ void SetInteractable(const engine::CompRef<engine::Button>& button, bool on) {
   if (engine::Button* b = button.get()) b->interactable = on;
 }
 
-PlayerJoyStickController* Player() {
+PlayerJoyStickController* ShopPlayer() {
   GameManager* gm = GameManager::Instance;
   return gm ? gm->mPlayerJoyStickController.get() : nullptr;
 }
@@ -118,7 +118,7 @@ void ShopHandler::StarInit() {
 // ---- opening and closing ----
 
 void ShopHandler::OpenShop() {
-  if (PlayerJoyStickController* p = Player()) p->PlayerPause();
+  if (PlayerJoyStickController* p = ShopPlayer()) p->PlayerPause();
   engine::Object* frame = ShopFrame.get();
   if (frame) frame->SetLocalScale(0.0f);
   if (engine::Object* close = ShopClose.get()) close->SetLocalScale(0.0f);
@@ -153,7 +153,7 @@ void ShopHandler::Awake() {
 
 void ShopHandler::CloseShop() {
   if (engine::Object* bg = ShopBG.get()) bg->SetActive(false);
-  if (PlayerJoyStickController* p = Player()) p->PlayerPlay();
+  if (PlayerJoyStickController* p = ShopPlayer()) p->PlayerPlay();
 }
 
 void ShopHandler::OpenButtonInfo(int index) {

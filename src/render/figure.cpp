@@ -11,7 +11,7 @@ glm::vec3 FigureCarryPoint(const FigureLook& look) {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kFigurePi = 3.14159265f;
 
 glm::vec4 Shade(glm::vec4 c, float f) {
   return {c.x * f, c.y * f, c.z * f, c.w};
@@ -54,7 +54,7 @@ void FigureParts(const glm::mat4& root, const FigureLook& look, const FigurePose
   const float hand = 0.085f * h;
   // Pitch about x: positive tips the limb's lower end toward -z in a left-handed view, so a
   // forward swing is negative.
-  float sitLeg = -pose.sit * kPi / 2;
+  float sitLeg = -pose.sit * kFigurePi / 2;
   // Thigh and shin, one mesh: straight in a step, bent at the knee when seated.
   const float half = legLen / 2 + legW / 4;
   for (int side = -1; side <= 1; side += 2) {
@@ -84,7 +84,7 @@ void FigureParts(const glm::mat4& root, const FigureLook& look, const FigurePose
       roll = -s * 0.22f;
     }
     if (pose.cheer > 0) {
-      pitch = pitch * (1 - pose.cheer) + (-kPi + 0.25f) * pose.cheer;
+      pitch = pitch * (1 - pose.cheer) + (-kFigurePi + 0.25f) * pose.cheer;
       roll = roll * (1 - pose.cheer) + s * 0.12f * pose.cheer;
     }
     // Drinking: the (straight) right arm comes up past the face and tips the glass in its hand to

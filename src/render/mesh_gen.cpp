@@ -6,7 +6,7 @@
 namespace render {
 namespace {
 
-constexpr float kTau = 6.28318530718f;
+constexpr float kTauF = 6.28318530718f;
 
 void AddQuad(MeshData& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 n) {
   auto base = static_cast<uint32_t>(m.vertices.size());
@@ -31,7 +31,7 @@ void AddLathe(MeshData& m, const std::vector<LatheRow>& rows, int segments) {
   for (const auto& r : rows) {
     for (int s = 0; s <= segments; ++s) {
       float u = static_cast<float>(s) / static_cast<float>(segments);
-      float a = u * kTau;
+      float a = u * kTauF;
       float cx = std::cos(a), sz = std::sin(a);
       glm::vec3 n(r.nr * cx, r.ny, r.nr * sz);
       float len = glm::length(n);
@@ -52,7 +52,7 @@ void AddDisc(MeshData& m, float y, float ny, int segments) {
   auto centre = static_cast<uint32_t>(m.vertices.size());
   m.vertices.push_back({{0, y, 0}, {0, ny, 0}, {0.5f, 0.5f}});
   for (int s = 0; s <= segments; ++s) {
-    float a = static_cast<float>(s) / static_cast<float>(segments) * kTau;
+    float a = static_cast<float>(s) / static_cast<float>(segments) * kTauF;
     float cx = std::cos(a), sz = std::sin(a);
     m.vertices.push_back({{0.5f * cx, y, 0.5f * sz}, {0, ny, 0}, {0.5f + 0.5f * cx, 0.5f + 0.5f * sz}});
   }
@@ -122,7 +122,7 @@ MeshData MakeSphere(int rings, int segments) {
   std::vector<LatheRow> rows;
   for (int r = 0; r <= rings; ++r) {
     float t = static_cast<float>(r) / static_cast<float>(rings);
-    float phi = (t - 0.5f) * (kTau / 2);  // -90..90 degrees
+    float phi = (t - 0.5f) * (kTauF / 2);  // -90..90 degrees
     rows.push_back({0.5f * std::cos(phi), 0.5f * std::sin(phi), std::cos(phi), std::sin(phi), t});
   }
   AddLathe(m, rows, segments);
@@ -144,8 +144,8 @@ MeshData MakeCapsule(float heightOverWidth, int rings, int segments) {
       rows.push_back({0.5f * cr, y, cr, sy * r, y + 0.5f});
     }
   };
-  cap(-0.5f + capY, -kTau / 4, 0.0f);
-  cap(0.5f - capY, 0.0f, kTau / 4);
+  cap(-0.5f + capY, -kTauF / 4, 0.0f);
+  cap(0.5f - capY, 0.0f, kTauF / 4);
   AddLathe(m, rows, segments);
   return m;
 }

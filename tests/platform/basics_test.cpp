@@ -10,7 +10,7 @@ using namespace engine;
 
 namespace {
 
-struct Listener {
+struct ValueListener {
   std::vector<std::string>* calls;
   std::string name;
   Event<int, int>* ev = nullptr;
@@ -19,24 +19,24 @@ struct Listener {
   }
   void UnsubscribeDuringRaise(int, int) {
     calls->push_back(name + ":unsub");
-    ev->Unsubscribe(this, &Listener::UnsubscribeDuringRaise);
+    ev->Unsubscribe(this, &ValueListener::UnsubscribeDuringRaise);
   }
 };
 
 TEST(Event, SubscriptionPairsInOrderTwiceRunsTwiceUnsubscribeRemovesOne) {
   Event<int, int> ev;
   std::vector<std::string> calls;
-  Listener a{&calls, "a"}, b{&calls, "b"};
+  ValueListener a{&calls, "a"}, b{&calls, "b"};
   ev.Raise(1, 0);  // no subscribers: nothing
-  ev.Subscribe(&a, &Listener::OnValue);
-  ev.Subscribe(&b, &Listener::OnValue);
-  ev.Subscribe(&a, &Listener::OnValue);
+  ev.Subscribe(&a, &ValueListener::OnValue);
+  ev.Subscribe(&b, &ValueListener::OnValue);
+  ev.Subscribe(&a, &ValueListener::OnValue);
   ev.Raise(1250, 1000);
   EXPECT_EQ(calls, (std::vector<std::string>{"a:1250/1000", "b:1250/1000", "a:1250/1000"}));
   calls.clear();
-  ev.Unsubscribe(&a, &Listener::OnValue);
-  ev.Unsubscribe(&b, &Listener::OnValue);
-  ev.Unsubscribe(&b, &Listener::OnValue);  // none left: nothing happens
+  ev.Unsubscribe(&a, &ValueListener::OnValue);
+  ev.Unsubscribe(&b, &ValueListener::OnValue);
+  ev.Unsubscribe(&b, &ValueListener::OnValue);  // none left: nothing happens
   ev.Raise(2, 1);
   EXPECT_EQ(calls, (std::vector<std::string>{"a:2/1"}));
 }
@@ -44,11 +44,11 @@ TEST(Event, SubscriptionPairsInOrderTwiceRunsTwiceUnsubscribeRemovesOne) {
 TEST(Event, RaiseUsesTheListAsItStoodWhenItBegan) {
   Event<int, int> ev;
   std::vector<std::string> calls;
-  Listener a{&calls, "a", &ev}, b{&calls, "b", &ev};
-  ev.Subscribe(&a, &Listener::UnsubscribeDuringRaise);
-  ev.Subscribe(&b, &Listener::OnValue);
+  ValueListener a{&calls, "a", &ev}, b{&calls, "b", &ev};
+  ev.Subscribe(&a, &ValueListener::UnsubscribeDuringRaise);
+  ev.Subscribe(&b, &ValueListener::OnValue);
   ev.Subscribe(static_cast<const void*>(&calls), "late", [&](int, int) {
-    ev.Subscribe(&b, &Listener::OnValue);  // joins later raises only
+    ev.Subscribe(&b, &ValueListener::OnValue);  // joins later raises only
   });
   ev.Raise(1, 0);
   EXPECT_EQ(calls, (std::vector<std::string>{"a:unsub", "b:1/0"}));

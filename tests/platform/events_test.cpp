@@ -17,10 +17,10 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // Subscribes with the member form or the keyed form, and never unsubscribes.
-struct Listener : Component {
+struct EventListener : Component {
   Lines* log;
   std::function<void()> onHeard;
-  explicit Listener(Lines* l) : log(l) {}
+  explicit EventListener(Lines* l) : log(l) {}
   void Heard() {
     log->push_back(gameObject().name());
     if (onHeard) onHeard();
@@ -30,26 +30,26 @@ struct Listener : Component {
 // The ways a subscriber component goes away.
 struct Death {
   const char* name;
-  std::function<void(World&, Listener&)> kill;
+  std::function<void(World&, EventListener&)> kill;
 };
 const Death kDeaths[] = {
-    {"component removed", [](World& w, Listener& l) { w.Destroy(&l); }},
-    {"object destroyed", [](World& w, Listener& l) { w.Destroy(&l.gameObject()); }},
-    {"parent destroyed", [](World& w, Listener& l) { w.Destroy(l.gameObject().parent()); }},
+    {"component removed", [](World& w, EventListener& l) { w.Destroy(&l); }},
+    {"object destroyed", [](World& w, EventListener& l) { w.Destroy(&l.gameObject()); }},
+    {"parent destroyed", [](World& w, EventListener& l) { w.Destroy(l.gameObject().parent()); }},
 };
 
 struct Form {
   const char* name;
-  std::function<void(Event<>&, Listener&)> subscribe;
+  std::function<void(Event<>&, EventListener&)> subscribe;
 };
 const Form kForms[] = {
-    {"member form", [](Event<>& ev, Listener& l) { ev.Subscribe(&l, &Listener::Heard); }},
-    {"keyed form", [](Event<>& ev, Listener& l) { ev.Subscribe(&l, "heard", [p = &l] { p->Heard(); }); }},
+    {"member form", [](Event<>& ev, EventListener& l) { ev.Subscribe(&l, &EventListener::Heard); }},
+    {"keyed form", [](Event<>& ev, EventListener& l) { ev.Subscribe(&l, "heard", [p = &l] { p->Heard(); }); }},
 };
 
-Listener& MakeListener(World& w, const std::string& name, Lines* log) {
+EventListener& MakeListener(World& w, const std::string& name, Lines* log) {
   Object& parent = w.CreateObject(name + " Parent");
-  return w.CreateObject(name, &parent).AddComponent<Listener>(log);
+  return w.CreateObject(name, &parent).AddComponent<EventListener>(log);
 }
 
 // A subscriber that dies, before the raise (its memory gone by then) or earlier in the same
@@ -64,10 +64,10 @@ TEST(LifeBoundEvents, ADeadSubscriberIsDroppedAndNeverCalled) {
         Event<> ev;
         {
           World w;
-          Listener& a = MakeListener(w, "A", &log);
-          Listener& b = MakeListener(w, "B", &log);
-          Listener& c = MakeListener(w, "C", &log);
-          for (Listener* l : {&a, &b, &c}) form.subscribe(ev, *l);
+          EventListener& a = MakeListener(w, "A", &log);
+          EventListener& b = MakeListener(w, "B", &log);
+          EventListener& c = MakeListener(w, "C", &log);
+          for (EventListener* l : {&a, &b, &c}) form.subscribe(ev, *l);
           if (inRaise) {
             a.onHeard = [&] { death.kill(w, b); };
           } else {
@@ -95,8 +95,8 @@ TEST(LifeBoundEvents, ADeadSubscriberIsDroppedAndNeverCalled) {
 TEST(LifeBoundEvents, OrderPairsAndSnapshotKeepTheirRules) {
   World w;
   Lines log;
-  Listener& a = MakeListener(w, "A", &log);
-  Listener& b = MakeListener(w, "B", &log);
+  EventListener& a = MakeListener(w, "A", &log);
+  EventListener& b = MakeListener(w, "B", &log);
   Event<int> ev;
   int plain = 0;
   ev.Subscribe(&a, "x", [&](int v) { log.push_back("A" + std::to_string(v)); });
@@ -130,14 +130,14 @@ TEST(LifeBoundEvents, ANewComponentAtADeadOnesAddressStartsClean) {
   Lines log;
   Event<> ev;
   for (int i = 0; i < 20; ++i) {
-    Listener& l = MakeListener(w, "L" + std::to_string(i), &log);
-    ev.Subscribe(&l, &Listener::Heard);
+    EventListener& l = MakeListener(w, "L" + std::to_string(i), &log);
+    ev.Subscribe(&l, &EventListener::Heard);
     w.Destroy(&l.gameObject());
     w.Step();
   }
-  Listener& live = MakeListener(w, "Live", &log);
-  ev.Subscribe(&live, &Listener::Heard);
-  ev.Unsubscribe(&live, &Listener::Heard);
+  EventListener& live = MakeListener(w, "Live", &log);
+  ev.Subscribe(&live, &EventListener::Heard);
+  ev.Unsubscribe(&live, &EventListener::Heard);
   ev.Raise();
   EXPECT_TRUE(log.empty());
   EXPECT_TRUE(ev.Empty());
@@ -152,11 +152,11 @@ TEST(LifeBoundEvents, ButtonListenersDieWithTheirComponent) {
   Canvas& canvas = MakeCanvas(w, "Canvas");
   Button& button =
       MakeRect(canvas.gameObject(), "Button", Vec2(0), Vec2(200, 100)).gameObject().AddComponent<Button>();
-  Listener& panel = MakeListener(w, "Panel", &log);
-  Listener& shop = MakeListener(w, "Shop", &log);
+  EventListener& panel = MakeListener(w, "Panel", &log);
+  EventListener& shop = MakeListener(w, "Shop", &log);
   w.EndLoad();
   button.onClick.Subscribe(&panel, "open", [p = &panel] { p->Heard(); });
-  button.onClick.Subscribe(&shop, &Listener::Heard);
+  button.onClick.Subscribe(&shop, &EventListener::Heard);
   button.wiredClick.AddListener([&](const EventArg&) { log.push_back("wired"); });
   ASSERT_TRUE(button.Press());
   EXPECT_EQ(log, (Lines{"Panel", "Shop", "wired"}));

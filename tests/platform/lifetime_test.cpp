@@ -322,9 +322,9 @@ TEST(CompRef, APanelGroupTweenNeverWritesTheGroupThatReusedItsMemory) {
   w.Step();
 }
 
-struct Probe : Component {
+struct LifetimeProbe : Component {
   std::vector<std::string>* out;
-  explicit Probe(std::vector<std::string>* o) : out(o) {}
+  explicit LifetimeProbe(std::vector<std::string>* o) : out(o) {}
   void Awake() override { out->push_back(gameObject().name() + ":Awake"); }
   void Start() override { out->push_back(gameObject().name() + ":Start"); }
   void OnDestroy() override { out->push_back(gameObject().name() + ":OnDestroy"); }
@@ -335,13 +335,13 @@ TEST(Spawn, ABuildThatThrowsLeavesNothingBehindAndEndsTheLoad) {
   World w;
   Template inner{"Inner", [&](World& wd) -> Object& {
                    Object& o = wd.CreateObject("Inner");
-                   o.AddComponent<Probe>(&log);
+                   o.AddComponent<LifetimeProbe>(&log);
                    return o;
                  }};
   Template broken{"Broken", [&](World& wd) -> Object& {
                     Object& o = wd.CreateObject("Half");
-                    o.AddComponent<Probe>(&log);
-                    wd.CreateObject("HalfChild", &o).AddComponent<Probe>(&log);
+                    o.AddComponent<LifetimeProbe>(&log);
+                    wd.CreateObject("HalfChild", &o).AddComponent<LifetimeProbe>(&log);
                     wd.Spawn(inner, nullptr);  // a nested spawn that succeeded
                     throw std::runtime_error("bad template");
                   }};
@@ -351,7 +351,7 @@ TEST(Spawn, ABuildThatThrowsLeavesNothingBehindAndEndsTheLoad) {
   EXPECT_EQ(w.ObjectCount(), 0u);
   EXPECT_TRUE(w.Roots().empty());
   // Not loading any more: a new component wakes at once.
-  w.CreateObject("After").AddComponent<Probe>(&log);
+  w.CreateObject("After").AddComponent<LifetimeProbe>(&log);
   EXPECT_EQ(log, std::vector<std::string>{"After:Awake"});
   w.RunFrames(2);
   EXPECT_EQ(log, (std::vector<std::string>{"After:Awake", "After:Start"}));

@@ -56,7 +56,7 @@ struct NavScene {
 };
 
 // Notes its object's position as update (step 3) and late update (step 6) see it.
-struct Probe : Component {
+struct NavProbe : Component {
   std::vector<Vec3> inUpdate, inLate;
   void Update() override { inUpdate.push_back(gameObject().position()); }
   void LateUpdate() override { inLate.push_back(gameObject().position()); }
@@ -81,7 +81,7 @@ TEST(Navigation, AgentWalksRoundAWallAndStopsWithinItsStoppingDistance) {
   s.Box("Wall", wallAt, wallSize);
   NavMeshAgent& a = s.Agent("Walker", {-5, 0, -5});
   a.stoppingDistance = 1.0f;
-  auto& probe = a.gameObject().AddComponent<Probe>();
+  auto& probe = a.gameObject().AddComponent<NavProbe>();
   s.w.Step();  // the agent joins the crowd
   const Vec3 start = a.gameObject().position();
   EXPECT_NEAR(start.y, 0.0f, 1e-5f);

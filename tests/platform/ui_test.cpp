@@ -10,7 +10,7 @@ using namespace engine;
 namespace {
 
 // Counts what a widget was sent.
-struct Probe : Component,
+struct UiProbe : Component,
                IPointerDownHandler,
                IPointerUpHandler,
                IBeginDragHandler,
@@ -31,7 +31,7 @@ struct Probe : Component,
 struct UiScene : ::testing::Test {
   World w;
   Canvas* canvas = nullptr;
-  Probe* area = nullptr;
+  UiProbe* area = nullptr;
   Button* button = nullptr;
   Image* buttonImage = nullptr;
 
@@ -41,7 +41,7 @@ struct UiScene : ::testing::Test {
     RectTransform& a = MakeRect(canvas->gameObject(), "TouchArea", Vec2(0), Vec2(0));
     a.Stretch();
     a.gameObject().AddComponent<Image>().color = Color(0, 0, 0, 0);  // invisible, still takes presses
-    area = &a.gameObject().AddComponent<Probe>();
+    area = &a.gameObject().AddComponent<UiProbe>();
     RectTransform& b = MakeRect(canvas->gameObject(), "Button", Vec2(0), Vec2(200, 100));
     buttonImage = &b.gameObject().AddComponent<Image>();
     button = &b.gameObject().AddComponent<Button>();
@@ -103,7 +103,7 @@ TEST_F(UiScene, AHigherCanvasTakesPressesFirst) {
   Canvas& panel = MakeCanvas(w, "Panel Canvas");
   RectTransform& sheet = MakeRect(panel.gameObject(), "Sheet", Vec2(0), Vec2(1080, 600));
   sheet.gameObject().AddComponent<Image>();
-  auto& probe = sheet.gameObject().AddComponent<Probe>();
+  auto& probe = sheet.gameObject().AddComponent<UiProbe>();
   panel.sortingOrder = -1;  // under the game's canvas: the button still wins
   int clicks = 0;
   button->onClick.Subscribe(this, "count", [&] { ++clicks; });

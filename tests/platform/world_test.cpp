@@ -9,9 +9,9 @@ using namespace engine;
 namespace {
 
 // Records every hook with its object's name and the frame it ran in.
-struct Probe : Component {
+struct WorldProbe : Component {
   std::vector<std::string>* out;
-  explicit Probe(std::vector<std::string>* o) : out(o) {}
+  explicit WorldProbe(std::vector<std::string>* o) : out(o) {}
   void Note(const char* what) {
     out->push_back(gameObject().name() + ":" + what + "@" + std::to_string(world().time().frameCount));
   }
@@ -29,12 +29,12 @@ TEST(World, LoadRunsAllCreationHooksBeforeEnableAndStart) {
   World w;
   w.BeginLoad();
   Object& a = w.CreateObject("A");
-  a.AddComponent<Probe>(&log);
+  a.AddComponent<WorldProbe>(&log);
   Object& b = w.CreateObject("B");
   b.SetActive(false);
-  b.AddComponent<Probe>(&log);
+  b.AddComponent<WorldProbe>(&log);
   Object& c = w.CreateObject("C");
-  c.AddComponent<Probe>(&log);
+  c.AddComponent<WorldProbe>(&log);
   w.EndLoad();
   EXPECT_EQ(log, (std::vector<std::string>{"A:Awake@0", "B:Awake@0", "C:Awake@0", "A:OnEnable@0",
                                            "C:OnEnable@0", "A:Start@0", "C:Start@0"}));
@@ -66,7 +66,7 @@ TEST(World, HidingParentDisablesSubtreeAndDestroyRunsHooksOnce) {
   World w;
   Object& p = w.CreateObject("P");
   Object& ch = w.CreateObject("Ch", &p);
-  ch.AddComponent<Probe>(&log);
+  ch.AddComponent<WorldProbe>(&log);
   ASSERT_EQ(log, (std::vector<std::string>{"Ch:Awake@0", "Ch:OnEnable@0"}));
   log.clear();
   p.SetActive(false);
@@ -88,7 +88,7 @@ TEST(World, SpawnedObjectStartsBeforeItsFirstUpdate) {
   World w;
   Template tpl{"T", [&](World& wd) -> Object& {
                  Object& o = wd.CreateObject("S");
-                 o.AddComponent<Probe>(&log);
+                 o.AddComponent<WorldProbe>(&log);
                  return o;
                }};
   Object& parent = w.CreateObject("Parent");
@@ -150,20 +150,20 @@ TEST(World, FindByPathAndComponentsAmongChildren) {
   Object& root = w.CreateObject("Casino");
   Object& hall = w.CreateObject("Hall", &root);
   Object& t = w.CreateObject("Table", &hall);
-  t.AddComponent<Probe>(&log);
+  t.AddComponent<WorldProbe>(&log);
   EXPECT_EQ(w.Find("Casino/Hall/Table"), &t);
   EXPECT_EQ(root.Find("Hall/Table"), &t);
   EXPECT_EQ(w.Find("Casino/Nope"), nullptr);
   EXPECT_EQ(t.Path(), "Casino/Hall/Table");
-  EXPECT_NE(root.GetComponentInChildren<Probe>(), nullptr);
+  EXPECT_NE(root.GetComponentInChildren<WorldProbe>(), nullptr);
   hall.SetActive(false);
-  EXPECT_EQ(root.GetComponentInChildren<Probe>(), nullptr);
-  EXPECT_NE(root.GetComponentInChildren<Probe>(true), nullptr);
-  EXPECT_NE(w.FindFirst<Probe>(), nullptr);
-  Probe* pr = t.GetComponent<Probe>();
-  CompRef<Probe> cref = pr;
+  EXPECT_EQ(root.GetComponentInChildren<WorldProbe>(), nullptr);
+  EXPECT_NE(root.GetComponentInChildren<WorldProbe>(true), nullptr);
+  EXPECT_NE(w.FindFirst<WorldProbe>(), nullptr);
+  WorldProbe* pr = t.GetComponent<WorldProbe>();
+  CompRef<WorldProbe> cref = pr;
   w.Destroy(pr);
-  EXPECT_EQ(t.GetComponent<Probe>(), nullptr);
+  EXPECT_EQ(t.GetComponent<WorldProbe>(), nullptr);
   EXPECT_FALSE(cref);
   w.Step();
   EXPECT_TRUE(t.components().empty());

@@ -17,7 +17,7 @@ using engine::Object;
 using engine::Vec3;
 using GD = GameDatabase;
 
-float Flat(Vec3 a, Vec3 b) {
+float FlatGap(Vec3 a, Vec3 b) {
   return std::hypot(a.x - b.x, a.z - b.z);
 }
 
@@ -98,7 +98,7 @@ TEST_F(AgentTest, JoinsBesideThePlayerFollowsItsPointsAndBlendsWalkAndIdle) {
   // Standing still it walks to the first follow point and rests there.
   world->RunSeconds(2);
   EXPECT_EQ(a.Target, player->AIPath[0]);
-  EXPECT_LT(Flat(a.gameObject().position(), player->AIPath[0]->position()), 0.3f);
+  EXPECT_LT(FlatGap(a.gameObject().position(), player->AIPath[0]->position()), 0.3f);
   EXPECT_FLOAT_EQ(ShownAnimator(a).GetFloat("Blend"), 0.0f);
 
   // The player walks off along +x with the stick held: the agent keeps up and picks the nearest
@@ -113,10 +113,10 @@ TEST_F(AgentTest, JoinsBesideThePlayerFollowsItsPointsAndBlendsWalkAndIdle) {
   }
   EXPECT_GT(maxBlend, 6.0f);
   EXPECT_FLOAT_EQ(a.speed, ShownAnimator(a).GetFloat("Blend"));
-  EXPECT_LT(Flat(a.gameObject().position(), a.Target->position()), 3.0f);
+  EXPECT_LT(FlatGap(a.gameObject().position(), a.Target->position()), 3.0f);
   in.ReleaseStick();
   world->RunSeconds(1.5);
-  EXPECT_LT(Flat(a.gameObject().position(), a.Target->position()), 0.3f);
+  EXPECT_LT(FlatGap(a.gameObject().position(), a.Target->position()), 0.3f);
   EXPECT_FLOAT_EQ(ShownAnimator(a).GetFloat("Blend"), 0.0f);
 }
 
@@ -159,7 +159,7 @@ TEST_F(AgentTest, StandingPlayerKeepsTheLastFollowPoint) {
   a.gameObject().SetPosition({6, 0, 0});  // much nearer the second point
   world->RunSeconds(2);
   EXPECT_EQ(a.Target, player->AIPath[0]);
-  EXPECT_LT(Flat(a.gameObject().position(), player->AIPath[0]->position()), 0.3f);
+  EXPECT_LT(FlatGap(a.gameObject().position(), player->AIPath[0]->position()), 0.3f);
 }
 
 TEST_F(AgentTest, NoFollowPointsLeavesItStandingWithOneLogLine) {
@@ -219,11 +219,11 @@ TEST_F(AgentTest, JoiningOffTheMeshSnapsToTheWalkableFloorBesideThePlayer) {
     Vec3 at = a.gameObject().position();
     Vec3 onMesh;
     ASSERT_TRUE(world->Service<engine::Navigation>().NearestPoint(at, &onMesh, 0.5f));
-    EXPECT_LT(Flat(at, onMesh), 0.02f) << "off the mesh at " << at.x << "," << at.z;
+    EXPECT_LT(FlatGap(at, onMesh), 0.02f) << "off the mesh at " << at.x << "," << at.z;
     if (std::string(c.what) == "inside a table")
-      EXPECT_GT(Flat(at, {2, 0, 2}), 0.7f + 0.2f);  // outside the table, kept off its edge
+      EXPECT_GT(FlatGap(at, {2, 0, 2}), 0.7f + 0.2f);  // outside the table, kept off its edge
     else
-      EXPECT_LT(Flat(at, c.want), c.within) << at.x << "," << at.z;
+      EXPECT_LT(FlatGap(at, c.want), c.within) << at.x << "," << at.z;
   }
 }
 
