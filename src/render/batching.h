@@ -23,11 +23,11 @@ DrawPath ChooseDrawPath(size_t meshVertices, float alpha, bool merge);
 
 // What the mesh shader reads per vertex when the instance's values come with the vertex.
 struct MergedVertex {
-  glm::vec3 pos;     // world
-  glm::vec3 normal;  // world, not normalised (the shader does)
-  glm::vec2 uv;      // the mesh's own
-  glm::vec4 uvTransform;
-  uint8_t color[4];  // the look's colour (linear, 0-255), its alpha opaque  // as the instance's: offset and scale, or world tiling (negative scale)
+  glm::vec3 pos;          // world
+  glm::vec3 normal;       // world, not normalised (the shader does)
+  glm::vec2 uv;           // the mesh's own
+  glm::vec4 uvTransform;  // as the instance's: offset and scale, or world tiling (negative scale)
+  uint8_t color[4];       // the look's colour (linear, 0-255), its alpha opaque
 };
 
 struct MergedMesh {
