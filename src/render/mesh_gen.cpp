@@ -198,8 +198,8 @@ MeshData MakeShape(MeshShape shape, float capsuleRatio, MeshDetail detail) {
     case MeshShape::Capsule:
       return tiny                           ? MakeCapsule(capsuleRatio, 2, 5)
              : detail == MeshDetail::Coarse ? MakeCapsule(capsuleRatio, 2, 7)
-             : low                        ? MakeCapsule(capsuleRatio, 3, 10)
-                                          : MakeCapsule(capsuleRatio);
+             : low                          ? MakeCapsule(capsuleRatio, 3, 10)
+                                            : MakeCapsule(capsuleRatio);
     case MeshShape::Plane:
       return MakePlane();
     case MeshShape::Quad:

@@ -284,9 +284,9 @@ int Renderer::Mesh(MeshShape shape, float capsuleRatio, MeshDetail detail) {
   auto it = meshIds_.find(key);
   if (it != meshIds_.end()) return it->second;
   int id = AddMesh(MakeShape(shape, static_cast<float>(bucket) / 10.0f, detail), IsClosed(shape));
-  static const char* const kNames[] = {"Box",         "Cylinder",      "Sphere",         "Capsule", "Plane",
-                                       "Quad",        "Cone",          "BoxTop",         "BoxSides", "BoxBottom",
-                                       "CylinderTop", "CylinderSides", "CylinderBottom"};
+  static const char* const kNames[] = {
+      "Box",    "Cylinder", "Sphere",    "Capsule",     "Plane",         "Quad",          "Cone",
+      "BoxTop", "BoxSides", "BoxBottom", "CylinderTop", "CylinderSides", "CylinderBottom"};
   std::string& name = meshes_[static_cast<size_t>(id)].name;
   name = kNames[static_cast<int>(shape)];
   if (bucket) name += " " + std::to_string(bucket / 10) + "." + std::to_string(bucket % 10);
@@ -331,12 +331,14 @@ void Renderer::SetCamera(const Camera& c) {
 const std::string& Renderer::MeshName(int mesh) const {
   static const std::string none = "shadows/particles", merged = "merged";
   if (mesh == -2) return merged;
-  return mesh >= 0 && mesh < static_cast<int>(meshes_.size()) ? meshes_[static_cast<size_t>(mesh)].name : none;
+  return mesh >= 0 && mesh < static_cast<int>(meshes_.size()) ? meshes_[static_cast<size_t>(mesh)].name
+                                                              : none;
 }
 
 int Renderer::MeshTriangles(int mesh) const {
-  return mesh >= 0 && mesh < static_cast<int>(meshes_.size()) ? meshes_[static_cast<size_t>(mesh)].indexCount / 3
-                                                               : 0;
+  return mesh >= 0 && mesh < static_cast<int>(meshes_.size())
+             ? meshes_[static_cast<size_t>(mesh)].indexCount / 3
+             : 0;
 }
 
 bool Renderer::InView(glm::vec3 c, float radius) const {
@@ -368,8 +370,8 @@ void Renderer::Draw(int mesh, GLuint texture, const glm::mat4& model, glm::vec4 
   glm::mat3 nm = glm::inverseTranspose(linear);
   InstanceData d{Row(model, 0), Row(model, 1), Row(model, 2), color, uv, nm[0], nm[1], nm[2]};
   const GpuMesh& gm = meshes_[static_cast<size_t>(mesh)];
-  const DrawPath path = ChooseDrawPath(gm.cpu.vertices.empty() ? kMergeMaxVertices + 1 : gm.cpu.vertices.size(),
-                                       color.w, merge);
+  const DrawPath path = ChooseDrawPath(
+      gm.cpu.vertices.empty() ? kMergeMaxVertices + 1 : gm.cpu.vertices.size(), color.w, merge);
   if (path == DrawPath::Sorted) {
     glm::vec3 fwd = camera_.rotation * glm::vec3(0, 0, 1);
     float depth = glm::dot(glm::vec3(model[3]) - camera_.position, fwd);
@@ -377,7 +379,8 @@ void Renderer::Draw(int mesh, GLuint texture, const glm::mat4& model, glm::vec4 
     return;
   }
   // Closed and opaque: its back faces are always behind its front ones, so they are not shaded.
-  if (!twoSided && gm.closed) key.faces = glm::determinant(linear) < 0.0f ? Faces::FrontMirrored : Faces::Front;
+  if (!twoSided && gm.closed)
+    key.faces = glm::determinant(linear) < 0.0f ? Faces::FrontMirrored : Faces::Front;
   if (path == DrawPath::Merged) {
     MergeKey mk{texture, unlit, key.faces != Faces::Both};
     auto it = std::find_if(merged_.begin(), merged_.end(), [&](const auto& e) { return e.first == mk; });
@@ -439,8 +442,9 @@ void Renderer::DrawBatch(const BatchKey& key, const InstanceData* offset, size_t
   stats_.drawCalls++;
   stats_.instances += static_cast<int>(count);
   stats_.triangles += static_cast<int>(count) * m.indexCount / 3;
-  batches_.push_back({key.mesh, key.texture, static_cast<int>(count), static_cast<int>(count) * m.indexCount / 3,
-                      false, key.unlit, key.faces != Faces::Both, key.faces == Faces::FrontMirrored});
+  batches_.push_back({key.mesh, key.texture, static_cast<int>(count),
+                      static_cast<int>(count) * m.indexCount / 3, false, key.unlit, key.faces != Faces::Both,
+                      key.faces == Faces::FrontMirrored});
 }
 
 void Renderer::DrawMerged() {

@@ -44,7 +44,8 @@ struct Form {
 };
 const Form kForms[] = {
     {"member form", [](Event<>& ev, EventListener& l) { ev.Subscribe(&l, &EventListener::Heard); }},
-    {"keyed form", [](Event<>& ev, EventListener& l) { ev.Subscribe(&l, "heard", [p = &l] { p->Heard(); }); }},
+    {"keyed form",
+     [](Event<>& ev, EventListener& l) { ev.Subscribe(&l, "heard", [p = &l] { p->Heard(); }); }},
 };
 
 EventListener& MakeListener(World& w, const std::string& name, Lines* log) {

@@ -11,11 +11,11 @@ namespace {
 
 // Counts what a widget was sent.
 struct UiProbe : Component,
-               IPointerDownHandler,
-               IPointerUpHandler,
-               IBeginDragHandler,
-               IDragHandler,
-               IEndDragHandler {
+                 IPointerDownHandler,
+                 IPointerUpHandler,
+                 IBeginDragHandler,
+                 IDragHandler,
+                 IEndDragHandler {
   std::vector<std::string> log;
   void OnPointerDown(PointerEventData&) override { log.push_back("down"); }
   void OnPointerUp(PointerEventData&) override { log.push_back("up"); }

@@ -94,7 +94,8 @@ TEST(UiRegroup, DrawsJoinOnlyWhatOverlapsNothingBetween) {
     std::vector<Rect> rects;
     std::vector<GLuint> draws;  // the textures of the draws, in order
   } cases[] = {
-      {"labels side by side", {{{0, 0, 10, 10}, 0}, {{20, 0, 10, 10}, 7}, {{40, 0, 10, 10}, 0}, {{60, 0, 10, 10}, 7}},
+      {"labels side by side",
+       {{{0, 0, 10, 10}, 0}, {{20, 0, 10, 10}, 7}, {{40, 0, 10, 10}, 0}, {{60, 0, 10, 10}, 7}},
        {0, 7}},
       {"a picture over text, then text on the picture",
        {{{0, 0, 10, 10}, 0}, {{5, 5, 10, 10}, 7}, {{8, 8, 10, 10}, 0}},
@@ -102,7 +103,8 @@ TEST(UiRegroup, DrawsJoinOnlyWhatOverlapsNothingBetween) {
       {"text beside an overlap joins the first draw",
        {{{0, 0, 10, 10}, 0}, {{5, 5, 10, 10}, 7}, {{100, 0, 10, 10}, 0}},
        {0, 7}},
-      {"edges that touch keep their order", {{{0, 0, 10, 10}, 0}, {{10, 0, 10, 10}, 7}, {{20, 0, 10, 10}, 0}},
+      {"edges that touch keep their order",
+       {{{0, 0, 10, 10}, 0}, {{10, 0, 10, 10}, 7}, {{20, 0, 10, 10}, 0}},
        {0, 7, 0}},
       {"two pictures", {{{0, 0, 10, 10}, 7}, {{20, 0, 10, 10}, 8}, {{40, 0, 10, 10}, 7}}, {7, 8}},
   };

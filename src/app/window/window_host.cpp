@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <future>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <ostream>
@@ -358,13 +358,13 @@ void Host::PrintBreakdown(const std::map<std::string, LookFamily>& families) {
   for (const auto& b : renderer_.batches())
     std::printf("breakdown:   %s | %s%s%s%s: %d, %d\n", renderer_.MeshName(b.mesh).c_str(),
                 renderer_.textures().NameOf(b.texture).c_str(), b.transparent ? " (blended)" : "",
-                b.unlit ? " (unlit)" : "", b.culled ? (b.mirrored ? " (mirrored)" : "") : " (two-sided)", b.instances,
-                b.triangles);
+                b.unlit ? " (unlit)" : "", b.culled ? (b.mirrored ? " (mirrored)" : "") : " (two-sided)",
+                b.instances, b.triangles);
   std::printf("breakdown: draw calls of the canvases (texture, depth-tested: vertices)\n");
   for (const auto& d : ui_.draws())
     std::printf("breakdown:   %s%s: %zu vertices, %.0f pixels\n",
-                d.texture ? renderer_.textures().NameOf(d.texture).c_str() : "font", d.depth ? " (world)" : "",
-                d.vertices, static_cast<double>(d.pixels));
+                d.texture ? renderer_.textures().NameOf(d.texture).c_str() : "font",
+                d.depth ? " (world)" : "", d.vertices, static_cast<double>(d.pixels));
   size_t all = 0;
   for (const auto& [n, b] : renderer_.textures().bytes()) {
     std::printf("breakdown: texture %s %.2f MB\n", n.c_str(), static_cast<double>(b) / 1048576.0);
