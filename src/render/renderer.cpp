@@ -80,6 +80,19 @@ void main() {
 }
 )";
 
+// Looks with no picture (the 1x1 white texture): the same colour without a texture fetch,
+// which software GL pays for on every fragment.
+const char* kMeshPlainFs = R"(#version 300 es
+precision mediump float;
+in highp vec2 vUV;
+in vec4 vColor;
+in vec3 vAdd;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(vColor.rgb + vAdd, vColor.a);
+}
+)";
+
 const char* kShadowVs = R"(#version 300 es
 precision highp float;
 layout(location = 0) in vec2 aCorner;
@@ -184,17 +197,20 @@ Renderer::~Renderer() {
 }
 
 bool Renderer::Init(std::string* error) {
-  meshProgram_ = BuildProgram("mesh", kMeshVs, kMeshFs, error);
-  if (!meshProgram_) return false;
+  for (int i = 0; i < 2; ++i) {
+    MeshProgram& m = mesh_[i];
+    m.id = BuildProgram(i ? "mesh plain" : "mesh", kMeshVs, i ? kMeshPlainFs : kMeshFs, error);
+    if (!m.id) return false;
+    m.viewProj = glGetUniformLocation(m.id, "uViewProj");
+    m.tex = glGetUniformLocation(m.id, "uTex");  // -1 in the plain one
+    m.unlit = glGetUniformLocation(m.id, "uUnlit");
+    m.lightDir = glGetUniformLocation(m.id, "uLightDir");  // vertex stage
+    m.camPos = glGetUniformLocation(m.id, "uCamPos");
+  }
   shadowProgram_ = BuildProgram("shadow", kShadowVs, kShadowFs, error);
   if (!shadowProgram_) return false;
   particleProgram_ = BuildProgram("particle", kParticleVs, kParticleFs, error);
   if (!particleProgram_) return false;
-  uViewProj_ = glGetUniformLocation(meshProgram_, "uViewProj");
-  uTex_ = glGetUniformLocation(meshProgram_, "uTex");
-  uUnlit_ = glGetUniformLocation(meshProgram_, "uUnlit");
-  uLightDir_ = glGetUniformLocation(meshProgram_, "uLightDir");  // vertex stage
-  uCamPos_ = glGetUniformLocation(meshProgram_, "uCamPos");
   uShadowViewProj_ = glGetUniformLocation(shadowProgram_, "uViewProj");
   uPartViewProj_ = glGetUniformLocation(particleProgram_, "uViewProj");
   uPartRight_ = glGetUniformLocation(particleProgram_, "uRight");
@@ -236,7 +252,11 @@ void Renderer::Shutdown() {
   glDeleteBuffers(1, &mergedIbo_);
   glDeleteVertexArrays(1, &mergedVao_);
   merged_.clear();
-  glDeleteProgram(meshProgram_);
+  for (MeshProgram& m : mesh_) {
+    glDeleteProgram(m.id);
+    m = {};
+  }
+  usedMesh_ = -1;
   glDeleteProgram(shadowProgram_);
   glDeleteProgram(particleProgram_);
   ready_ = false;
@@ -435,9 +455,7 @@ void Renderer::DrawBatch(const BatchKey& key, const InstanceData* offset, size_t
     glFrontFace(key.faces == Faces::Front ? GL_CCW : GL_CW);
     stats_.culledBatches++;
   }
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, key.texture ? key.texture : textures_.White());
-  glUniform1f(uUnlit_, key.unlit ? 1.0f : 0.0f);
+  UseMesh(key.texture, key.unlit);
   glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
   stats_.drawCalls++;
   stats_.instances += static_cast<int>(count);
@@ -447,10 +465,25 @@ void Renderer::DrawBatch(const BatchKey& key, const InstanceData* offset, size_t
                       key.faces == Faces::FrontMirrored});
 }
 
-void Renderer::DrawMerged() {
+void Renderer::UseMesh(GLuint texture, bool unlit) {
+  bool plain = texture == 0;
+  int which = plain ? 1 : 0;
+  const MeshProgram& m = mesh_[which];
+  if (usedMesh_ != which) {
+    glUseProgram(m.id);
+    usedMesh_ = which;
+  }
+  if (!plain) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture ? texture : textures_.White());
+  }
+  glUniform1f(m.unlit, unlit ? 1.0f : 0.0f);
+}
+
+bool Renderer::DrawMerged() {
   bool any = false;
   for (const auto& [key, items] : merged_) any |= !items.empty();
-  if (!any) return;
+  if (!any) return false;
   MergedMesh& all = mergedMesh_;
   all.clear();
   struct Run {
@@ -507,8 +540,7 @@ void Renderer::DrawMerged() {
     } else {
       glDisable(GL_CULL_FACE);
     }
-    glBindTexture(GL_TEXTURE_2D, r.key->texture ? r.key->texture : textures_.White());
-    glUniform1f(uUnlit_, r.key->unlit ? 1.0f : 0.0f);
+    UseMesh(r.key->texture, r.key->unlit);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(r.first * sizeof(uint32_t)));
     stats_.drawCalls++;
@@ -517,6 +549,7 @@ void Renderer::DrawMerged() {
     batches_.push_back({-2, r.key->texture, static_cast<int>(r.looks), static_cast<int>(r.count / 3), false,
                         r.key->unlit, r.key->culled, false});
   }
+  return true;
 }
 
 void Renderer::Flush() {
@@ -569,14 +602,19 @@ void Renderer::Flush() {
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  glUseProgram(meshProgram_);
-  glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, &viewProj_[0][0]);
-  glUniform1i(uTex_, 0);
   glm::vec3 light = glm::normalize(glm::vec3(0.35f, 1.0f, -0.45f));
-  glUniform3fv(uLightDir_, 1, &light[0]);
-  glUniform3fv(uCamPos_, 1, &camera_.position[0]);
+  for (const MeshProgram& m : mesh_) {
+    glUseProgram(m.id);
+    glUniformMatrix4fv(m.viewProj, 1, GL_FALSE, &viewProj_[0][0]);
+    if (m.tex >= 0) glUniform1i(m.tex, 0);
+    glUniform3fv(m.lightDir, 1, &light[0]);
+    glUniform3fv(m.camPos, 1, &camera_.position[0]);
+  }
+  usedMesh_ = 1;
   auto at = [](size_t first) { return reinterpret_cast<const InstanceData*>(first * sizeof(InstanceData)); };
-  DrawMerged();
+  // The scenery first, then sent on: a software driver's raster threads start on it while this
+  // thread goes on with the figures (without the flush they wait for the whole frame).
+  if (DrawMerged() && !opaqueRanges.empty()) glFlush();
   for (const auto& r : opaqueRanges) DrawBatch(r.key, at(r.first), r.count);
 
   glDisable(GL_CULL_FACE);
@@ -605,7 +643,7 @@ void Renderer::Flush() {
     batches_.push_back({-1, 0, n, 2 * n, true});
   }
 
-  glUseProgram(meshProgram_);
+  usedMesh_ = -1;  // the shadows' program is in use
   for (const auto& r : transparentRanges) {
     DrawBatch(r.key, at(r.first), r.count);
     batches_.back().transparent = true;

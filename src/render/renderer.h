@@ -148,14 +148,22 @@ class Renderer {
   int AddMesh(const MeshData& data, bool closed);
   void DrawBatch(const BatchKey& key, const InstanceData* data, size_t count);
   void BindInstances(const void* data, size_t bytes);
-  void DrawMerged();
+  bool DrawMerged();  // false when there was nothing to draw
+  // Binds the program for a look with this texture (0: none) and sets its lighting mode.
+  void UseMesh(GLuint texture, bool unlit);
 
   bool ready_ = false;
   TextureCache textures_;
   std::vector<GpuMesh> meshes_;
   std::unordered_map<int, int> meshIds_;  // shape * 1000 + capsule proportion bucket
-  GLuint meshProgram_ = 0, shadowProgram_ = 0, particleProgram_ = 0;
-  GLint uViewProj_ = -1, uTex_ = -1, uUnlit_ = -1, uLightDir_ = -1, uCamPos_ = -1;
+  // The looks' programs: [0] with a picture, [1] plain colour (no texture fetch).
+  struct MeshProgram {
+    GLuint id = 0;
+    GLint viewProj = -1, tex = -1, unlit = -1, lightDir = -1, camPos = -1;
+  };
+  MeshProgram mesh_[2];
+  int usedMesh_ = -1;  // which of them is in use (-1: another program)
+  GLuint shadowProgram_ = 0, particleProgram_ = 0;
   GLint uShadowViewProj_ = -1;
   GLint uPartViewProj_ = -1, uPartRight_ = -1, uPartUp_ = -1;
   // Instance buffers used in turn, so a frame never writes one the driver may still read and

@@ -616,6 +616,12 @@ std::string TextureCache::NameOf(GLuint texture) const {
   return "";
 }
 
+void TextureCache::DropPrepared() {
+  if (pending_.valid()) pending_.wait();
+  pending_ = {};
+  prepared_ = {};
+}
+
 void TextureCache::Clear() {
   if (pending_.valid()) pending_.wait();
   pending_ = {};

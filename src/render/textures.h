@@ -51,6 +51,8 @@ class TextureCache {
   GLuint Upload(const Image& img, bool repeat, bool mipmaps);
   // levels[0] the picture, the rest its mipmaps (none: no mipmapping).
   GLuint Upload(const std::vector<Image>& levels, bool repeat);
+  // Forgets pictures made ahead that nothing has asked for (Get makes them again when asked).
+  void DropPrepared();
   void Clear();
   size_t size() const { return cache_.size(); }
   // For the developer's breakdown: the name a texture was made for ("" when none), and the bytes

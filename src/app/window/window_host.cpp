@@ -14,6 +14,9 @@
 #include <ostream>
 #include <string_view>
 #include <unordered_map>
+#if defined(__GLIBC__) && !defined(__EMSCRIPTEN__)
+#include <malloc.h>
+#endif
 
 #include "app/command_line.h"
 #include "app/scenario.h"
@@ -75,6 +78,7 @@ class Host {
   void ReportStartup(std::chrono::steady_clock::time_point setupDone);
   void RecordBenchFrame(int frames, double workMs);
   void WaitForFrame(Uint64& next, Uint64 now);
+  void ReleaseStartMemory();
   // What Run prints as it ends.
   void ReportPlayer();
   void ReportWindow();
@@ -432,6 +436,7 @@ int Host::Run() {
     if (last_frame && !o_.screenshot.empty() && !WriteLastFrame()) return 1;
     if (!feed_.minimised()) SDL_GL_SwapWindow(window_);
     if (frames == 1 && o_.reportStartup) ReportStartup(setupDone);
+    if (frames == 1) ReleaseStartMemory();
     Uint64 now = SDL_GetPerformanceCounter();
     RecordBenchFrame(frames, Seconds(now - frameStart) * 1000.0);
     if (last_frame || (o_.keepRunning && !o_.keepRunning())) {
@@ -452,6 +457,16 @@ int Host::Run() {
                  residentMb_);
   if (o_.benchFrames > 0 && !benchMs_.empty()) ReportBench();
   return 0;
+}
+
+// The start's scratch memory back to the system once the first frame is up: the pictures and
+// the font were made on workers, whose heap arenas glibc keeps after their buffers are freed
+// (about 4 MB of a window's resident set).
+void Host::ReleaseStartMemory() {
+  renderer_.textures().DropPrepared();
+#if defined(__GLIBC__) && !defined(__EMSCRIPTEN__)
+  malloc_trim(0);
+#endif
 }
 
 void Host::PollEvents() {
