@@ -3,6 +3,8 @@
 #include "app/autoplay/policy.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 
 #include "app/player_hands.h"
@@ -38,6 +40,17 @@ bool Crosses(engine::Vec3 a, engine::Vec3 b, const Box2& box) {
 }
 
 }  // namespace
+
+// The last whole number in a text ("INCREMENT 10" is 10), or 0.
+int TrailingNumber(const std::string& text) {
+  size_t end = text.size();
+  while (end > 0 && !std::isdigit(static_cast<unsigned char>(text[end - 1]))) --end;
+  size_t start = end;
+  while (start > 0 && std::isdigit(static_cast<unsigned char>(text[start - 1]))) --start;
+  int v = 0;
+  std::from_chars(text.data() + start, text.data() + end, v);
+  return v;
+}
 
 const char* TaskName(Task task) {
   static const char* names[] = {"nothing", "tutorial", "pay",   "table upgrade", "collect", "exchange",

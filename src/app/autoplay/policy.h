@@ -11,11 +11,15 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "app/autoplay/observation.h"
 
 namespace app::autoplay {
+
+// The last whole number in a text ("INCREMENT 10" is 10), or 0: how the policies read the stake.
+int TrailingNumber(const std::string& text);
 
 enum class Task { None, Tutorial, Pay, TableUpgrade, Collect, Exchange, Venue, FloorChip, Round, Idle, Shop };
 // "pay", "collect", ... for messages.

@@ -3,7 +3,6 @@
 // show that no way of spending ever leaves a game that can never earn again; the verdict is
 // StuckReason, asked by the run every game second.
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include "app/autoplay/policy.h"
@@ -43,10 +42,7 @@ void RandomPolicy::HandleBetting(const Observation& seen) {
   if (!panelSeen_) {
     panelSeen_ = true;
     stakesPlaced_ = 0;
-    // The stake: the digits that end its label.
-    const std::string& s = ui.charge;
-    size_t digits = s.find_last_not_of("0123456789");
-    int charge = std::max(1, std::atoi(s.c_str() + (digits == std::string::npos ? 0 : digits + 1)));
+    int charge = std::max(1, TrailingNumber(ui.charge));
     const int most = std::min(seen.chips / charge, 8);
     stakesWanted_ = most > 0 ? static_cast<int>(rng_() % static_cast<uint64_t>(most + 1)) : 0;
     side_ = static_cast<int>(rng_() % 2);

@@ -3,8 +3,6 @@
 // money is gone), collects the bar and restaurant, floor and table chips, exchanges them, plays a
 // table round now and then, and saves for the next thing.
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 
 #include "app/autoplay/policy.h"
 #include "app/player_hands.h"
@@ -20,17 +18,6 @@ constexpr int kPileWorthWalking = 8;
 constexpr int kVenueWorthWalking = 300;
 // Chips carried that are worth a walk to the exchanger.
 constexpr int kChipsWorthExchanging = 15;
-
-// The last whole number in a text ("INCREMENT 10" is 10), or 0.
-int TrailingNumber(const std::string& text) {
-  size_t end = text.size();
-  while (end > 0 && !std::isdigit(static_cast<unsigned char>(text[end - 1]))) --end;
-  size_t start = end;
-  while (start > 0 && std::isdigit(static_cast<unsigned char>(text[start - 1]))) --start;
-  int v = 0;
-  std::from_chars(text.data() + start, text.data() + end, v);
-  return v;
-}
 
 }  // namespace
 
