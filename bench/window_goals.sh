@@ -35,7 +35,7 @@ bare="$(realpath "${3:-$(dirname "$new")/bare_window}")"
 
 if [ -z "${DISPLAY:-}" ]; then
   # One X server for the whole run: every program meets the same display.
-  exec xvfb-run -a -s "-screen 0 ${size}x24" env RUNS="$runs" FRAMES="$frames" SIZE="$size" BASE_ASSETS="$base_assets" \
+  exec xvfb-run -a -s "-screen 0 ${size}x24 -noreset" env RUNS="$runs" FRAMES="$frames" SIZE="$size" BASE_ASSETS="$base_assets" \
     bash "$0" "$new" "$base" "$bare"
 fi
 export SDL_VIDEODRIVER=x11

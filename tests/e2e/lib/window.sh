@@ -3,8 +3,10 @@
 # a script's set-up. Sourced by helpers.sh; each script defines fail() (common.sh does).
 
 # xrun COMMAND...: the command on an Xvfb display of its own (screen $xvfb_screen, default
-# 1280x1024), so a test never depends on the desktop it was started from.
-xrun() { xvfb-run -a -s "-screen 0 ${xvfb_screen:-1280x1024}x24" "$@"; }
+# 1280x1024), so a test never depends on the desktop it was started from. -noreset: when the last
+# client leaves, a resetting Xvfb signals xvfb-run while it cleans up, whose rm then fails at
+# times and turns the command's status into 5 (seen 12 in 120 runs under load; 0 in 120 with it).
+xrun() { xvfb-run -a -s "-screen 0 ${xvfb_screen:-1280x1024}x24 -noreset" "$@"; }
 # on_display COMMAND...: on the display there is (through X), else as xrun; the play tests
 # (common.sh sets own_display) always take a display of their own.
 on_display() {
