@@ -480,24 +480,26 @@ void Renderer::UseMesh(GLuint texture, bool unlit) {
   glUniform1f(m.unlit, unlit ? 1.0f : 0.0f);
 }
 
-bool Renderer::DrawMerged() {
+bool Renderer::PrepareMerged() {
+  mergedRuns_.clear();
   bool any = false;
   for (const auto& [key, items] : merged_) any |= !items.empty();
   if (!any) return false;
   MergedMesh& all = mergedMesh_;
   all.clear();
-  struct Run {
-    const MergeKey* key;
-    size_t first, count, looks;
-  };
-  std::vector<Run> runs;
   for (const auto& [key, items] : merged_) {
     if (items.empty()) continue;
     size_t first = all.indices.size();
     for (const MergeItem& it : items)
       AppendMerged(meshes_[static_cast<size_t>(it.mesh)].cpu, it.model, it.color, it.uv, all);
-    runs.push_back({&key, first, all.indices.size() - first, items.size()});
+    float top = -1e30f;
+    for (const MergeItem& it : items) top = std::max(top, it.model[3].y);
+    mergedRuns_.push_back({key, first, all.indices.size() - first, items.size(), top});
   }
+  // Carpets lie on floors a few millimetres up: drawn first, the floor beneath them fails the
+  // depth test there and is not shaded twice.
+  std::stable_sort(mergedRuns_.begin(), mergedRuns_.end(),
+                   [](const MergedRun& a, const MergedRun& b) { return a.top > b.top; });
   auto upload = [](GLenum target, GLuint buffer, size_t& size, const void* data, size_t bytes) {
     glBindBuffer(target, buffer);
     if (bytes > size) {
@@ -523,8 +525,15 @@ bool Renderer::DrawMerged() {
   attrib(2, 2, GL_FLOAT, offsetof(MergedVertex, uv));
   attrib(6, 4, GL_UNSIGNED_BYTE, offsetof(MergedVertex, color));
   attrib(7, 4, GL_FLOAT, offsetof(MergedVertex, uvTransform));
-  // The vertices are in the world already: identity model and normal matrices.
   for (GLuint loc : {3u, 4u, 5u, 8u, 9u, 10u}) glDisableVertexAttribArray(loc);
+  return true;
+}
+
+bool Renderer::DrawMergedRuns(bool closed) {
+  bool drew = false;
+  glBindVertexArray(mergedVao_);
+  // The vertices are in the world already: identity model and normal matrices (context state,
+  // set again each time since the instanced batches between may have changed them).
   glVertexAttrib4f(3, 1, 0, 0, 0);
   glVertexAttrib4f(4, 0, 1, 0, 0);
   glVertexAttrib4f(5, 0, 0, 1, 0);
@@ -532,24 +541,26 @@ bool Renderer::DrawMerged() {
   glVertexAttrib3f(9, 0, 1, 0);
   glVertexAttrib3f(10, 0, 0, 1);
   glActiveTexture(GL_TEXTURE0);
-  for (const Run& r : runs) {
-    if (r.key->culled) {
+  for (const MergedRun& r : mergedRuns_) {
+    if (r.key.culled != closed) continue;
+    if (r.key.culled) {
       glEnable(GL_CULL_FACE);
       glFrontFace(GL_CCW);
       stats_.culledBatches++;
     } else {
       glDisable(GL_CULL_FACE);
     }
-    UseMesh(r.key->texture, r.key->unlit);
+    UseMesh(r.key.texture, r.key.unlit);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(r.first * sizeof(uint32_t)));
     stats_.drawCalls++;
     stats_.instances += static_cast<int>(r.looks);
     stats_.triangles += static_cast<int>(r.count / 3);
-    batches_.push_back({-2, r.key->texture, static_cast<int>(r.looks), static_cast<int>(r.count / 3), false,
-                        r.key->unlit, r.key->culled, false});
+    batches_.push_back({-2, r.key.texture, static_cast<int>(r.looks), static_cast<int>(r.count / 3), false,
+                        r.key.unlit, r.key.culled, false});
+    drew = true;
   }
-  return true;
+  return drew;
 }
 
 void Renderer::Flush() {
@@ -612,9 +623,11 @@ void Renderer::Flush() {
   }
   usedMesh_ = 1;
   auto at = [](size_t first) { return reinterpret_cast<const InstanceData*>(first * sizeof(InstanceData)); };
-  // The scenery first, then sent on: a software driver's raster threads start on it while this
-  // thread goes on with the figures (without the flush they wait for the whole frame).
-  if (DrawMerged() && !opaqueRanges.empty()) glFlush();
+  // The floors first and sent on at once: they are the frame's largest share of pixels, and a
+  // software driver's raster threads start on them while this thread sends the rest.
+  bool merged = PrepareMerged();
+  if (merged && DrawMergedRuns(false)) glFlush();
+  if (merged) DrawMergedRuns(true);
   for (const auto& r : opaqueRanges) DrawBatch(r.key, at(r.first), r.count);
 
   glDisable(GL_CULL_FACE);

@@ -148,7 +148,10 @@ class Renderer {
   int AddMesh(const MeshData& data, bool closed);
   void DrawBatch(const BatchKey& key, const InstanceData* data, size_t count);
   void BindInstances(const void* data, size_t bytes);
-  bool DrawMerged();  // false when there was nothing to draw
+  // The merged looks made and sent for this frame (false: none), then drawn in two goes: the
+  // two-sided ones (floors, signs) first, flushed to the raster threads, then the closed ones.
+  bool PrepareMerged();
+  bool DrawMergedRuns(bool closed);
   // Binds the program for a look with this texture (0: none) and sets its lighting mode.
   void UseMesh(GLuint texture, bool unlit);
 
@@ -183,6 +186,12 @@ class Renderer {
   size_t mergedVboSize_ = 0, mergedIboSize_ = 0;
   std::vector<std::pair<MergeKey, std::vector<MergeItem>>> merged_;
   MergedMesh mergedMesh_;
+  struct MergedRun {
+    MergeKey key;
+    size_t first, count, looks;
+    float top;  // the highest look's height
+  };
+  std::vector<MergedRun> mergedRuns_;
 
   glm::mat4 view_{1}, proj_{1}, viewProj_{1};
   glm::vec4 planes_[6];

@@ -1,7 +1,7 @@
 #pragma once
 // Draws the 2D user interface over the world: rectangles (optionally rounded), images with a
 // fill amount, and text from the signed-distance font atlas, in screen pixels (y down). Draws
-// are batched in order and split only where the texture or the clip changes.
+// are batched in order and split only where the texture, the program or the clip changes.
 #include <cmath>
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -64,14 +64,15 @@ class UiDrawer {
   glm::vec2 Text(UiRect r, std::string_view text, const TextStyle& style, float pxPerUnit = 1.0f);
   void End();
   // Joins draws as End does (End calls it): a triangle goes into the last earlier draw of its
-  // texture, clip and depth test when it overlaps nothing drawn after that one.
+  // texture, program, clip and depth test when it overlaps nothing drawn after that one.
   void Regroup();
 
   int drawCalls() const { return drawCalls_; }
-  // The last frame's draw calls: texture (0 the font atlas), depth-tested, vertices.
+  // The last frame's draw calls: texture (0 the font atlas), depth-tested, rectangles, vertices.
   struct DrawRecord {
     GLuint texture;
     bool depth;
+    bool shape;
     size_t vertices;
     float pixels;  // the area its triangles cover, overlaps counted again
   };
@@ -83,7 +84,7 @@ class UiDrawer {
         const V &a = verts_[t], &b = verts_[t + 1], &d = verts_[t + 2];
         area += 0.5f * std::fabs((b.x - a.x) * (d.y - a.y) - (d.x - a.x) * (b.y - a.y));
       }
-      out.push_back({c.texture, c.depth, c.count, area});
+      out.push_back({c.texture, c.depth, c.shape, c.count, area});
     }
     return out;
   }
@@ -100,6 +101,7 @@ class UiDrawer {
     GLuint texture;  // 0: the font atlas
     int clip;        // index into clips_, -1 none
     bool depth;      // depth-tested (world-space canvas)
+    bool shape;      // the screen's rectangles, drawn by the program that reads no texture
     size_t first, count;
   };
   void Quad(glm::vec2 p0, glm::vec2 p1, glm::vec2 p2, glm::vec2 p3, glm::vec4 uv, glm::vec4 color,
@@ -110,9 +112,9 @@ class UiDrawer {
   void UploadAtlas();
 
   Font* font_ = nullptr;
-  GLuint program_ = 0, vao_ = 0, vbo_ = 0, atlas_ = 0;
+  GLuint program_ = 0, shapeProgram_ = 0, vao_ = 0, vbo_ = 0, atlas_ = 0;
   size_t vboSize_ = 0;
-  GLint uScreen_ = -1, uTex_ = -1;
+  GLint uScreen_ = -1, uTex_ = -1, uShapeScreen_ = -1;
   int atlasGeneration_ = -1;
   glm::ivec2 screen_{1, 1};
   glm::mat3 xf_{1.0f};

@@ -367,7 +367,9 @@ void Host::PrintBreakdown(const std::map<std::string, LookFamily>& families) {
   std::printf("breakdown: draw calls of the canvases (texture, depth-tested: vertices)\n");
   for (const auto& d : ui_.draws())
     std::printf("breakdown:   %s%s: %zu vertices, %.0f pixels\n",
-                d.texture ? renderer_.textures().NameOf(d.texture).c_str() : "font",
+                d.shape     ? "rectangles"
+                : d.texture ? renderer_.textures().NameOf(d.texture).c_str()
+                            : "font",
                 d.depth ? " (world)" : "", d.vertices, static_cast<double>(d.pixels));
   size_t all = 0;
   for (const auto& [n, b] : renderer_.textures().bytes()) {
