@@ -148,6 +148,28 @@ TEST(UiRegroup, WorldLabelsAndScreenUiAndClipsStaySeparate) {
   EXPECT_EQ(ui.draws()[2].vertices, 6u);
 }
 
+// The screen's rectangles go to the program without a texture read; pictures and text, and
+// everything of a world label, to the one that reads it. Order where things overlap stays.
+TEST(UiRegroup, ScreenRectanglesDrawApartFromPicturesWorldLabelsDoNot) {
+  UiDrawer ui;
+  ui.Begin({400, 400});
+  ui.Rect({0, 0, 100, 40}, glm::vec4(0, 0, 0, 0.5f), 10);  // a rounded panel
+  ImageStyle icon;
+  icon.texture = 7;
+  ui.Image({5, 5, 30, 30}, icon);                        // its icon, on it
+  ui.Rect({200, 0, 100, 40}, glm::vec4(0, 0, 0, 0.5f));  // a plain panel beside: joins the first
+  ui.Rect({10, 10, 10, 10}, glm::vec4(1));               // over the icon: after it
+  ui.SetWorldTransform(glm::mat3(1.0f), glm::vec3(0, 0, 0.5f));
+  ui.Rect({0, 300, 10, 10}, glm::vec4(1), 3);  // a world label's back
+  ui.Regroup();
+  auto d = ui.draws();
+  ASSERT_EQ(d.size(), 4u);
+  EXPECT_TRUE(d[0].shape && d[0].vertices == 12u);
+  EXPECT_TRUE(!d[1].shape && d[1].texture == 7u);
+  EXPECT_TRUE(d[2].shape && d[2].vertices == 6u);
+  EXPECT_TRUE(!d[3].shape && d[3].depth);
+}
+
 }  // namespace
 }  // namespace render
 #endif
