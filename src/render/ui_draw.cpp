@@ -51,8 +51,9 @@ void main() {
 )";
 
 // The screen's rectangles, rounded or plain (the top bar and the panels, most of the UI's
-// pixels), by a program that reads no texture: the lobby's frame took 10 % less of the raster
-// threads. World labels keep the one program: their rectangles and text alternate in draw order.
+// pixels), by a program that reads no texture: 3-4 % less of the raster threads' time in the
+// hall and the lobby. World labels keep the one program: their rectangles and text alternate in
+// draw order, and each change of program would be a draw call.
 const char* kUiShapeFs = R"(#version 300 es
 precision mediump float;
 in vec2 vUV;
