@@ -310,23 +310,9 @@ void UiDrawer::UploadAtlas() {
 // texture, clip and depth when it overlaps nothing drawn after that one: what it covers is then
 // drawn in the same order as before, so the picture stays as it was.
 void UiDrawer::Regroup() {
-  struct Box {
-    float x0, y0, x1, y1;
-    bool Overlaps(const Box& o) const {
-      // A pixel of margin: neighbours that share an edge blend its pixels in order.
-      return x0 < o.x1 + 1 && o.x0 < x1 + 1 && y0 < o.y1 + 1 && o.y0 < y1 + 1;
-    }
-    void Add(const Box& o) {
-      x0 = std::min(x0, o.x0), y0 = std::min(y0, o.y0), x1 = std::max(x1, o.x1), y1 = std::max(y1, o.y1);
-    }
-  };
-  struct Group {
-    Cmd key;
-    Box bounds;
-    std::vector<size_t> tris;  // first vertex of each
-    std::vector<Box> boxes;
-  };
-  std::vector<Group> groups;
+  // The groups live on between frames (their vectors keep their capacity): no allocation a
+  // frame once the UI has been drawn.
+  size_t used = 0;
   for (const Cmd& c : cmds_) {
     for (size_t t = c.first; t < c.first + c.count; t += 3) {
       const V* v = &verts_[t];
@@ -336,22 +322,27 @@ void UiDrawer::Regroup() {
         return g.key.texture == c.texture && g.key.clip == c.clip && g.key.depth == c.depth &&
                g.key.shape == c.shape;
       };
-      size_t j = groups.size();
-      while (j > 0 && !same(groups[j - 1])) --j;
+      size_t j = used;
+      while (j > 0 && !same(groups_[j - 1])) --j;
       bool fits = j > 0;
-      for (size_t k = j; fits && k < groups.size(); ++k) {
-        if (!groups[k].bounds.Overlaps(b)) continue;
-        for (const Box& o : groups[k].boxes)
+      for (size_t k = j; fits && k < used; ++k) {
+        if (!groups_[k].bounds.Overlaps(b)) continue;
+        for (const Box& o : groups_[k].boxes)
           if (o.Overlaps(b)) {
             fits = false;
             break;
           }
       }
       if (!fits) {
-        groups.push_back({c, b, {}, {}});
-        j = groups.size();
+        if (used == groups_.size()) groups_.emplace_back();
+        Group& g = groups_[used++];
+        g.key = c;
+        g.bounds = b;
+        g.tris.clear();
+        g.boxes.clear();
+        j = used;
       }
-      Group& g = groups[j - 1];
+      Group& g = groups_[j - 1];
       g.bounds.Add(b);
       g.tris.push_back(t);
       g.boxes.push_back(b);
@@ -359,7 +350,8 @@ void UiDrawer::Regroup() {
   }
   regrouped_.clear();
   cmds_.clear();
-  for (const Group& g : groups) {
+  for (size_t i = 0; i < used; ++i) {
+    const Group& g = groups_[i];
     Cmd c = g.key;
     c.first = regrouped_.size();
     c.count = 3 * g.tris.size();

@@ -2,6 +2,7 @@
 // Draws the 2D user interface over the world: rectangles (optionally rounded), images with a
 // fill amount, and text from the signed-distance font atlas, in screen pixels (y down). Draws
 // are batched in order and split only where the texture, the program or the clip changes.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -123,6 +124,24 @@ class UiDrawer {
   std::vector<V> verts_;
   std::vector<Cmd> cmds_;
   std::vector<V> regrouped_;
+  // Regroup's draws being made: each with its triangles' bounds.
+  struct Box {
+    float x0, y0, x1, y1;
+    bool Overlaps(const Box& o) const {
+      // A pixel of margin: neighbours that share an edge blend its pixels in order.
+      return x0 < o.x1 + 1 && o.x0 < x1 + 1 && y0 < o.y1 + 1 && o.y0 < y1 + 1;
+    }
+    void Add(const Box& o) {
+      x0 = std::min(x0, o.x0), y0 = std::min(y0, o.y0), x1 = std::max(x1, o.x1), y1 = std::max(y1, o.y1);
+    }
+  };
+  struct Group {
+    Cmd key;
+    Box bounds;
+    std::vector<size_t> tris;  // first vertex of each
+    std::vector<Box> boxes;
+  };
+  std::vector<Group> groups_;
   std::vector<UiRect> clips_;
   std::vector<int> clipStack_;
   int drawCalls_ = 0;
