@@ -307,8 +307,8 @@ void UiDrawer::UploadAtlas() {
 
 // Labels over the floor alternate between the font and a picture (a stake label's chip), and
 // each change of texture is a draw call. A triangle may join the last earlier draw of its own
-// texture, clip and depth when it overlaps nothing drawn after that one: what it covers is then
-// drawn in the same order as before, so the picture stays as it was.
+// texture, program, clip and depth when it overlaps nothing drawn after that one: what it covers
+// is then drawn in the same order as before, so the picture stays as it was.
 void UiDrawer::Regroup() {
   // The groups live on between frames (their vectors keep their capacity): no allocation a
   // frame once the UI has been drawn.
